@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+
+// The fixed storage locations shared by the app and the file-manager extension.
+// Every call computes its location afresh; nothing here touches the disk.
+namespace frischblatt::Ablage {
+
+// The user's home folder: the user database's entry for the real user id first,
+// the process's HOME only when the database has no usable entry.
+std::filesystem::path zuhause();
+// zuhause() / "Library/Application Support/Frischblatt"
+std::filesystem::path ordner();
+// ordner() / "Vorlagen": the user's own templates
+std::filesystem::path eigeneVorlagen();
+// ordner() / "einstellungen.json"
+std::filesystem::path einstellungsDatei();
+
+}  // namespace frischblatt::Ablage

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace frischblatt {
+
+// The user's settings, stored as einstellungen.json in Ablage::ordner().
+struct Einstellungen {
+    Einstellungen() = default;
+    explicit Einstellungen(std::vector<std::string> ausgeblendet, bool oeffnen = false)
+        : ausgeblendet(std::move(ausgeblendet)), oeffnen(oeffnen) {}
+
+    std::vector<std::string> ausgeblendet;  // ids of hidden templates, in stored order
+    bool oeffnen = false;                   // open a new file instead of revealing it
+
+    // Never fails: a missing, unreadable or malformed file gives the defaults.
+    static Einstellungen laden();
+    // Replaces the file atomically, creating Ablage::ordner() first.
+    // Throws plattform::DateiFehler; the previous file then stays intact.
+    void speichern() const;
+
+    friend bool operator==(const Einstellungen&, const Einstellungen&) = default;
+};
+
+// The file format on its own, for the reader and writer above and for the fuzzer.
+// Decoding accepts any bytes and yields nothing unless both members have the right type.
+std::optional<Einstellungen> einstellungenDekodieren(std::string_view bytes);
+std::string einstellungenKodieren(const Einstellungen& e);
+
+}  // namespace frischblatt

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// File services on POSIX. Failures of writing operations throw DateiFehler;
+// reading operations answer "nothing" instead.
+namespace frischblatt::plattform {
+
+// True when any entry exists at `pfad`; links are followed, so a dangling link counts as absent.
+bool existiert(const std::filesystem::path& pfad) noexcept;
+
+// Creates the folder and its missing parents; an existing folder is success.
+void ordnerAnlegen(const std::filesystem::path& pfad);
+
+// The entries directly in `ordner`, names starting with "." left out, in no defined order.
+// Nothing when the folder is missing or unreadable.
+std::optional<std::vector<std::filesystem::path>> auflisten(const std::filesystem::path& ordner);
+
+// Copies a file, or a folder with everything in it, to `nach`, which must not exist:
+// the target is created exclusively and never replaces anything. A link given as
+// `von` is followed; links inside a copied folder are copied as links. When the copy
+// fails part-way, everything it created is removed before the error is thrown.
+void kopieren(const std::filesystem::path& von, const std::filesystem::path& nach);
+
+// Sets the modification time and, when given, the permission bits. Linux keeps no
+// settable creation time. Returns false when a step failed; the caller may ignore it.
+bool attributeSetzen(const std::filesystem::path& pfad,
+                     std::chrono::system_clock::time_point zeit,
+                     std::optional<mode_t> rechte) noexcept;
+
+// All bytes of a regular file, or nothing.
+std::optional<std::string> lesen(const std::filesystem::path& pfad);
+
+// Replaces `pfad` whole: writes a temporary file in the same folder, flushes it to disk
+// and renames it over `pfad`. Every write is checked; on any failure the temporary file
+// is removed, the old file stays as it was and DateiFehler is thrown.
+void atomarSchreiben(const std::filesystem::path& pfad, std::string_view inhalt);
+
+// The home folder of the real user id from the user database, or nothing when the
+// database has no entry or the entry has no home folder.
+std::optional<std::filesystem::path> heimAusBenutzerdatenbank();
+// The process's own idea of its home folder (HOME), used when the database has none.
+std::filesystem::path heimDesProzesses();
+
+}  // namespace frischblatt::plattform

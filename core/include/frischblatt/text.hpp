@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace frischblatt {
+
+// Display text of `schluessel` in the string table of the running program's own bundle;
+// the key itself when no table has it.
+std::string L(std::string_view schluessel);
+
+// Puts `wert` in place of the first "%s" of `format`; "%%" stands for a literal "%".
+// Nothing else is interpreted, so translated formats and user text are inert.
+std::string formatiere(std::string_view format, std::string_view wert);
+
+}  // namespace frischblatt

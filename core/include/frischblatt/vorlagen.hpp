@@ -1,0 +1,55 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frischblatt/plattform/bundle.hpp"
+#include "frischblatt/vorlage.hpp"
+
+// The template catalogue and file creation.
+namespace frischblatt::Vorlagen {
+
+struct Mitgeliefert {
+    std::string_view id;     // row id; display-name key is "vorlage." + id
+    std::string_view datei;  // file name in the bundle's resource folder "Vorlagen"
+};
+
+inline constexpr std::array<Mitgeliefert, 14> mitgeliefert{{
+    {"leer", "leer"},
+    {"text", "text.txt"},
+    {"markdown", "markdown.md"},
+    {"rtf", "rtf.rtf"},
+    {"word", "word.docx"},
+    {"excel", "excel.xlsx"},
+    {"powerpoint", "powerpoint.pptx"},
+    {"html", "html.html"},
+    {"csv", "csv.csv"},
+    {"json", "json.json"},
+    {"python", "python.py"},
+    {"shell", "shell.sh"},
+    {"swift", "swift.swift"},
+    {"javascript", "javascript.js"},
+}};
+
+// The built-in templates present in `aus`, sorted. Never fails.
+std::vector<Vorlage> eingebaute(const plattform::Bundle& aus);
+// The user's own templates in Ablage::eigeneVorlagen(), sorted. Never fails, creates nothing.
+std::vector<Vorlage> eigene();
+// Stable sort by display name in the file browser's order.
+std::vector<Vorlage> sortiert(std::vector<Vorlage> vorlagen);
+
+// The candidate name with the given number: 1 is the unnumbered name
+// ("basis.endung"), 2 and up are "basis N.endung". No dot when `endung` is empty.
+std::string kandidat(std::string_view basis, std::string_view endung, unsigned long nummer);
+// The first candidate that names no existing entry in `in`. Only looks; cannot fail.
+std::filesystem::path freierName(std::string_view basis, std::string_view endung,
+                                 const std::filesystem::path& in);
+// Copies the template to the first free name in `ordner`, dates it now and makes
+// ".sh" and ".py" files executable. Never replaces an existing entry; a copy that
+// fails leaves nothing behind. Throws plattform::DateiFehler.
+std::filesystem::path anlegen(const Vorlage& vorlage, const std::filesystem::path& ordner);
+
+}  // namespace frischblatt::Vorlagen

@@ -1,0 +1,41 @@
+# Shared by the set-up commands: package lists and the privileged helper.
+# Sourced, not run.
+
+# Packages to build Frischblatt and its GNOME Files module.
+FB_PAKETE_BAU=(
+    cmake ninja-build g++ pkg-config gettext
+    nlohmann-json3-dev libicu-dev
+    libglib2.0-dev libnautilus-extension-dev
+    qt6-base-dev libqt6svg6
+)
+# Packages the tests need on top: test frameworks, sanitizer and fuzzer runtimes, the
+# user-database wrapper, readers for the built-in office templates, and a display
+# server with GNOME Files for the end-to-end run.
+FB_PAKETE_TEST=(
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang libclang-rt-14-dev
+    libnss-wrapper
+    python3 python3-docx python3-openpyxl python3-lxml zip unzip
+    libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
+    xvfb dbus dbus-x11 nautilus at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
+)
+
+fb_als_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# fb_pakete <package>...: installs what is missing, without recommends.
+fb_pakete() {
+    local fehlt=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" \
+            || fehlt+=("$p")
+    done
+    [ ${#fehlt[@]} -eq 0 ] && return 0
+    echo "Installing: ${fehlt[*]}"
+    fb_als_root apt-get update -q
+    fb_als_root env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -q --no-install-recommends "${fehlt[@]}"
+}
+
+FB_QUELLE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The per-user plug-in registry: which extension bundles are known, and which extension
+// ids the user has enabled. The file-manager modules read it on every request, the app
+// reads it for its status, and the `frischblatt-pluginkit` tool is its only writer.
+namespace frischblatt::Register {
+
+struct Stand {
+    std::vector<std::string> bundles;        // registered bundle paths, in order of registration
+    std::vector<std::string> eingeschaltet;  // enabled extension ids
+
+    friend bool operator==(const Stand&, const Stand&) = default;
+};
+
+// ~/.config/frischblatt/plugins.json, below the home folder of Ablage::zuhause()
+// (or $XDG_CONFIG_HOME when that is an absolute path).
+std::filesystem::path datei();
+
+// The registry as stored; an empty Stand when the file is missing or malformed.
+Stand lesen();
+// Replaces the file atomically. Throws plattform::DateiFehler.
+void schreiben(const Stand& stand);
+
+// Whether the extension with this id is enabled; reads the file afresh each call.
+// An extension that was never enabled is not.
+bool eingeschaltet(std::string_view kennung);
+
+// The tool's whole behaviour, for the executable and for tests:
+//   -a PATH                 registers the bundle at PATH
+//   -e use -i ID            enables the extension ID
+//   -e ignore -i ID         disables the extension ID
+// Returns the exit status: 0 on success, 2 on a usage error, 1 when the file cannot be
+// written. Messages go to `fehlerausgabe`.
+int werkzeug(const std::vector<std::string>& argumente, std::string& fehlerausgabe);
+
+}  // namespace frischblatt::Register

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frischblatt/dateiauswahl.hpp"
+#include "frischblatt/einstellungen.hpp"
+#include "frischblatt/plattform/bundle.hpp"
+#include "frischblatt/vorlage.hpp"
+
+namespace frischblatt {
+
+class Modell;
+
+// Two-way binding of one template's visibility in the file manager's menu: true while
+// the template's id is not in the hidden list. Keeps the model and a copy of the template;
+// once the model is gone the binding reads true and ignores writes.
+class Sichtbarkeit {
+  public:
+    Sichtbarkeit(Modell& modell, Vorlage vorlage);
+
+    bool wert() const;
+    // Showing removes every entry equal to the id and assigns the settings (even when
+    // nothing was removed); hiding an already hidden template changes nothing at all.
+    void setzen(bool sichtbar) const;
+
+  private:
+    QPointer<Modell> modell_;
+    Vorlage vorlage_;
+};
+
+// The companion app's one state object: the settings, both template lists, whether the
+// file-manager extension is enabled, and the last error. Lives on the UI thread; every
+// operation runs synchronously there and reports failures only through fehler().
+//
+// objectWillChange() is emitted before every assignment of one of the five fields, also
+// when the new value equals the old one. Views that want to redraw after the change
+// connect with Qt::QueuedConnection and read the fields then.
+class Modell : public QObject {
+    Q_OBJECT
+
+  public:
+    // Uses the real open dialog (needs a QApplication).
+    explicit Modell(QObject* parent = nullptr);
+    // Uses `auswahl` for waehlen(); must not be null.
+    explicit Modell(std::unique_ptr<DateiAuswahl> auswahl, QObject* parent = nullptr);
+    ~Modell() override;
+
+    // Copies of the fields.
+    Einstellungen einst() const { return einst_; }
+    std::vector<Vorlage> eingebaut() const { return eingebaut_; }
+    std::vector<Vorlage> eigene() const { return eigene_; }
+    bool erweiterungAn() const { return erweiterungAn_; }
+    std::optional<std::string> fehler() const { return fehler_; }
+
+    // The write path of the settings: assigns, then saves when the value differs from
+    // the previous one (ids compared under canonical equivalence). A failed save sets
+    // fehler and keeps the new value in memory.
+    void einstSetzen(Einstellungen neu);
+
+    // Reads settings, built-in templates, own templates and the enabled state afresh.
+    // Never touches fehler.
+    void neuLaden();
+
+    // Template management. None of them throws; failures set fehler.
+    Sichtbarkeit sichtbar(const Vorlage& vorlage);
+    // Copies each file or folder, in order, to the first free name in the own-templates
+    // folder; the first failure stops the rest. Always reloads, also for an empty list.
+    void hinzufuegen(const std::vector<std::filesystem::path>& quellen);
+    // Moves the template's file to the user's trash, drops its id from the hidden list
+    // (also when the trash failed) and reloads.
+    void entfernen(const Vorlage& vorlage);
+    // Asks the open dialog; adds the chosen files, does nothing on cancel.
+    void waehlen();
+    // Creates the own-templates folder (failure ignored) and shows it in the file manager.
+    void ordnerZeigen();
+
+  signals:
+    void objectWillChange();
+
+  private:
+    friend class Sichtbarkeit;
+    enum class Speichern { wennGeaendert, nie };
+
+    void einstZuweisen(Einstellungen neu, Speichern speichern);
+    void fehlerSetzen(std::string_view beschreibung);
+    // The extension's bundle inside the app's plug-ins folder, worked out on each access.
+    std::optional<plattform::Bundle> erweiterungsBundle() const;
+
+    std::unique_ptr<DateiAuswahl> auswahl_;
+    Einstellungen einst_;
+    std::vector<Vorlage> eingebaut_;
+    std::vector<Vorlage> eigene_;
+    bool erweiterungAn_ = false;
+    std::optional<std::string> fehler_;
+};
+
+}  // namespace frischblatt

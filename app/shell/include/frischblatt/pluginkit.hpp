@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace frischblatt {
+
+// Runs the plug-in registry tool with `argumente`, each passed as one argument, no shell.
+// Standard input, output and error are the app's own. Blocks until the tool has exited and
+// returns its exit status; -1 when it cannot be started or does not exit normally.
+int pluginkit(const std::vector<std::string>& argumente);
+
+// Where pluginkit() finds the tool: the build setting, resolved against the main bundle's
+// Contents/MacOS when it is relative. Nothing when it is relative and no main bundle exists.
+std::optional<std::filesystem::path> pluginkitWerkzeug();
+
+// Tests point pluginkit() at a stand-in tool for the whole process; nothing goes back to
+// the build setting.
+void pluginkitWerkzeugFestlegen(std::optional<std::filesystem::path> werkzeug);
+
+}  // namespace frischblatt

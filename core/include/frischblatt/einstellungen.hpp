@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace frischblatt {
@@ -10,8 +11,8 @@ namespace frischblatt {
 // The user's settings, stored as einstellungen.json in Ablage::ordner().
 struct Einstellungen {
     Einstellungen() = default;
-    explicit Einstellungen(std::vector<std::string> ausgeblendet, bool oeffnen = false)
-        : ausgeblendet(std::move(ausgeblendet)), oeffnen(oeffnen) {}
+    explicit Einstellungen(std::vector<std::string> ausgeblendeteIds, bool neueOeffnen = false)
+        : ausgeblendet(std::move(ausgeblendeteIds)), oeffnen(neueOeffnen) {}
 
     std::vector<std::string> ausgeblendet;  // ids of hidden templates, in stored order
     bool oeffnen = false;                   // open a new file instead of revealing it

@@ -20,9 +20,9 @@ Namensteile teileName(std::string_view dateiname);
 struct Vorlage {
     Vorlage(std::string id, std::string name, std::filesystem::path quelle, bool eingebaut);
 
-    std::string id;                 // "eingebaut:<row id>" or "eigen:<file name>"
-    std::string name;               // display name
-    std::filesystem::path quelle;   // absolute location of the template file
+    std::string id;                // "eingebaut:<row id>" or "eigen:<file name>"
+    std::string name;              // display name
+    std::filesystem::path quelle;  // absolute location of the template file
     bool eingebaut;
 
     // Extension of `quelle`'s file name, without the dot; empty when it has none.

@@ -9,7 +9,7 @@ namespace frischblatt::plattform {
 
 // A folder with the relative layout Contents/MacOS, Contents/Resources, Contents/PlugIns.
 class Bundle {
-public:
+  public:
     // The bundle at `ort`, or nothing when `ort` is not a folder.
     static std::optional<Bundle> oeffnen(const std::filesystem::path& ort);
 
@@ -28,7 +28,7 @@ public:
     // the English base table; the key itself when neither has it.
     std::string lokalisiert(std::string_view schluessel) const;
 
-private:
+  private:
     explicit Bundle(std::filesystem::path ort) : ort_(std::move(ort)) {}
     std::filesystem::path ort_;
 };

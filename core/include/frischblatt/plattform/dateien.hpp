@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -31,12 +32,13 @@ void kopieren(const std::filesystem::path& von, const std::filesystem::path& nac
 
 // Sets the modification time and, when given, the permission bits. Linux keeps no
 // settable creation time. Returns false when a step failed; the caller may ignore it.
-bool attributeSetzen(const std::filesystem::path& pfad,
-                     std::chrono::system_clock::time_point zeit,
+bool attributeSetzen(const std::filesystem::path& pfad, std::chrono::system_clock::time_point zeit,
                      std::optional<mode_t> rechte) noexcept;
 
 // All bytes of a regular file, or nothing.
 std::optional<std::string> lesen(const std::filesystem::path& pfad);
+// The same, and nothing when the file holds more than `hoechstens` bytes.
+std::optional<std::string> lesen(const std::filesystem::path& pfad, std::size_t hoechstens);
 
 // Replaces `pfad` whole: writes a temporary file in the same folder, flushes it to disk
 // and renames it over `pfad`. Every write is checked; on any failure the temporary file

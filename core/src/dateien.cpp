@@ -1,0 +1,533 @@
+#include "frischblatt/plattform/dateien.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+
+#include "frischblatt/plattform/fehler.hpp"
+
+namespace frischblatt::plattform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kKopieren = "Could not copy";
+constexpr std::string_view kAnlegen = "Could not create";
+constexpr std::string_view kOrdnerAnlegen = "Could not create the folder";
+constexpr std::string_view kSchreiben = "Could not write";
+
+[[noreturn]] void werfen(std::string_view was, const fs::path& pfad, int nummer = errno) {
+    throw DateiFehler::aus(nummer, was, pfad);
+}
+
+// A descriptor that is closed on every way out. Descriptors that were written to are
+// closed through schliessen(), whose failure counts.
+class Fd {
+  public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    Fd& operator=(Fd&& anderer) noexcept {
+        std::swap(fd_, anderer.fd_);
+        return *this;
+    }
+    ~Fd() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int get() const { return fd_; }
+    bool gueltig() const { return fd_ >= 0; }
+    int schliessen() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd);
+    }
+
+  private:
+    int fd_;
+};
+
+// Writes all of `daten`, resuming after short writes. False with errno set on failure.
+bool allesSchreiben(int fd, const char* daten, std::size_t laenge) {
+    while (laenge > 0) {
+        const ssize_t n = ::write(fd, daten, laenge);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        daten += n;
+        laenge -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Copies the rest of `von` to `nach`, in the kernel where it can (copy_file_range also
+// lets file systems share extents) and through a buffer where it cannot.
+// False with errno set on failure.
+bool datenKopieren(int von, int nach, off_t erwartet) {
+    bool imKern = true;
+    off_t kopiert = 0;
+    while (imKern) {
+        const ssize_t n = ::copy_file_range(von, nullptr, nach, nullptr, std::size_t{1} << 30, 0);
+        if (n > 0) {
+            kopiert += n;
+            continue;
+        }
+        if (n == 0) {
+            // Some virtual and network file systems answer 0 although data is left.
+            if (kopiert == 0 && erwartet > 0) {
+                imKern = false;
+                continue;
+            }
+            return true;
+        }
+        switch (errno) {
+            case EINTR:
+                continue;
+            case EXDEV:
+            case ENOSYS:
+            case EINVAL:
+            case EOPNOTSUPP:
+            case EBADF:
+            case EPERM:
+                imKern = false;  // offsets have advanced; the buffer copy resumes there
+                continue;
+            default:
+                return false;
+        }
+    }
+    std::array<char, 128 * 1024> puffer{};
+    for (;;) {
+        const ssize_t n = ::read(von, puffer.data(), puffer.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (n == 0) {
+            return true;
+        }
+        if (!allesSchreiben(nach, puffer.data(), static_cast<std::size_t>(n))) {
+            return false;
+        }
+    }
+}
+
+// Removes what a failed copy made, without following links. Folders are made writable
+// first, since the copy gives them the source's (possibly read-only) bits.
+void entfernen(const fs::path& pfad) noexcept {
+    struct stat st {};
+    if (::lstat(pfad.c_str(), &st) != 0) {
+        return;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        ::unlink(pfad.c_str());
+        return;
+    }
+    ::chmod(pfad.c_str(), S_IRWXU);
+    if (DIR* d = ::opendir(pfad.c_str())) {
+        std::vector<std::string> namen;
+        while (const dirent* e = ::readdir(d)) {
+            const std::string_view name = e->d_name;
+            if (name != "." && name != "..") {
+                namen.emplace_back(name);
+            }
+        }
+        ::closedir(d);
+        for (const auto& name : namen) {
+            entfernen(pfad / name);
+        }
+    }
+    ::rmdir(pfad.c_str());
+}
+
+class Kopierer {
+  public:
+    Kopierer(fs::path von, fs::path nach) : von_(std::move(von)), nach_(std::move(nach)) {}
+
+    // Copies the regular file open as `quelle` to a new entry `name` in `ordnerFd`.
+    void datei(int quelle, const struct stat& st, int ordnerFd, const char* name,
+               const fs::path& ziel) {
+        Fd aus(::openat(ordnerFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                        S_IRUSR | S_IWUSR));
+        if (!aus.gueltig()) {
+            werfen(kAnlegen, ziel);
+        }
+        angelegt_ = true;
+        if (!datenKopieren(quelle, aus.get(), st.st_size)) {
+            werfen(kKopieren, ziel);
+        }
+        if (::fchmod(aus.get(), st.st_mode & 0777) != 0) {
+            werfen(kAnlegen, ziel);
+        }
+        if (aus.schliessen() != 0) {
+            werfen(kKopieren, ziel);
+        }
+    }
+
+    // Copies the folder open as `quelle` to a new folder `name` in `ordnerFd`.
+    void ordner(int quelle, const struct stat& st, int ordnerFd, const char* name,
+                const fs::path& von, const fs::path& ziel) {
+        if (::mkdirat(ordnerFd, name, S_IRWXU) != 0) {
+            werfen(kAnlegen, ziel);
+        }
+        angelegt_ = true;
+        Fd aus(::openat(ordnerFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!aus.gueltig()) {
+            werfen(kAnlegen, ziel);
+        }
+        inhalt(quelle, aus.get(), von, ziel);
+        if (::fchmod(aus.get(), st.st_mode & 0777) != 0) {
+            werfen(kAnlegen, ziel);
+        }
+    }
+
+    bool angelegt() const { return angelegt_; }
+
+  private:
+    // Every entry of the folder `quelle` goes into the new folder `ziel`; links are
+    // copied as links and never followed, so loops and links leading outside are inert.
+    void inhalt(int quelle, int ziel, const fs::path& vonPfad, const fs::path& zielPfad) {
+        const int kopie = ::dup(quelle);
+        if (kopie < 0) {
+            werfen(kKopieren, vonPfad);
+        }
+        DIR* d = ::fdopendir(kopie);
+        if (d == nullptr) {
+            const int nummer = errno;
+            ::close(kopie);
+            werfen(kKopieren, vonPfad, nummer);
+        }
+        ::rewinddir(d);
+        std::vector<std::string> namen;
+        for (;;) {
+            errno = 0;
+            const dirent* e = ::readdir(d);
+            if (e == nullptr) {
+                break;
+            }
+            const std::string_view name = e->d_name;
+            if (name != "." && name != "..") {
+                namen.emplace_back(name);
+            }
+        }
+        const int lesefehler = errno;
+        ::closedir(d);
+        if (lesefehler != 0) {
+            werfen(kKopieren, vonPfad, lesefehler);
+        }
+        for (const auto& name : namen) {
+            eintrag(quelle, ziel, name.c_str(), vonPfad / name, zielPfad / name);
+        }
+    }
+
+    void eintrag(int quelle, int ziel, const char* name, const fs::path& von,
+                 const fs::path& nach) {
+        struct stat st {};
+        if (::fstatat(quelle, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            werfen(kKopieren, von);
+        }
+        if (S_ISLNK(st.st_mode)) {
+            link(quelle, ziel, name, st, von, nach);
+        } else if (S_ISDIR(st.st_mode)) {
+            Fd unter(::openat(quelle, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!unter.gueltig()) {
+                werfen(kKopieren, von);
+            }
+            ordner(unter.get(), st, ziel, name, von, nach);
+        } else if (S_ISREG(st.st_mode)) {
+            Fd ein(::openat(quelle, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+            struct stat offen {};
+            if (!ein.gueltig() || ::fstat(ein.get(), &offen) != 0) {
+                werfen(kKopieren, von);
+            }
+            if (!S_ISREG(offen.st_mode)) {
+                werfen(kKopieren, von, EAGAIN);  // replaced while we looked
+            }
+            datei(ein.get(), offen, ziel, name, nach);
+        } else if (S_ISFIFO(st.st_mode)) {
+            if (::mkfifoat(ziel, name, st.st_mode & 0777) != 0) {
+                werfen(kAnlegen, nach);
+            }
+        } else {
+            // Sockets and device nodes cannot be reproduced by an ordinary user.
+            werfen(kKopieren, von, EOPNOTSUPP);
+        }
+    }
+
+    void link(int quelle, int ziel, const char* name, const struct stat& st, const fs::path& von,
+              const fs::path& nach) {
+        std::string text(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
+        for (;;) {
+            const ssize_t n = ::readlinkat(quelle, name, text.data(), text.size());
+            if (n < 0) {
+                werfen(kKopieren, von);
+            }
+            if (static_cast<std::size_t>(n) < text.size()) {
+                text.resize(static_cast<std::size_t>(n));
+                break;
+            }
+            text.resize(text.size() * 2);
+        }
+        if (::symlinkat(text.c_str(), ziel, name) != 0) {
+            werfen(kAnlegen, nach);
+        }
+    }
+
+    fs::path von_;
+    fs::path nach_;
+    bool angelegt_ = false;
+};
+
+// True when the folder `quelle` is `ordner` or one of its ancestors: copying it there
+// would copy the copy without end.
+bool enthaelt(const struct stat& quelle, const fs::path& ordner) {
+    char* echt = ::realpath(ordner.c_str(), nullptr);
+    if (echt == nullptr) {
+        return false;
+    }
+    fs::path p = echt;
+    std::free(echt);
+    for (;;) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) == 0 && st.st_dev == quelle.st_dev &&
+            st.st_ino == quelle.st_ino) {
+            return true;
+        }
+        if (!p.has_relative_path()) {
+            return false;
+        }
+        p = p.parent_path();
+    }
+}
+
+fs::path ordnerVon(const fs::path& pfad) {
+    const auto eltern = pfad.parent_path();
+    return eltern.empty() ? fs::path(".") : eltern;
+}
+
+}  // namespace
+
+bool existiert(const fs::path& pfad) noexcept {
+    struct stat st {};
+    return ::stat(pfad.c_str(), &st) == 0;
+}
+
+void ordnerAnlegen(const fs::path& pfad) {
+    struct stat st {};
+    if (::stat(pfad.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) {
+            werfen(kOrdnerAnlegen, pfad, ENOTDIR);
+        }
+        return;
+    }
+    if (errno != ENOENT) {
+        werfen(kOrdnerAnlegen, pfad);
+    }
+    const auto eltern = pfad.parent_path();
+    if (!eltern.empty() && eltern != pfad) {
+        ordnerAnlegen(eltern);
+    }
+    if (::mkdir(pfad.c_str(), 0777) != 0) {
+        const int nummer = errno;
+        // Another process may have made it in the meantime; that is success too.
+        if (nummer == EEXIST && ::stat(pfad.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            return;
+        }
+        werfen(kOrdnerAnlegen, pfad, nummer);
+    }
+}
+
+std::optional<std::vector<fs::path>> auflisten(const fs::path& ordner) {
+    DIR* d = ::opendir(ordner.c_str());
+    if (d == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<fs::path> eintraege;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (e == nullptr) {
+            break;
+        }
+        if (e->d_name[0] != '.') {
+            eintraege.push_back(ordner / e->d_name);
+        }
+    }
+    const int fehler = errno;
+    ::closedir(d);
+    if (fehler != 0) {
+        return std::nullopt;
+    }
+    return eintraege;
+}
+
+void kopieren(const fs::path& von, const fs::path& nach) {
+    // O_NONBLOCK: a FIFO given as the template must not block the caller in open().
+    Fd quelle(::open(von.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!quelle.gueltig() || ::fstat(quelle.get(), &st) != 0) {
+        werfen(kKopieren, von);
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        werfen(kKopieren, von, EOPNOTSUPP);
+    }
+    const fs::path ordner = ordnerVon(nach);
+    if (S_ISDIR(st.st_mode) && enthaelt(st, ordner)) {
+        werfen(kKopieren, nach, EINVAL);
+    }
+    const fs::path name = nach.filename();
+    if (name.empty() || name == "." || name == "..") {
+        werfen(kAnlegen, nach, EINVAL);
+    }
+    Fd zielOrdner(::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!zielOrdner.gueltig()) {
+        werfen(kAnlegen, nach);
+    }
+    Kopierer k(von, nach);
+    try {
+        if (S_ISREG(st.st_mode)) {
+            k.datei(quelle.get(), st, zielOrdner.get(), name.c_str(), nach);
+        } else {
+            k.ordner(quelle.get(), st, zielOrdner.get(), name.c_str(), von, nach);
+        }
+    } catch (...) {
+        // Only ever what this copy created: the exclusive create above guarantees that
+        // `nach` did not exist before.
+        if (k.angelegt()) {
+            entfernen(nach);
+        }
+        throw;
+    }
+}
+
+bool attributeSetzen(const fs::path& pfad, std::chrono::system_clock::time_point zeit,
+                     std::optional<mode_t> rechte) noexcept {
+    const auto seit = zeit.time_since_epoch();
+    const auto sekunden = std::chrono::floor<std::chrono::seconds>(seit);
+    const auto nano = std::chrono::duration_cast<std::chrono::nanoseconds>(seit - sekunden);
+    timespec t{};
+    t.tv_sec = sekunden.count();
+    t.tv_nsec = nano.count();
+    const std::array<timespec, 2> zeiten{t, t};
+    bool ok = ::utimensat(AT_FDCWD, pfad.c_str(), zeiten.data(), 0) == 0;
+    if (rechte && ::chmod(pfad.c_str(), *rechte) != 0) {
+        ok = false;
+    }
+    return ok;
+}
+
+std::optional<std::string> lesen(const fs::path& pfad) {
+    return lesen(pfad, std::string().max_size());
+}
+
+std::optional<std::string> lesen(const fs::path& pfad, std::size_t hoechstens) {
+    // O_NONBLOCK: opening a FIFO put in the file's place must not block the caller.
+    Fd fd(::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.gueltig() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::uintmax_t>(st.st_size) > hoechstens) {
+        return std::nullopt;
+    }
+    std::string inhalt;
+    inhalt.reserve(static_cast<std::size_t>(st.st_size));
+    std::array<char, 64 * 1024> puffer{};
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), puffer.data(), puffer.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return std::nullopt;
+        }
+        if (n == 0) {
+            return inhalt;
+        }
+        if (inhalt.size() + static_cast<std::size_t>(n) > hoechstens) {
+            return std::nullopt;  // grew while we read
+        }
+        inhalt.append(puffer.data(), static_cast<std::size_t>(n));
+    }
+}
+
+void atomarSchreiben(const fs::path& pfad, std::string_view inhalt) {
+    const fs::path ordner = ordnerVon(pfad);
+    std::random_device zufall;
+    fs::path temp;
+    Fd fd;
+    // Hidden name, so that a listing of the folder never shows it.
+    for (int versuch = 0; versuch < 100 && !fd.gueltig(); ++versuch) {
+        char name[32];
+        std::snprintf(name, sizeof name, ".frischblatt-%08x%08x", zufall(), zufall());
+        temp = ordner / name;
+        fd = Fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!fd.gueltig() && errno != EEXIST) {
+            werfen(kSchreiben, pfad);
+        }
+    }
+    if (!fd.gueltig()) {
+        werfen(kSchreiben, pfad, EEXIST);
+    }
+    const auto aufgeben = [&](int nummer) {
+        ::unlink(temp.c_str());
+        werfen(kSchreiben, pfad, nummer);
+    };
+    if (!allesSchreiben(fd.get(), inhalt.data(), inhalt.size()) || ::fsync(fd.get()) != 0) {
+        const int nummer = errno;
+        fd.schliessen();
+        aufgeben(nummer);
+    }
+    if (fd.schliessen() != 0 || ::rename(temp.c_str(), pfad.c_str()) != 0) {
+        aufgeben(errno);
+    }
+    // Makes the rename itself durable; the file is in place either way.
+    Fd ordnerFd(::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (ordnerFd.gueltig()) {
+        ::fsync(ordnerFd.get());
+    }
+}
+
+std::optional<fs::path> heimAusBenutzerdatenbank() {
+    long groesse = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> puffer(groesse > 0 ? static_cast<std::size_t>(groesse) : 4096);
+    passwd eintrag{};
+    passwd* ergebnis = nullptr;
+    for (;;) {
+        const int rc = ::getpwuid_r(::getuid(), &eintrag, puffer.data(), puffer.size(), &ergebnis);
+        if (rc == ERANGE && puffer.size() < (std::size_t{1} << 20)) {
+            puffer.resize(puffer.size() * 2);
+            continue;
+        }
+        break;
+    }
+    if (ergebnis == nullptr || ergebnis->pw_dir == nullptr || ergebnis->pw_dir[0] == '\0') {
+        return std::nullopt;
+    }
+    return fs::path(ergebnis->pw_dir);
+}
+
+fs::path heimDesProzesses() {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0') {
+        return fs::path(home);
+    }
+    return fs::path("/");
+}
+
+}  // namespace frischblatt::plattform

@@ -1,0 +1,90 @@
+#include "frischblatt/plattform/fehler.hpp"
+
+#include <cstring>
+#include <string_view>
+
+namespace frischblatt::plattform {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at the start of `s`, or 0 when it is not one.
+std::size_t gueltigeFolge(std::string_view s) {
+    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    const unsigned char c = b(0);
+    if (c < 0x80) {
+        return 1;
+    }
+    std::size_t laenge = 0;
+    unsigned char min = 0x80;
+    unsigned char max = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        laenge = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        laenge = 3;
+        if (c == 0xE0) {
+            min = 0xA0;  // overlong forms
+        } else if (c == 0xED) {
+            max = 0x9F;  // surrogates
+        }
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        laenge = 4;
+        if (c == 0xF0) {
+            min = 0x90;  // overlong forms
+        } else if (c == 0xF4) {
+            max = 0x8F;  // beyond U+10FFFF
+        }
+    } else {
+        return 0;
+    }
+    if (s.size() < laenge || b(1) < min || b(1) > max) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < laenge; ++i) {
+        if (b(i) < 0x80 || b(i) > 0xBF) {
+            return 0;
+        }
+    }
+    return laenge;
+}
+
+}  // namespace
+
+std::string gueltigesUtf8(std::string_view bytes) {
+    std::string ergebnis;
+    ergebnis.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const std::size_t n = gueltigeFolge(bytes);
+        if (n == 0) {
+            ergebnis += "\xEF\xBF\xBD";
+            bytes.remove_prefix(1);
+        } else {
+            ergebnis.append(bytes.substr(0, n));
+            bytes.remove_prefix(n);
+        }
+    }
+    return ergebnis;
+}
+
+DateiFehler::DateiFehler(int fehlernummer, std::string beschreibung)
+    : std::system_error(fehlernummer, std::generic_category(), beschreibung),
+      text_(std::make_shared<const std::string>(std::move(beschreibung))) {}
+
+const char* DateiFehler::what() const noexcept {
+    return text_->c_str();
+}
+
+DateiFehler DateiFehler::aus(int fehlernummer, std::string_view was,
+                             const std::filesystem::path& pfad) {
+    // strerror follows LC_MESSAGES of the C library, so the reason reads in the language
+    // the rest of the host program's system messages use.
+    char puffer[256] = {};
+    const char* grund = strerror_r(fehlernummer, puffer, sizeof puffer);
+    std::string text(was);
+    text += " \u201E";
+    text += gueltigesUtf8(pfad.native());
+    text += "\u201C: ";
+    text += grund;
+    return DateiFehler(fehlernummer, std::move(text));
+}
+
+}  // namespace frischblatt::plattform

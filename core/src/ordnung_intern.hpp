@@ -1,0 +1,32 @@
+#pragma once
+
+#include <compare>
+#include <mutex>
+#include <string_view>
+
+#include <unicode/uversion.h>
+
+U_NAMESPACE_BEGIN
+class Collator;
+U_NAMESPACE_END
+
+namespace frischblatt::plattform {
+
+// The file browser's name order for the current collation locale, held for a series of
+// comparisons (a sort) so that the locale is read and the collator found only once.
+// Holds the collator lock for its lifetime: create one per sort, never nest two.
+class Namensvergleich {
+  public:
+    Namensvergleich();
+    ~Namensvergleich();
+    Namensvergleich(const Namensvergleich&) = delete;
+    Namensvergleich& operator=(const Namensvergleich&) = delete;
+
+    std::weak_ordering operator()(std::string_view a, std::string_view b) const;
+
+  private:
+    std::unique_lock<std::mutex> lock_;
+    icu::Collator* kollator_ = nullptr;
+};
+
+}  // namespace frischblatt::plattform

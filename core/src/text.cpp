@@ -1,0 +1,38 @@
+#include "frischblatt/text.hpp"
+
+#include "frischblatt/plattform/bundle.hpp"
+
+namespace frischblatt {
+
+std::string L(std::string_view schluessel) {
+    const auto bundle = plattform::Bundle::haupt();
+    if (!bundle) {
+        return std::string(schluessel);
+    }
+    return bundle->lokalisiert(schluessel);
+}
+
+std::string formatiere(std::string_view format, std::string_view wert) {
+    std::string ergebnis;
+    ergebnis.reserve(format.size() + wert.size());
+    bool eingesetzt = false;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == '%') {
+                ergebnis += '%';
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == 's' && !eingesetzt) {
+                ergebnis += wert;
+                eingesetzt = true;
+                ++i;
+                continue;
+            }
+        }
+        ergebnis += format[i];
+    }
+    return ergebnis;
+}
+
+}  // namespace frischblatt

@@ -1,0 +1,52 @@
+#include "frischblatt/vorlage.hpp"
+
+#include "vorlage_intern.hpp"
+
+namespace frischblatt {
+
+Namensteile teileName(std::string_view dateiname) {
+    const auto punkt = dateiname.rfind('.');
+    if (punkt == std::string_view::npos || punkt == 0 || punkt + 1 == dateiname.size()) {
+        return {std::string(dateiname), {}};
+    }
+    return {std::string(dateiname.substr(0, punkt)), std::string(dateiname.substr(punkt + 1))};
+}
+
+std::string letzterName(const std::filesystem::path& pfad) {
+    const auto name = pfad.filename();
+    if (!name.empty()) {
+        return name.native();
+    }
+    // "…/Projekt/" names the folder Projekt.
+    return pfad.parent_path().filename().native();
+}
+
+Vorlage::Vorlage(std::string id_, std::string name_, std::filesystem::path quelle_, bool eingebaut_)
+    : id(std::move(id_)),
+      name(std::move(name_)),
+      quelle(std::move(quelle_)),
+      eingebaut(eingebaut_) {}
+
+std::string Vorlage::endung() const {
+    return teileName(letzterName(quelle)).endung;
+}
+
+bool operator==(const Vorlage& a, const Vorlage& b) {
+    return a.id == b.id && a.name == b.name && a.quelle.native() == b.quelle.native() &&
+           a.eingebaut == b.eingebaut;
+}
+
+}  // namespace frischblatt
+
+std::size_t std::hash<frischblatt::Vorlage>::operator()(
+    const frischblatt::Vorlage& v) const noexcept {
+    std::size_t h = 0;
+    const auto mischen = [&h](std::size_t wert) {
+        h ^= wert + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    };
+    mischen(std::hash<std::string>{}(v.id));
+    mischen(std::hash<std::string>{}(v.name));
+    mischen(std::hash<std::string>{}(v.quelle.native()));
+    mischen(std::hash<bool>{}(v.eingebaut));
+    return h;
+}

@@ -1,0 +1,135 @@
+#include "frischblatt/vorlagen.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "frischblatt/ablage.hpp"
+#include "frischblatt/plattform/dateien.hpp"
+#include "frischblatt/plattform/fehler.hpp"
+#include "frischblatt/text.hpp"
+#include "ordnung_intern.hpp"
+#include "vorlage_intern.hpp"
+#include "zeichentabelle.hpp"
+
+namespace frischblatt::Vorlagen {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kBasisSchluessel = "name.unbenannt";
+constexpr std::array<std::string_view, 2> kAusfuehrbar{"sh", "py"};
+constexpr mode_t kAusfuehrbarRechte = 0755;
+
+// A name that stays inside the folder it is put in.
+bool istEinName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
+}  // namespace
+
+std::vector<Vorlage> eingebaute(const plattform::Bundle& aus) {
+    try {
+        const auto resourcen = aus.resourceURL();
+        if (!resourcen) {
+            return {};
+        }
+        const fs::path ordner = *resourcen / "Vorlagen";
+        const auto tabellen = plattform::tabellenFuer(*resourcen);
+        std::vector<Vorlage> liste;
+        liste.reserve(mitgeliefert.size());
+        for (const auto& zeile : mitgeliefert) {
+            fs::path quelle = ordner / zeile.datei;
+            if (!plattform::existiert(quelle)) {
+                continue;
+            }
+            std::string schluessel = "vorlage.";
+            schluessel += zeile.id;
+            liste.emplace_back("eingebaut:" + std::string(zeile.id),
+                               plattform::nachschlagen(tabellen, schluessel), std::move(quelle),
+                               true);
+        }
+        return sortiert(std::move(liste));
+    } catch (...) {
+        return {};
+    }
+}
+
+std::vector<Vorlage> eigene() {
+    try {
+        const auto eintraege = plattform::auflisten(Ablage::eigeneVorlagen());
+        if (!eintraege) {
+            return {};
+        }
+        std::vector<Vorlage> liste;
+        liste.reserve(eintraege->size());
+        for (const auto& eintrag : *eintraege) {
+            // Ids and names go into the settings file and into labels, which need UTF-8;
+            // `quelle` keeps the exact bytes so the file itself is still found.
+            const std::string datei = letzterName(eintrag);
+            liste.emplace_back("eigen:" + plattform::gueltigesUtf8(datei),
+                               plattform::gueltigesUtf8(teileName(datei).basis), eintrag, false);
+        }
+        return sortiert(std::move(liste));
+    } catch (...) {
+        return {};
+    }
+}
+
+std::vector<Vorlage> sortiert(std::vector<Vorlage> vorlagen) {
+    const plattform::Namensvergleich vergleich;
+    std::stable_sort(vorlagen.begin(), vorlagen.end(), [&](const Vorlage& a, const Vorlage& b) {
+        return vergleich(a.name, b.name) < 0;
+    });
+    return vorlagen;
+}
+
+std::string kandidat(std::string_view basis, std::string_view endung, unsigned long nummer) {
+    std::string name(basis);
+    if (nummer > 1) {
+        name += ' ';
+        name += std::to_string(nummer);
+    }
+    if (!endung.empty()) {
+        name += '.';
+        name += endung;
+    }
+    return name;
+}
+
+fs::path freierName(std::string_view basis, std::string_view endung, const fs::path& in) {
+    for (unsigned long nummer = 1;; ++nummer) {
+        fs::path ort = in / kandidat(basis, endung, nummer);
+        if (!plattform::existiert(ort)) {
+            return ort;
+        }
+    }
+}
+
+fs::path anlegen(const Vorlage& vorlage, const fs::path& ordner) {
+    const std::string basis =
+        vorlage.eingebaut ? L(kBasisSchluessel) : teileName(letzterName(vorlage.quelle)).basis;
+    const std::string endung = vorlage.endung();
+    // A translated base name with a slash must not lead the new file into another folder.
+    if (!istEinName(kandidat(basis, endung, 1))) {
+        throw plattform::DateiFehler::aus(EINVAL, "Could not create",
+                                          ordner / kandidat(basis, endung, 1));
+    }
+    fs::path ziel = freierName(basis, endung, ordner);
+    plattform::kopieren(vorlage.quelle, ziel);
+
+    const auto jetzt = std::chrono::system_clock::now();
+    std::optional<mode_t> rechte;
+    if (std::find(kAusfuehrbar.begin(), kAusfuehrbar.end(), endung) != kAusfuehrbar.end()) {
+        rechte = kAusfuehrbarRechte;
+    }
+    // Dates and permission bits are a courtesy; the file is made either way.
+    (void)plattform::attributeSetzen(ziel, jetzt, rechte);
+    return ziel;
+}
+
+}  // namespace frischblatt::Vorlagen

@@ -30,6 +30,8 @@ function(frischblatt_test_umgebung out name)
         "NSS_WRAPPER_GROUP=${dir}/group"
         "HOME=${env_home}"
         "FRISCHBLATT_TEST_HOME=${env_home}"
+        # Whatever the caller's session names must not lead a test out of its home.
+        "XDG_CONFIG_HOME=${env_home}/.config"
         # The sanitizer runtime must come first in the library list; the preloaded
         # user database is the one library allowed before it.
         "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1"

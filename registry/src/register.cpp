@@ -1,0 +1,215 @@
+#include "frischblatt/register.hpp"
+
+#include <algorithm>
+#include <exception>
+#include <optional>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "frischblatt/ablage.hpp"
+#include "frischblatt/plattform/dateien.hpp"
+#include "frischblatt/plattform/fehler.hpp"
+#include "frischblatt/plattform/json.hpp"
+#include "frischblatt/plattform/sprache.hpp"
+#include "frischblatt/vorlagen.hpp"
+
+namespace frischblatt::Register {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view werkzeugName = "frischblatt-pluginkit";
+constexpr std::string_view benutzung =
+    "usage: frischblatt-pluginkit -a PATH\n"
+    "       frischblatt-pluginkit -e use -i ID\n"
+    "       frischblatt-pluginkit -e ignore -i ID\n";
+
+// A list member: absent counts as empty, anything but an array of strings is malformed.
+std::optional<std::vector<std::string>> textListe(const nlohmann::json& objekt,
+                                                  std::string_view name) {
+    const auto it = objekt.find(name);
+    if (it == objekt.end())
+        return std::vector<std::string>{};
+    if (!it->is_array())
+        return std::nullopt;
+    std::vector<std::string> liste;
+    for (const auto& element : *it) {
+        if (!element.is_string())
+            return std::nullopt;
+        liste.push_back(element.get<std::string>());
+    }
+    return liste;
+}
+
+std::optional<Stand> dekodieren(const std::string& bytes) {
+    const auto wert = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
+    if (!wert.is_object())
+        return std::nullopt;
+    auto bundles = textListe(wert, "bundles");
+    auto eingeschaltet = textListe(wert, "eingeschaltet");
+    if (!bundles || !eingeschaltet)
+        return std::nullopt;
+    return Stand{std::move(*bundles), std::move(*eingeschaltet)};
+}
+
+enum class Befund { fehlt, gelesen, beschaedigt, unlesbar };
+
+struct Eingelesen {
+    Befund befund;
+    Stand stand;
+};
+
+Eingelesen einlesen(const fs::path& pfad) {
+    std::error_code fehler;
+    const bool da = fs::exists(fs::symlink_status(pfad, fehler));
+    if (!da)
+        return {Befund::fehlt, {}};
+    const auto bytes = plattform::lesen(pfad);
+    if (!bytes)
+        return {Befund::unlesbar, {}};
+    if (auto stand = dekodieren(*bytes))
+        return {Befund::gelesen, std::move(*stand)};
+    return {Befund::beschaedigt, {}};
+}
+
+// A damaged file is set aside under a free name rather than overwritten, so whatever
+// it held can still be looked at.
+void beiseiteLegen(const fs::path& pfad) {
+    const auto ziel = Vorlagen::freierName(pfad.filename().string(), "defekt", pfad.parent_path());
+    std::error_code fehler;
+    fs::rename(pfad, ziel, fehler);
+    if (fehler) {
+        throw plattform::DateiFehler::aus(fehler.value(), "Cannot move aside", pfad);
+    }
+}
+
+bool enthaelt(const std::vector<std::string>& liste, std::string_view wert) {
+    return std::find(liste.begin(), liste.end(), wert) != liste.end();
+}
+
+struct Auftrag {
+    enum class Art { registrieren, einschalten, ausschalten };
+    Art art;
+    std::string wert;
+};
+
+std::optional<Auftrag> auftragAus(const std::vector<std::string>& a) {
+    if (a.size() == 2 && a[0] == "-a" && !a[1].empty()) {
+        return Auftrag{Auftrag::Art::registrieren, a[1]};
+    }
+    if (a.size() == 4 && a[0] == "-e" && a[2] == "-i" && !a[3].empty()) {
+        if (a[1] == "use")
+            return Auftrag{Auftrag::Art::einschalten, a[3]};
+        if (a[1] == "ignore")
+            return Auftrag{Auftrag::Art::ausschalten, a[3]};
+    }
+    return std::nullopt;
+}
+
+// Applies the order to `stand`; returns false when the stand already says so.
+bool anwenden(const Auftrag& auftrag, Stand& stand) {
+    switch (auftrag.art) {
+        case Auftrag::Art::registrieren:
+            if (enthaelt(stand.bundles, auftrag.wert))
+                return false;
+            stand.bundles.push_back(auftrag.wert);
+            return true;
+        case Auftrag::Art::einschalten:
+            if (enthaelt(stand.eingeschaltet, auftrag.wert))
+                return false;
+            stand.eingeschaltet.push_back(auftrag.wert);
+            return true;
+        case Auftrag::Art::ausschalten: {
+            const auto vorher = stand.eingeschaltet.size();
+            std::erase(stand.eingeschaltet, auftrag.wert);
+            return stand.eingeschaltet.size() != vorher;
+        }
+    }
+    return false;
+}
+
+// The registry holds only valid UTF-8; a bundle path is stored absolute and normalised.
+std::optional<std::string> pruefen(Auftrag& auftrag) {
+    if (plattform::gueltigesUtf8(auftrag.wert) != auftrag.wert) {
+        return "argument is not valid UTF-8";
+    }
+    if (auftrag.art != Auftrag::Art::registrieren)
+        return std::nullopt;
+    std::error_code fehler;
+    const auto absolut = fs::absolute(fs::path(auftrag.wert), fehler).lexically_normal();
+    if (fehler || !fs::is_directory(absolut, fehler)) {
+        return "no bundle at " + auftrag.wert;
+    }
+    auftrag.wert = absolut.string();
+    if (auftrag.wert.size() > 1 && auftrag.wert.back() == '/')
+        auftrag.wert.pop_back();
+    return std::nullopt;
+}
+
+}  // namespace
+
+fs::path datei() {
+    const auto xdg = plattform::prozessUmgebung("XDG_CONFIG_HOME");
+    const fs::path basis =
+        (xdg && fs::path(*xdg).is_absolute()) ? fs::path(*xdg) : Ablage::zuhause() / ".config";
+    return basis / "frischblatt" / "plugins.json";
+}
+
+Stand lesen() {
+    try {
+        return einlesen(datei()).stand;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void schreiben(const Stand& stand) {
+    const auto pfad = datei();
+    plattform::ordnerAnlegen(pfad.parent_path());
+    const nlohmann::json wert = {{"bundles", stand.bundles},
+                                 {"eingeschaltet", stand.eingeschaltet}};
+    plattform::atomarSchreiben(pfad, plattform::jsonSchreiben(wert));
+}
+
+bool eingeschaltet(std::string_view kennung) {
+    return enthaelt(lesen().eingeschaltet, kennung);
+}
+
+int werkzeug(const std::vector<std::string>& argumente, std::string& fehlerausgabe) {
+    auto auftrag = auftragAus(argumente);
+    if (!auftrag) {
+        fehlerausgabe += benutzung;
+        return 2;
+    }
+    if (const auto problem = pruefen(*auftrag)) {
+        fehlerausgabe += std::string(werkzeugName) + ": " + *problem + "\n";
+        return 2;
+    }
+    try {
+        const auto pfad = datei();
+        auto eingelesen = einlesen(pfad);
+        switch (eingelesen.befund) {
+            case Befund::unlesbar:
+                fehlerausgabe += std::string(werkzeugName) + ": cannot read " +
+                                 plattform::gueltigesUtf8(pfad.string()) + "\n";
+                return 1;
+            case Befund::beschaedigt:
+                beiseiteLegen(pfad);
+                break;
+            case Befund::fehlt:
+            case Befund::gelesen:
+                break;
+        }
+        const bool geaendert = anwenden(*auftrag, eingelesen.stand);
+        if (geaendert || eingelesen.befund != Befund::gelesen)
+            schreiben(eingelesen.stand);
+        return 0;
+    } catch (const std::exception& e) {
+        fehlerausgabe += std::string(werkzeugName) + ": " + e.what() + "\n";
+        return 1;
+    }
+}
+
+}  // namespace frischblatt::Register

@@ -1,0 +1,13 @@
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "frischblatt/register.hpp"
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> argumente(argv + 1, argv + argc);
+    std::string fehlerausgabe;
+    const int status = frischblatt::Register::werkzeug(argumente, fehlerausgabe);
+    std::cerr << fehlerausgabe;
+    return status;
+}

@@ -1,0 +1,138 @@
+#include "frischblatt/kservicemenu.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "frischblatt/plattform/fehler.hpp"
+#include "frischblatt/register.hpp"
+
+namespace fs = std::filesystem;
+using namespace frischblatt;
+
+namespace {
+
+std::string inhaltVon(const fs::path& pfad) {
+    std::ifstream ein(pfad, std::ios::binary);
+    std::stringstream s;
+    s << ein.rdbuf();
+    return s.str();
+}
+
+void schreibe(const fs::path& pfad, std::string_view text) {
+    fs::create_directories(pfad.parent_path());
+    std::ofstream(pfad, std::ios::binary) << text;
+}
+
+struct Fall {
+    const char* name;
+    const char* vorher;
+    const char* nachher;
+};
+
+// Setting "m=false" in a range of files.
+const Fall faelle[] = {
+    {"leer", "", "[Show]\nm=false\n"},
+    {"ohneShow", "[Other]\na=1\n", "[Other]\na=1\n\n[Show]\nm=false\n"},
+    {"ohneShowOhneUmbruch", "[Other]\na=1", "[Other]\na=1\n\n[Show]\nm=false\n"},
+    {"ersetzt", "[Show]\nm=true\nn=false\n", "[Show]\nm=false\nn=false\n"},
+    {"ersetztMitLeerzeichen", "[Show]\n  m = true\n", "[Show]\nm=false\n"},
+    {"neuAmEndeDerGruppe", "[Show]\na=true\n\n[Other]\nb=1\n",
+     "[Show]\na=true\nm=false\n\n[Other]\nb=1\n"},
+    {"neuNachLetzterZeileOhneUmbruch", "[Show]\na=true", "[Show]\na=true\nm=false\n"},
+    {"leereGruppe", "[Show]\n[Other]\n", "[Show]\nm=false\n[Other]\n"},
+    {"andereGruppeUnberuehrt", "[Other]\nm=true\n[Show]\nx=1\n",
+     "[Other]\nm=true\n[Show]\nx=1\nm=false\n"},
+    {"beideShowGruppen", "[Show]\nm=true\n[Other]\n[Show]\nm=true\n",
+     "[Show]\nm=false\n[Other]\n[Show]\nm=false\n"},
+    {"aehnlicheSchluessel", "[Show]\nmm=true\nm[de]=true\n# m=true\n",
+     "[Show]\nmm=true\nm[de]=true\n# m=true\nm=false\n"},
+    {"kommentarUndCrLf", "# kopf\r\n[Show]\r\nm=true\r\n", "# kopf\r\n[Show]\r\nm=false\n"},
+};
+
+}  // namespace
+
+TEST(Dienstmenue, mitEintragAendertNurDenSchluessel) {
+    for (const auto& fall : faelle) {
+        EXPECT_EQ(Dienstmenue::mitEintrag(fall.vorher, "m", "false"), fall.nachher) << fall.name;
+        // Setting the same value again changes nothing.
+        EXPECT_EQ(Dienstmenue::mitEintrag(fall.nachher, "m", "false"), fall.nachher) << fall.name;
+    }
+}
+
+TEST(Dienstmenue, liegtNebenDerRegistry) {
+    EXPECT_EQ(Dienstmenue::datei(),
+              Register::datei().parent_path().parent_path() / "kservicemenurc");
+}
+
+class DienstmenueDatei : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* heim = std::getenv("FRISCHBLATT_TEST_HOME");
+        ASSERT_NE(heim, nullptr);
+        ::unsetenv("XDG_CONFIG_HOME");
+        ordner_ = fs::path(heim) / "dienstmenue";
+        fs::remove_all(ordner_);
+        fs::remove(Dienstmenue::datei());
+        fs::create_directories(ordner_);
+    }
+    void TearDown() override {
+        fs::remove_all(ordner_);
+        fs::remove(Dienstmenue::datei());
+    }
+    fs::path ordner_;
+};
+
+TEST_F(DienstmenueDatei, zeigenLegtKeineDateiAn) {
+    const auto pfad = ordner_ / "kservicemenurc";
+    Dienstmenue::setzen(pfad, "m", Dienstmenue::Anzeige::zeigen);
+    EXPECT_FALSE(fs::exists(pfad));
+}
+
+TEST_F(DienstmenueDatei, verbergenUndZeigenBehaltenAndereEintraege) {
+    const auto pfad = ordner_ / "neu" / "kservicemenurc";
+    Dienstmenue::setzen(pfad, "m", Dienstmenue::Anzeige::verbergen);
+    EXPECT_EQ(inhaltVon(pfad), "[Show]\nm=false\n");
+
+    schreibe(pfad, "[Show]\nanderes=false\nm=false\n");
+    Dienstmenue::setzen(pfad, "m", Dienstmenue::Anzeige::zeigen);
+    EXPECT_EQ(inhaltVon(pfad), "[Show]\nanderes=false\nm=true\n");
+}
+
+TEST_F(DienstmenueDatei, unlesbareDateiBleibtUnberuehrt) {
+    // A folder where the file should be cannot be read as a file.
+    const auto pfad = ordner_ / "kservicemenurc";
+    fs::create_directories(pfad / "inhalt");
+    EXPECT_THROW(Dienstmenue::setzen(pfad, "m", Dienstmenue::Anzeige::verbergen),
+                 plattform::DateiFehler);
+    EXPECT_TRUE(fs::is_directory(pfad / "inhalt"));
+}
+
+TEST_F(DienstmenueDatei, nachziehenFolgtNurDerEigenenErweiterung) {
+    const std::string eigene(Dienstmenue::erweiterung());
+    const std::string modul(Dienstmenue::dolphinModul);
+    std::string fehler;
+
+    Dienstmenue::nachziehen({"-e", "ignore", "-i", "eine.andere.Erweiterung"}, fehler);
+    Dienstmenue::nachziehen({"-a", "/irgendwo"}, fehler);
+    EXPECT_FALSE(fs::exists(Dienstmenue::datei()));
+
+    Dienstmenue::nachziehen({"-e", "ignore", "-i", eigene}, fehler);
+    EXPECT_EQ(inhaltVon(Dienstmenue::datei()), "[Show]\n" + modul + "=false\n");
+    Dienstmenue::nachziehen({"-e", "use", "-i", eigene}, fehler);
+    EXPECT_EQ(inhaltVon(Dienstmenue::datei()), "[Show]\n" + modul + "=true\n");
+    EXPECT_EQ(fehler, "");
+}
+
+TEST_F(DienstmenueDatei, nachziehenMeldetFehlerOhneZuWerfen) {
+    fs::create_directories(Dienstmenue::datei() / "inhalt");
+    std::string fehler;
+    Dienstmenue::nachziehen({"-e", "ignore", "-i", std::string(Dienstmenue::erweiterung())},
+                            fehler);
+    EXPECT_NE(fehler.find("frischblatt-pluginkit: "), std::string::npos) << fehler;
+    EXPECT_TRUE(fs::is_directory(Dienstmenue::datei() / "inhalt"));
+    fs::remove_all(Dienstmenue::datei());
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The two ports through which the extension reaches its host: the controller that the
+// file manager offers the extension, and the desktop's workspace services.
+namespace frischblatt {
+
+// What the file system says about one item, as far as it could be read.
+struct Ressourcenwerte {
+    std::optional<bool> isDirectory;
+    std::optional<bool> isPackage;
+};
+
+// Stands in for the file manager's controller object.
+class Steuerung {
+  public:
+    virtual ~Steuerung() = default;
+
+    // The folders in and below which the host consults the extension for menus.
+    virtual void setDirectoryURLs(std::set<std::filesystem::path> ordner) = 0;
+    // During a menu action: the folder the menu was opened for, or nothing.
+    virtual std::optional<std::filesystem::path> targetedURL() const = 0;
+    // During a menu action: the selected items, or nothing.
+    virtual std::optional<std::vector<std::filesystem::path>> selectedItemURLs() const = 0;
+    // Whether the user has enabled the extension.
+    virtual bool isExtensionEnabled() const = 0;
+    // Directory and package flags of an item; nothing when they cannot be read.
+    virtual std::optional<Ressourcenwerte> ressourcenWerte(
+        const std::filesystem::path& ort) const = 0;
+};
+
+// Stands in for the desktop's shared workspace, the system log and the alert sound.
+class Arbeitsplatz {
+  public:
+    virtual ~Arbeitsplatz() = default;
+
+    // The icon-theme name of the icon the file browser shows for this file.
+    virtual std::string iconForFile(const std::filesystem::path& datei) = 0;
+    // Opens a file in its default application; the outcome is not reported.
+    virtual void openURL(const std::filesystem::path& datei) = 0;
+    // Shows the files selected in a file-browser window; the outcome is not reported.
+    virtual void activateFileViewerSelectingURLs(
+        const std::vector<std::filesystem::path>& dateien) = 0;
+    // Starts the application bundle at `app`, or brings it forward.
+    virtual void openApplicationAtURL(const std::filesystem::path& app) = 0;
+    // The system's alert sound.
+    virtual void beep() = 0;
+    // One line in the system log.
+    virtual void log(std::string_view zeile) = 0;
+};
+
+// The flags as the file system gives them; nothing when the item cannot be read.
+// No folder counts as a package: the desktop file managers open every folder as a
+// folder, bundle-like ones included.
+std::optional<Ressourcenwerte> ressourcenWerteAusDateisystem(const std::filesystem::path& ort);
+
+}  // namespace frischblatt

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The menu the extension answers with: a plain model that every file-manager host turns
+// into its own menu objects. It mirrors the platform menu it stands in for, so its
+// members keep that menu's names.
+namespace frischblatt {
+
+using Tag = long;
+
+// The tag of the entry that brings the companion app forward.
+inline constexpr Tag verwaltenTag = 9999;
+
+enum class Aktion {
+    keine,
+    anlegen,  // the extension's create action, given the entry's tag
+};
+
+struct Menue;
+
+struct MenueEintrag {
+    enum class Art { eintrag, trenner };
+
+    Art art = Art::eintrag;
+    std::string title;
+    Aktion action = Aktion::keine;
+    std::string keyEquivalent;
+    Tag tag = 0;
+    std::string iconName;  // an icon-theme name; empty for none
+    std::shared_ptr<const Menue> submenu;
+
+    static MenueEintrag separatorItem();
+    bool isSeparatorItem() const { return art == Art::trenner; }
+
+    // Compares the submenus by content.
+    friend bool operator==(const MenueEintrag& a, const MenueEintrag& b);
+};
+
+struct Menue {
+    std::string title;
+    std::vector<MenueEintrag> items;
+
+    friend bool operator==(const Menue&, const Menue&) = default;
+};
+
+// An image by icon-theme name, with the text that describes it to assistive technology.
+struct Bild {
+    std::string iconName;
+    std::string beschreibung;
+};
+
+}  // namespace frischblatt

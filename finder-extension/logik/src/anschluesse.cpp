@@ -1,0 +1,15 @@
+#include "frischblatt/erweiterung/anschluesse.hpp"
+
+#include <system_error>
+
+namespace frischblatt {
+
+std::optional<Ressourcenwerte> ressourcenWerteAusDateisystem(const std::filesystem::path& ort) {
+    std::error_code fehler;
+    const auto status = std::filesystem::status(ort, fehler);
+    if (fehler)
+        return std::nullopt;
+    return Ressourcenwerte{std::filesystem::is_directory(status), false};
+}
+
+}  // namespace frischblatt

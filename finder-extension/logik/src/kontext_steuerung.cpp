@@ -1,0 +1,66 @@
+#include "frischblatt/erweiterung/kontext_steuerung.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace frischblatt {
+
+namespace fs = std::filesystem;
+
+KontextSteuerung::KontextSteuerung(std::function<bool()> eingeschaltet)
+    : eingeschaltet_(std::move(eingeschaltet)) {}
+
+void KontextSteuerung::setDirectoryURLs(std::set<fs::path> ordner) {
+    ordner_ = std::move(ordner);
+}
+
+std::optional<fs::path> KontextSteuerung::targetedURL() const {
+    return kontext_ ? kontext_->ziel : std::nullopt;
+}
+
+std::optional<std::vector<fs::path>> KontextSteuerung::selectedItemURLs() const {
+    if (!kontext_ || kontext_->auswahl.empty())
+        return std::nullopt;
+    return kontext_->auswahl;
+}
+
+bool KontextSteuerung::isExtensionEnabled() const {
+    return eingeschaltet_ && eingeschaltet_();
+}
+
+std::optional<Ressourcenwerte> KontextSteuerung::ressourcenWerte(const fs::path& ort) const {
+    return ressourcenWerteAusDateisystem(ort);
+}
+
+bool KontextSteuerung::ueberwacht(const fs::path& ort) const {
+    if (!ort.is_absolute())
+        return false;
+    const auto normal = ort.lexically_normal();
+    return std::any_of(ordner_.begin(), ordner_.end(), [&](const fs::path& ordner) {
+        const auto basis = ordner.lexically_normal();
+        const auto [b, o] = std::mismatch(basis.begin(), basis.end(), normal.begin(), normal.end());
+        // A trailing separator leaves one empty component behind in the base.
+        return b == basis.end() || (std::next(b) == basis.end() && b->empty());
+    });
+}
+
+bool KontextSteuerung::bedient(const Kontext& kontext) const {
+    if (!kontext.ziel && kontext.auswahl.empty())
+        return false;
+    if (kontext.ziel && !ueberwacht(*kontext.ziel))
+        return false;
+    const bool alleUeberwacht = std::all_of(kontext.auswahl.begin(), kontext.auswahl.end(),
+                                            [&](const fs::path& ort) { return ueberwacht(ort); });
+    return alleUeberwacht && isExtensionEnabled();
+}
+
+KontextSteuerung::Sitzung::Sitzung(KontextSteuerung& steuerung, Kontext kontext)
+    : steuerung_(steuerung), vorher_(std::move(steuerung.kontext_)) {
+    steuerung_.kontext_ = std::move(kontext);
+}
+
+KontextSteuerung::Sitzung::~Sitzung() {
+    steuerung_.kontext_ = std::move(vorher_);
+}
+
+}  // namespace frischblatt

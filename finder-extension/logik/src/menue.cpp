@@ -1,0 +1,19 @@
+#include "frischblatt/erweiterung/menue.hpp"
+
+namespace frischblatt {
+
+MenueEintrag MenueEintrag::separatorItem() {
+    MenueEintrag eintrag;
+    eintrag.art = Art::trenner;
+    return eintrag;
+}
+
+bool operator==(const MenueEintrag& a, const MenueEintrag& b) {
+    const bool gleicheUntermenues =
+        (!a.submenu && !b.submenu) || (a.submenu && b.submenu && *a.submenu == *b.submenu);
+    return a.art == b.art && a.title == b.title && a.action == b.action &&
+           a.keyEquivalent == b.keyEquivalent && a.tag == b.tag && a.iconName == b.iconName &&
+           gleicheUntermenues;
+}
+
+}  // namespace frischblatt

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frischblatt/erweiterung/anschluesse.hpp"
+
+// Stand-ins for the host's controller and the desktop's workspace. Every call on the
+// workspace is written to one ordered journal, so tests can check the order of effects.
+namespace frischblatt::test {
+
+class AttrappeSteuerung : public Steuerung {
+  public:
+    void setDirectoryURLs(std::set<std::filesystem::path> ordner) override {
+        ueberwacht = std::move(ordner);
+        ++setzAufrufe;
+    }
+    std::optional<std::filesystem::path> targetedURL() const override { return ziel; }
+    std::optional<std::vector<std::filesystem::path>> selectedItemURLs() const override {
+        return auswahl;
+    }
+    bool isExtensionEnabled() const override { return an; }
+    std::optional<Ressourcenwerte> ressourcenWerte(
+        const std::filesystem::path& ort) const override {
+        if (const auto it = werte.find(ort); it != werte.end())
+            return it->second;
+        return ressourcenWerteAusDateisystem(ort);
+    }
+
+    std::set<std::filesystem::path> ueberwacht;
+    int setzAufrufe = 0;
+    std::optional<std::filesystem::path> ziel;
+    std::optional<std::vector<std::filesystem::path>> auswahl;
+    bool an = true;
+    // Answers for particular items; all others come from the file system.
+    std::map<std::filesystem::path, std::optional<Ressourcenwerte>> werte;
+};
+
+class AttrappeArbeitsplatz : public Arbeitsplatz {
+  public:
+    std::string iconForFile(const std::filesystem::path& datei) override {
+        return "symbol:" + datei.filename().string();
+    }
+    void openURL(const std::filesystem::path& datei) override {
+        journal.push_back("oeffnen " + datei.string());
+    }
+    void activateFileViewerSelectingURLs(
+        const std::vector<std::filesystem::path>& dateien) override {
+        std::string zeile = "zeigen";
+        for (const auto& d : dateien)
+            zeile += " " + d.string();
+        journal.push_back(zeile);
+    }
+    void openApplicationAtURL(const std::filesystem::path& app) override {
+        journal.push_back("app " + app.string());
+    }
+    void beep() override { journal.push_back("piep"); }
+    void log(std::string_view zeile) override { journal.push_back("log " + std::string(zeile)); }
+
+    std::vector<std::string> journal;
+};
+
+}  // namespace frischblatt::test

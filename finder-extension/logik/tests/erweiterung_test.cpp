@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "attrappen.hpp"
+#include "frischblatt/ablage.hpp"
+#include "frischblatt/einstellungen.hpp"
+#include "frischblatt/erweiterung/fb_finder_erweiterung.hpp"
+#include "frischblatt/plattform/bundle.hpp"
+#include "frischblatt/plattform/dateien.hpp"
+#include "frischblatt/text.hpp"
+
+namespace fs = std::filesystem;
+using namespace frischblatt;
+using frischblatt::test::AttrappeArbeitsplatz;
+using frischblatt::test::AttrappeSteuerung;
+
+namespace {
+
+void schreibe(const fs::path& pfad, const std::string& inhalt) {
+    fs::create_directories(pfad.parent_path());
+    std::ofstream(pfad, std::ios::binary) << inhalt;
+}
+
+// The menu's shape in one line: tags in order, "|" for a separator.
+std::string gestalt(const Menue& menue) {
+    std::string text;
+    for (const auto& e : menue.items) {
+        if (!text.empty())
+            text += " ";
+        text += e.isSeparatorItem() ? "|" : std::to_string(e.tag);
+    }
+    return text;
+}
+
+class ErweiterungTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        fs::remove_all(heim / "Library");
+        fs::remove_all(heim / "Programme");
+        fs::remove_all(arbeit);
+        fs::create_directories(appex / "Contents/MacOS");
+        fs::create_directories(arbeit);
+        plattform::hauptBundleFestlegen(appex);
+    }
+    void TearDown() override { plattform::hauptBundleFestlegen(std::nullopt); }
+
+    void eingebaute(std::initializer_list<std::string> dateien) {
+        for (const auto& d : dateien) {
+            schreibe(appex / "Contents/Resources/Vorlagen" / d, "eingebaut " + d);
+        }
+    }
+    void eigene(std::initializer_list<std::string> dateien) {
+        for (const auto& d : dateien)
+            schreibe(Ablage::eigeneVorlagen() / d, "eigen " + d);
+    }
+    static void einstellen(std::vector<std::string> ausgeblendet, bool oeffnen = false) {
+        Einstellungen(std::move(ausgeblendet), oeffnen).speichern();
+    }
+
+    const fs::path heim = std::getenv("FRISCHBLATT_TEST_HOME");
+    const fs::path app = heim / "Programme/Test.app";
+    const fs::path appex = app / "Contents/PlugIns/Test.appex";
+    const fs::path arbeit = heim / "Arbeit";
+    AttrappeSteuerung steuerung;
+    AttrappeArbeitsplatz arbeitsplatz;
+};
+
+TEST_F(ErweiterungTest, KonstruktionUeberwachtDieWurzelUndLaesstDieListeLeer) {
+    eingebaute({"text.txt"});
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    EXPECT_EQ(steuerung.ueberwacht, std::set<fs::path>{"/"});
+    EXPECT_EQ(steuerung.setzAufrufe, 1);
+    EXPECT_TRUE(erweiterung.liste().empty());
+    EXPECT_TRUE(arbeitsplatz.journal.empty());
+}
+
+TEST_F(ErweiterungTest, WerkzeugleisteZeigtDenMenuetitel) {
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    EXPECT_EQ(erweiterung.toolbarItemName(), L("menu.titel"));
+    EXPECT_EQ(erweiterung.toolbarItemToolTip(), erweiterung.toolbarItemName());
+    const auto bild = erweiterung.toolbarItemImage();
+    EXPECT_EQ(bild.iconName, "document-new");
+    EXPECT_EQ(bild.beschreibung, L("menu.titel"));
+}
+
+TEST_F(ErweiterungTest, MenueartenBestimmenDieAntwort) {
+    eingebaute({"text.txt", "markdown.md"});
+    eigene({"Brief.odt"});
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+
+    const auto vorlagen = erweiterung.menu(Menuearten::toolbarItemMenu);
+    ASSERT_TRUE(vorlagen);
+    EXPECT_EQ(vorlagen->title, L("menu.titel"));
+    EXPECT_EQ(gestalt(*vorlagen), "0 1 | 2 | 9999");
+
+    for (const MenueArt art :
+         {Menuearten::contextualMenuForItems, Menuearten::contextualMenuForContainer}) {
+        const auto huelle = erweiterung.menu(art);
+        ASSERT_TRUE(huelle) << art;
+        EXPECT_EQ(huelle->title, "");
+        ASSERT_EQ(huelle->items.size(), 1u);
+        const auto& eintrag = huelle->items.front();
+        EXPECT_EQ(eintrag.title, L("menu.titel"));
+        EXPECT_EQ(eintrag.action, Aktion::keine);
+        EXPECT_EQ(eintrag.keyEquivalent, "");
+        EXPECT_EQ(eintrag.iconName, "document-new");
+        ASSERT_TRUE(eintrag.submenu);
+        EXPECT_EQ(*eintrag.submenu, *vorlagen) << "same entries as the toolbar menu";
+    }
+
+    // Kind 2 and kinds above 3 answer nothing and leave the list as it was.
+    const auto vorher = erweiterung.liste();
+    fs::remove_all(Ablage::eigeneVorlagen());
+    for (const MenueArt art : {MenueArt{2}, MenueArt{4}, MenueArt{1000}}) {
+        EXPECT_FALSE(erweiterung.menu(art)) << art;
+        EXPECT_EQ(erweiterung.liste(), vorher) << art;
+    }
+}
+
+TEST_F(ErweiterungTest, TagsUndTrennerJeNachGruppen) {
+    struct Fall {
+        std::vector<std::string> eingebaut;
+        std::vector<std::string> eigen;
+        std::string gestalt;
+    };
+    const std::vector<Fall> faelle = {
+        {{}, {}, "| 9999"},
+        {{}, {"A.txt", "B.txt"}, "0 1 | 9999"},
+        {{"text.txt", "markdown.md", "leer"}, {}, "0 1 2 | 9999"},
+        {{"text.txt", "markdown.md", "leer"}, {"A.txt", "B.txt"}, "0 1 2 | 3 4 | 9999"},
+    };
+    for (const auto& fall : faelle) {
+        SetUp();
+        for (const auto& d : fall.eingebaut)
+            eingebaute({d});
+        for (const auto& d : fall.eigen)
+            eigene({d});
+        FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+        const auto menue = erweiterung.menu(Menuearten::toolbarItemMenu);
+        ASSERT_TRUE(menue);
+        EXPECT_EQ(gestalt(*menue), fall.gestalt);
+
+        const auto& liste = erweiterung.liste();
+        ASSERT_EQ(liste.size(), fall.eingebaut.size() + fall.eigen.size());
+        for (std::size_t i = 0; i < liste.size(); ++i) {
+            EXPECT_EQ(liste[i].eingebaut, i < fall.eingebaut.size()) << "built-in ones first";
+        }
+        for (const auto& e : menue->items) {
+            if (e.isSeparatorItem())
+                continue;
+            EXPECT_EQ(e.action, Aktion::anlegen);
+            EXPECT_EQ(e.keyEquivalent, "");
+            EXPECT_FALSE(e.submenu);
+            if (e.tag == verwaltenTag) {
+                EXPECT_EQ(e.title, L("menu.verwalten"));
+                EXPECT_EQ(e.iconName, "");
+                continue;
+            }
+            const auto& vorlage = liste.at(static_cast<std::size_t>(e.tag));
+            EXPECT_EQ(e.title, vorlage.name);
+            EXPECT_EQ(e.iconName, "symbol:" + vorlage.quelle.filename().string());
+        }
+    }
+}
+
+TEST_F(ErweiterungTest, AusgeblendeteFehlenUndDieTagsDahinterRuecken) {
+    eingebaute({"text.txt", "markdown.md", "leer"});
+    // The own template's name is decomposed on disk and precomposed in the hidden list.
+    eigene(
+        {"U\xcc\x88"
+         "bung.txt",
+         "Brief.txt"});
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    ASSERT_TRUE(erweiterung.menu(Menuearten::toolbarItemMenu));
+    const auto alle = erweiterung.liste();
+    ASSERT_EQ(alle.size(), 5u);
+
+    einstellen({alle[1].id,
+                "eigen:\xc3\x9c"
+                "bung.txt",
+                "eingebaut:gibt-es-nicht"});
+    const auto menue = erweiterung.menu(Menuearten::toolbarItemMenu);
+    ASSERT_TRUE(menue);
+    EXPECT_EQ(gestalt(*menue), "0 1 | 2 | 9999");
+    const std::vector<Vorlage> erwartet = {alle[0], alle[2],
+                                           alle[3].id == "eigen:Brief.txt" ? alle[3] : alle[4]};
+    EXPECT_EQ(erweiterung.liste(), erwartet);
+    EXPECT_EQ(menue->items[1].title, alle[2].name);
+
+    // Everything hidden: only the fixed entries remain.
+    einstellen({alle[0].id, alle[1].id, alle[2].id, alle[3].id, alle[4].id});
+    EXPECT_EQ(gestalt(*erweiterung.menu(Menuearten::toolbarItemMenu)), "| 9999");
+    EXPECT_TRUE(erweiterung.liste().empty());
+}
+
+TEST_F(ErweiterungTest, ZielordnerNachAuswahl) {
+    eingebaute({"text.txt"});
+    const auto ordnerA = arbeit / "A";
+    const auto ordnerB = arbeit / "B";
+    const auto paket = arbeit / "Programm.app";
+    const auto datei = arbeit / "notiz.txt";
+    for (const auto& o : {ordnerA, ordnerB, paket})
+        fs::create_directories(o);
+    schreibe(datei, "x");
+    steuerung.werte[paket] = Ressourcenwerte{true, true};
+    steuerung.werte[arbeit / "unlesbar"] = std::nullopt;
+
+    struct Fall {
+        std::string name;
+        std::optional<std::vector<fs::path>> auswahl;
+        fs::path erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"nichts ausgewaehlt", std::nullopt, arbeit},
+        {"leere Auswahl", std::vector<fs::path>{}, arbeit},
+        {"ein Ordner", std::vector<fs::path>{ordnerA}, ordnerA},
+        {"ein Paket", std::vector<fs::path>{paket}, arbeit},
+        {"eine Datei", std::vector<fs::path>{datei}, arbeit},
+        {"zwei Ordner", std::vector<fs::path>{ordnerA, ordnerB}, arbeit},
+        {"unlesbare Werte", std::vector<fs::path>{arbeit / "unlesbar"}, arbeit},
+    };
+    const auto neuerName = L("name.unbenannt") + ".txt";
+    for (const auto& fall : faelle) {
+        FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+        steuerung.ziel = arbeit;
+        steuerung.auswahl = fall.auswahl;
+        arbeitsplatz.journal.clear();
+        erweiterung.anlegen(0);
+        const auto neu = fall.erwartet / neuerName;
+        EXPECT_EQ(plattform::lesen(neu), "eingebaut text.txt") << fall.name;
+        EXPECT_EQ(arbeitsplatz.journal, std::vector<std::string>{"zeigen " + neu.string()})
+            << fall.name;
+        fs::remove(neu);
+    }
+}
+
+TEST_F(ErweiterungTest, OhneZielordnerNurPiepen) {
+    eingebaute({"text.txt"});
+    schreibe(arbeit / "notiz.txt", "x");
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    steuerung.auswahl = std::vector<fs::path>{arbeit / "notiz.txt"};
+    erweiterung.anlegen(0);
+    EXPECT_EQ(arbeitsplatz.journal, std::vector<std::string>{"piep"});
+    EXPECT_EQ(plattform::auflisten(arbeit)->size(), 1u);
+}
+
+TEST_F(ErweiterungTest, LeereListeWirdVorDemAnlegenNeuGelesen) {
+    eingebaute({"text.txt"});
+    eigene({"Brief.txt"});
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    steuerung.ziel = arbeit;
+    ASSERT_TRUE(erweiterung.liste().empty());
+    erweiterung.anlegen(1);
+    ASSERT_EQ(erweiterung.liste().size(), 2u);
+    EXPECT_EQ(plattform::lesen(arbeit / "Brief.txt"), "eigen Brief.txt");
+}
+
+TEST_F(ErweiterungTest, VerwaltenStartetDieAppOhneDieListeZuLesen) {
+    eingebaute({"text.txt"});
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    erweiterung.anlegen(verwaltenTag);
+    EXPECT_EQ(arbeitsplatz.journal, std::vector<std::string>{"app " + app.string()});
+    EXPECT_TRUE(erweiterung.liste().empty());
+}
+
+TEST_F(ErweiterungTest, VeralteteTagsBewirkenNichts) {
+    eingebaute({"text.txt", "markdown.md"});
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    steuerung.ziel = arbeit;
+    ASSERT_TRUE(erweiterung.menu(Menuearten::contextualMenuForContainer));
+    for (const Tag tag : {Tag{-1}, Tag{2}, Tag{3}, Tag{9998}, Tag{10000}}) {
+        erweiterung.anlegen(tag);
+        EXPECT_TRUE(arbeitsplatz.journal.empty()) << tag;
+        EXPECT_TRUE(plattform::auflisten(arbeit)->empty()) << tag;
+    }
+}
+
+TEST_F(ErweiterungTest, FehlschlagGibtLogzeileUndDannPiep) {
+    eingebaute({"text.txt", "markdown.md"});
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    ASSERT_TRUE(erweiterung.menu(Menuearten::contextualMenuForContainer));
+
+    struct Fall {
+        std::string name;
+        fs::path ziel;
+        Tag tag;
+    };
+    std::vector<Fall> faelle = {
+        {"Ordner fehlt", arbeit / "gibt es nicht \xff", 0},
+        {"Ziel ist eine Datei", arbeit / "datei", 0},
+    };
+    schreibe(arbeit / "datei", "x");
+    if (geteuid() != 0) {
+        // Permission bits stop only a user other than root.
+        fs::create_directories(arbeit / "schreibgeschuetzt");
+        fs::permissions(arbeit / "schreibgeschuetzt",
+                        fs::perms::owner_read | fs::perms::owner_exec);
+        faelle.push_back({"ohne Schreibrecht", arbeit / "schreibgeschuetzt", 0});
+    }
+    // The template vanished between the menu and the click.
+    fs::create_directories(arbeit / "ok");
+    fs::remove(erweiterung.liste()[1].quelle);
+    faelle.push_back({"Vorlage verschwunden", arbeit / "ok", 1});
+
+    for (const auto& fall : faelle) {
+        arbeitsplatz.journal.clear();
+        steuerung.ziel = fall.ziel;
+        erweiterung.anlegen(fall.tag);
+        ASSERT_EQ(arbeitsplatz.journal.size(), 2u) << fall.name;
+        const auto anfang =
+            "log Frischblatt: Anlegen fehlgeschlagen in " + fall.ziel.string() + ": ";
+        EXPECT_EQ(arbeitsplatz.journal[0].substr(0, anfang.size()), anfang) << fall.name;
+        EXPECT_GT(arbeitsplatz.journal[0].size(), anfang.size()) << "carries the error text";
+        EXPECT_EQ(arbeitsplatz.journal[1], "piep") << fall.name;
+    }
+    EXPECT_TRUE(plattform::auflisten(arbeit / "ok")->empty());
+    if (geteuid() != 0) {
+        fs::permissions(arbeit / "schreibgeschuetzt", fs::perms::owner_all);
+        EXPECT_TRUE(plattform::auflisten(arbeit / "schreibgeschuetzt")->empty());
+    }
+}
+
+TEST_F(ErweiterungTest, FehlerzeileSetztPfadUndTextEin) {
+    EXPECT_EQ(FBFinderErweiterung::fehlerZeile("/a/%@ b\xff", "kaputt: %@"),
+              "Frischblatt: Anlegen fehlgeschlagen in /a/%@ b\xff: kaputt: %@");
+}
+
+TEST_F(ErweiterungTest, OeffnenOderZeigenNachDenFrischGelesenenEinstellungen) {
+    eingebaute({"text.txt"});
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    steuerung.ziel = arbeit;
+    ASSERT_TRUE(erweiterung.menu(Menuearten::contextualMenuForContainer));
+    const auto basis = L("name.unbenannt");
+
+    einstellen({}, true);  // saved after the menu was built
+    erweiterung.anlegen(0);
+    einstellen({}, false);
+    erweiterung.anlegen(0);
+    EXPECT_EQ(arbeitsplatz.journal,
+              (std::vector<std::string>{"oeffnen " + (arbeit / (basis + ".txt")).string(),
+                                        "zeigen " + (arbeit / (basis + " 2.txt")).string()}));
+}
+
+TEST_F(ErweiterungTest, OhneBundleNurEigeneVorlagenUndKeinAppStart) {
+    plattform::hauptBundleFestlegen(heim / "gibt-es-nicht");
+    eigene({"Brief.txt"});
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    EXPECT_EQ(gestalt(*erweiterung.menu(Menuearten::toolbarItemMenu)), "0 | 9999");
+    erweiterung.anlegen(verwaltenTag);
+    EXPECT_TRUE(arbeitsplatz.journal.empty());
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frischblatt/erweiterung/kontext_steuerung.hpp"
+
+namespace fs = std::filesystem;
+using namespace frischblatt;
+
+namespace {
+
+TEST(KontextSteuerung, BedientNurEingeschaltetUndInUeberwachtenOrdnern) {
+    bool an = true;
+    int gefragt = 0;
+    KontextSteuerung steuerung([&] {
+        ++gefragt;
+        return an;
+    });
+    steuerung.setDirectoryURLs({"/home/anna/", "/srv/daten"});
+
+    struct Fall {
+        std::string name;
+        Kontext kontext;
+        bool erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"Hintergrund im Ordner selbst", {"/srv/daten", {}}, true},
+        {"Hintergrund darunter", {"/home/anna/Dokumente", {}}, true},
+        {"Auswahl darunter", {"/srv/daten", {"/srv/daten/a", "/srv/daten/b/c"}}, true},
+        {"nur Auswahl", {std::nullopt, {"/home/anna/x"}}, true},
+        {"ausserhalb", {"/srv", {}}, false},
+        {"Namensanfang zaehlt nicht", {"/srv/datenbank", {}}, false},
+        {"mit .. heraus", {"/srv/daten/../andere", {}}, false},
+        {"ein Element ausserhalb", {"/srv/daten", {"/srv/daten/a", "/tmp/b"}}, false},
+        {"relativer Pfad", {"srv/daten", {}}, false},
+        {"leerer Kontext", {std::nullopt, {}}, false},
+    };
+    for (const auto& fall : faelle) {
+        EXPECT_EQ(steuerung.bedient(fall.kontext), fall.erwartet) << fall.name;
+    }
+
+    an = false;
+    EXPECT_FALSE(steuerung.bedient({"/srv/daten", {}}));
+    EXPECT_FALSE(steuerung.isExtensionEnabled());
+    an = true;
+    EXPECT_TRUE(steuerung.isExtensionEnabled());
+    EXPECT_GE(gefragt, 3) << "the enabled state is asked afresh every time";
+
+    steuerung.setDirectoryURLs({"/"});
+    EXPECT_TRUE(steuerung.bedient({"/tmp", {"/usr/bin/env"}}));
+}
+
+TEST(KontextSteuerung, SitzungSetztDenKontextUndStelltDenAltenWiederHer) {
+    KontextSteuerung steuerung([] { return true; });
+    EXPECT_EQ(steuerung.targetedURL(), std::nullopt);
+    EXPECT_EQ(steuerung.selectedItemURLs(), std::nullopt);
+    {
+        KontextSteuerung::Sitzung aussen(steuerung, {"/a", {"/a/x", "/a/y"}});
+        EXPECT_EQ(steuerung.targetedURL(), fs::path("/a"));
+        EXPECT_EQ(steuerung.selectedItemURLs(), (std::vector<fs::path>{"/a/x", "/a/y"}));
+        {
+            KontextSteuerung::Sitzung innen(steuerung, {"/b", {}});
+            EXPECT_EQ(steuerung.targetedURL(), fs::path("/b"));
+            EXPECT_EQ(steuerung.selectedItemURLs(), std::nullopt) << "empty is absent";
+        }
+        EXPECT_EQ(steuerung.targetedURL(), fs::path("/a"));
+    }
+    EXPECT_EQ(steuerung.targetedURL(), std::nullopt);
+}
+
+TEST(KontextSteuerung, RessourcenwerteAusDemDateisystem) {
+    const fs::path heim = std::getenv("FRISCHBLATT_TEST_HOME");
+    fs::remove_all(heim / "rw");
+    fs::create_directories(heim / "rw/Programm.app");
+    { std::ofstream(heim / "rw/datei") << "x"; }
+    fs::create_directory_symlink(heim / "rw/Programm.app", heim / "rw/verweis");
+
+    KontextSteuerung steuerung([] { return true; });
+    const auto werte = [&](const char* name) {
+        return steuerung.ressourcenWerte(heim / "rw" / name);
+    };
+    ASSERT_TRUE(werte("Programm.app"));
+    EXPECT_EQ(werte("Programm.app")->isDirectory, true);
+    EXPECT_EQ(werte("Programm.app")->isPackage, false) << "no folder is a package here";
+    EXPECT_EQ(werte("verweis")->isDirectory, true) << "links are followed";
+    EXPECT_EQ(werte("datei")->isDirectory, false);
+    EXPECT_FALSE(werte("fehlt"));
+}
+
+}  // namespace

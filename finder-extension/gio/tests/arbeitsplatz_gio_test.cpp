@@ -1,0 +1,116 @@
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "frischblatt/erweiterung/arbeitsplatz_gio.hpp"
+#include "frischblatt/plattform/dateien.hpp"
+#include "privater_bus.hpp"
+
+namespace fs = std::filesystem;
+using namespace frischblatt;
+
+namespace {
+
+const fs::path heim = std::getenv("FRISCHBLATT_TEST_HOME");
+
+void schreibe(const fs::path& pfad, const std::string& inhalt,
+              fs::perms rechte = fs::perms::owner_read | fs::perms::owner_write) {
+    fs::create_directories(pfad.parent_path());
+    std::ofstream(pfad, std::ios::binary) << inhalt;
+    fs::permissions(pfad, rechte);
+}
+
+// Waits up to five seconds for a file that another process writes.
+std::optional<std::string> warteAufDatei(const fs::path& pfad) {
+    for (int i = 0; i < 500; ++i) {
+        if (auto inhalt = plattform::lesen(pfad); inhalt && !inhalt->empty())
+            return inhalt;
+        g_usleep(10000);
+    }
+    return std::nullopt;
+}
+
+TEST(ArbeitsplatzGio, SymbolNachDemTypDesNamens) {
+    ArbeitsplatzGio arbeitsplatz({});
+    const std::vector<std::pair<std::string, std::string>> faelle = {
+        {"/gibt/es/nicht/notiz.txt", "text-plain"},
+        {"/x/seite.html", "text-html"},
+        {"/x/tabelle.csv", "text-csv"},
+        {"/x/unbekannt.endungxyz", "application-octet-stream"},
+    };
+    for (const auto& [datei, symbol] : faelle) {
+        EXPECT_EQ(arbeitsplatz.iconForFile(datei), symbol) << datei;
+    }
+    for (const char* datei : {"/x/leer", "/x/\xff\xfe.txt", "/"}) {
+        EXPECT_FALSE(arbeitsplatz.iconForFile(datei).empty()) << datei;
+    }
+}
+
+TEST(ArbeitsplatzGio, PiepenGehtAnDenGastgeber) {
+    int gepiept = 0;
+    ArbeitsplatzGio arbeitsplatz([&] { ++gepiept; });
+    arbeitsplatz.beep();
+    EXPECT_EQ(gepiept, 1);
+    ArbeitsplatzGio stumm({});
+    stumm.beep();  // a host without a sound: nothing happens, nothing breaks
+}
+
+TEST(ArbeitsplatzGio, ZeigenRuftShowItemsAufDemSitzungsbus) {
+    test::PrivaterBus bus(heim / "bus");
+    test::DateimanagerAttrappe dateimanager(bus.adresse());
+    ArbeitsplatzGio arbeitsplatz({});
+    arbeitsplatz.activateFileViewerSelectingURLs({"/tmp/ein Ordner/neu ä.txt"});
+    ASSERT_TRUE(dateimanager.warteAufAufruf());
+    ASSERT_EQ(dateimanager.aufrufe.size(), 1u);
+    EXPECT_EQ(dateimanager.aufrufe[0].uris,
+              std::vector<std::string>{"file:///tmp/ein%20Ordner/neu%20%C3%A4.txt"});
+    EXPECT_EQ(dateimanager.aufrufe[0].startId, "");
+}
+
+TEST(ArbeitsplatzGio, OeffnenMitDerStandardanwendung) {
+    // A desktop entry of the test's own, made the default for plain text in its home.
+    const auto protokoll = heim / "geoeffnet.txt";
+    fs::remove(protokoll);
+    schreibe(heim / ".local/share/applications/frischblatt-test.desktop",
+             "[Desktop Entry]\nType=Application\nName=Test\nMimeType=text/plain;\n"
+             "Exec=sh -c 'printf %s \"$1\" > " +
+                 protokoll.string() + "' sh %f\n");
+    schreibe(heim / ".config/mimeapps.list",
+             "[Default Applications]\ntext/plain=frischblatt-test.desktop\n");
+    const auto datei = heim / "Dokument mit Leerzeichen.txt";
+    schreibe(datei, "x");
+
+    ArbeitsplatzGio arbeitsplatz({});
+    arbeitsplatz.openURL(datei);
+    EXPECT_EQ(warteAufDatei(protokoll), datei.string());
+}
+
+TEST(ArbeitsplatzGio, AppStartetLosgeloestOhneZombie) {
+    const auto app = heim / "Programme/Frischblatt.app";
+    const auto protokoll = heim / "app-gestartet.txt";
+    fs::remove(protokoll);
+    schreibe(app / "Contents/MacOS/Frischblatt",
+             "#!/bin/sh\nprintf '%s %s' \"$0\" \"$#\" > '" + protokoll.string() + "'\n",
+             fs::perms::owner_all);
+
+    ArbeitsplatzGio arbeitsplatz({});
+    arbeitsplatz.openApplicationAtURL(app);
+    EXPECT_EQ(warteAufDatei(protokoll), (app / "Contents/MacOS/Frischblatt").string() + " 0");
+    // The app was started through an intermediate child that is already reaped: the
+    // host has no child left to wait for.
+    errno = 0;
+    EXPECT_EQ(waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+
+    // A bundle without the program: nothing happens, nothing is thrown.
+    arbeitsplatz.openApplicationAtURL(heim / "gibt-es-nicht.app");
+}
+
+}  // namespace

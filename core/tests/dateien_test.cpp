@@ -1,0 +1,383 @@
+// File services: existence, folders, listing, copying (exclusive, complete or not at all,
+// links never followed), attributes, reading and the atomic writer.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <csignal>
+
+#include <algorithm>
+
+#include "frischblatt/plattform/dateien.hpp"
+#include "frischblatt/plattform/fehler.hpp"
+#include "hilfe.hpp"
+
+namespace frischblatt::plattform {
+namespace {
+
+namespace fs = std::filesystem;
+using test::inhalt;
+using test::schreiben;
+
+class Dateien : public test::ImTestHeim {};
+
+mode_t rechteVon(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+}
+
+std::vector<std::string> namenIn(const fs::path& ordner) {
+    std::vector<std::string> namen;
+    for (const auto& e : fs::directory_iterator(ordner)) {
+        namen.push_back(e.path().filename().string());
+    }
+    std::sort(namen.begin(), namen.end());
+    return namen;
+}
+
+// Limits the size of files this process may write, as a full disk would; the write
+// that crosses the limit fails with EFBIG instead of raising SIGXFSZ.
+class Dateigrenze {
+  public:
+    explicit Dateigrenze(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &alt_);
+        altesSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit neu = alt_;
+        neu.rlim_cur = bytes;
+        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &neu), 0);
+    }
+    ~Dateigrenze() {
+        ::setrlimit(RLIMIT_FSIZE, &alt_);
+        std::signal(SIGXFSZ, altesSignal_);
+    }
+    Dateigrenze(const Dateigrenze&) = delete;
+    Dateigrenze& operator=(const Dateigrenze&) = delete;
+
+  private:
+    rlimit alt_{};
+    void (*altesSignal_)(int) = nullptr;
+};
+
+// ---- existence, folders, listing ----
+
+TEST_F(Dateien, ExistiertFolgtLinks) {
+    schreiben(arbeit() / "datei", "x");
+    fs::create_directory(arbeit() / "ordner");
+    fs::create_symlink("datei", arbeit() / "link");
+    fs::create_symlink("fehlt", arbeit() / "toter-link");
+    EXPECT_TRUE(existiert(arbeit() / "datei"));
+    EXPECT_TRUE(existiert(arbeit() / "ordner"));
+    EXPECT_TRUE(existiert(arbeit() / "link"));
+    EXPECT_FALSE(existiert(arbeit() / "toter-link"));
+    EXPECT_FALSE(existiert(arbeit() / "nichts"));
+    EXPECT_FALSE(existiert(arbeit() / "datei" / "unter"));
+}
+
+TEST_F(Dateien, OrdnerAnlegenMitElternUndVorhandenem) {
+    const fs::path tief = arbeit() / "a" / "b c" / "d";
+    ordnerAnlegen(tief);
+    EXPECT_TRUE(fs::is_directory(tief));
+    EXPECT_NO_THROW(ordnerAnlegen(tief));
+    schreiben(arbeit() / "datei", "x");
+    EXPECT_THROW(ordnerAnlegen(arbeit() / "datei"), DateiFehler);
+    EXPECT_THROW(ordnerAnlegen(arbeit() / "datei" / "unter"), DateiFehler);
+}
+
+TEST_F(Dateien, AuflistenLaesstVersteckteWeg) {
+    schreiben(arbeit() / ".DS_Store", "");
+    schreiben(arbeit() / ".versteckt", "");
+    schreiben(arbeit() / "Brief.docx", "");
+    fs::create_directory(arbeit() / "Angebot.pages");
+    fs::create_symlink("fehlt", arbeit() / "Link");
+    auto liste = auflisten(arbeit());
+    ASSERT_TRUE(liste);
+    std::sort(liste->begin(), liste->end());
+    EXPECT_EQ(*liste, (std::vector<fs::path>{arbeit() / "Angebot.pages", arbeit() / "Brief.docx",
+                                             arbeit() / "Link"}));
+    EXPECT_FALSE(auflisten(arbeit() / "fehlt"));
+    EXPECT_FALSE(auflisten(arbeit() / "Brief.docx"));
+}
+
+// ---- copying ----
+
+TEST_F(Dateien, KopiertDateiMitInhaltUndRechten) {
+    const std::string daten(300000, 'x');
+    schreiben(arbeit() / "vorlage.sh", daten);
+    fs::permissions(arbeit() / "vorlage.sh", fs::perms(0750));
+    kopieren(arbeit() / "vorlage.sh", arbeit() / "neu.sh");
+    EXPECT_EQ(inhalt(arbeit() / "neu.sh"), daten);
+    EXPECT_EQ(rechteVon(arbeit() / "neu.sh"), 0750u);
+}
+
+TEST_F(Dateien, KopiertLeereUndSchreibgeschuetzteDatei) {
+    schreiben(arbeit() / "leer", "");
+    fs::permissions(arbeit() / "leer", fs::perms(0444));
+    kopieren(arbeit() / "leer", arbeit() / "neu");
+    EXPECT_EQ(fs::file_size(arbeit() / "neu"), 0u);
+    EXPECT_EQ(rechteVon(arbeit() / "neu"), 0444u);
+}
+
+TEST_F(Dateien, LinkAlsQuelleWirdGefolgt) {
+    schreiben(arbeit() / "echt.txt", "Inhalt");
+    fs::create_symlink("echt.txt", arbeit() / "link.txt");
+    kopieren(arbeit() / "link.txt", arbeit() / "neu.txt");
+    EXPECT_FALSE(fs::is_symlink(arbeit() / "neu.txt"));
+    EXPECT_EQ(inhalt(arbeit() / "neu.txt"), "Inhalt");
+}
+
+TEST_F(Dateien, UeberschreibtNieEtwasVorhandenes) {
+    schreiben(arbeit() / "vorlage.txt", "neu");
+    schreiben(arbeit() / "ziel.txt", "wertvoll");
+    fs::create_directory(arbeit() / "ordner");
+    schreiben(arbeit() / "ordner" / "drin", "wertvoll");
+    fs::create_symlink("ziel.txt", arbeit() / "link-auf-datei");
+    fs::create_symlink("wohin", arbeit() / "toter-link");
+
+    for (const char* ziel : {"ziel.txt", "ordner", "link-auf-datei", "toter-link"}) {
+        try {
+            kopieren(arbeit() / "vorlage.txt", arbeit() / ziel);
+            ADD_FAILURE() << "copied over " << ziel;
+        } catch (const DateiFehler& f) {
+            EXPECT_EQ(f.code(), std::errc::file_exists) << ziel;
+        }
+    }
+    fs::create_directory(arbeit() / "ordner-vorlage");
+    EXPECT_THROW(kopieren(arbeit() / "ordner-vorlage", arbeit() / "ordner"), DateiFehler);
+    EXPECT_EQ(inhalt(arbeit() / "ziel.txt"), "wertvoll");
+    EXPECT_EQ(inhalt(arbeit() / "ordner" / "drin"), "wertvoll");
+    EXPECT_EQ(namenIn(arbeit() / "ordner"), std::vector<std::string>{"drin"});
+    EXPECT_EQ(fs::read_symlink(arbeit() / "toter-link"), "wohin");
+    EXPECT_FALSE(fs::exists(arbeit() / "wohin")) << "wrote through a dangling link";
+}
+
+TEST_F(Dateien, FehlendeQuelleOderZielordnerLaesstNichtsZurueck) {
+    schreiben(arbeit() / "vorlage.txt", "x");
+    EXPECT_THROW(kopieren(arbeit() / "fehlt.txt", arbeit() / "neu.txt"), DateiFehler);
+    EXPECT_THROW(kopieren(arbeit() / "vorlage.txt", arbeit() / "fehlt" / "neu.txt"), DateiFehler);
+    EXPECT_EQ(namenIn(arbeit()), std::vector<std::string>{"vorlage.txt"});
+}
+
+TEST_F(Dateien, FifoAlsQuelleBlockiertNicht) {
+    ASSERT_EQ(::mkfifo((arbeit() / "rohr").c_str(), 0600), 0);
+    EXPECT_THROW(kopieren(arbeit() / "rohr", arbeit() / "neu"), DateiFehler);
+    EXPECT_FALSE(fs::exists(arbeit() / "neu"));
+    EXPECT_FALSE(lesen(arbeit() / "rohr"));
+}
+
+TEST_F(Dateien, KopiertOrdnerMitLinksAlsLinks) {
+    const fs::path v = arbeit() / "Projekt";
+    schreiben(v / "README.md", "# Projekt\n");
+    schreiben(v / ".versteckt", "mit");
+    schreiben(v / "src" / "main.py", "print()\n");
+    fs::permissions(v / "src" / "main.py", fs::perms(0700));
+    schreiben(arbeit() / "aussen.txt", "draussen");
+    fs::create_symlink("../README.md", v / "src" / "zurueck");
+    fs::create_symlink(arbeit() / "aussen.txt", v / "absolut");
+    fs::create_symlink(".", v / "schleife");            // a loop onto itself
+    fs::create_symlink("../src", v / "src" / "kreis");  // a loop through the parent
+    fs::create_symlink("nirgends", v / "tot");
+    fs::create_directory(v / "leer");
+    fs::permissions(v / "leer", fs::perms(0500));
+
+    kopieren(v, arbeit() / "Kopie");
+    const fs::path k = arbeit() / "Kopie";
+    EXPECT_EQ(namenIn(k), (std::vector<std::string>{".versteckt", "README.md", "absolut", "leer",
+                                                    "schleife", "src", "tot"}));
+    EXPECT_EQ(inhalt(k / "src" / "main.py"), "print()\n");
+    EXPECT_EQ(rechteVon(k / "src" / "main.py"), 0700u);
+    EXPECT_EQ(rechteVon(k / "leer"), 0500u);
+    for (const auto& [link, ziel] :
+         std::vector<std::pair<fs::path, fs::path>>{{k / "src" / "zurueck", "../README.md"},
+                                                    {k / "absolut", arbeit() / "aussen.txt"},
+                                                    {k / "schleife", "."},
+                                                    {k / "src" / "kreis", "../src"},
+                                                    {k / "tot", "nirgends"}}) {
+        ASSERT_TRUE(fs::is_symlink(link)) << link;
+        EXPECT_EQ(fs::read_symlink(link), ziel) << link;
+    }
+    EXPECT_EQ(inhalt(arbeit() / "aussen.txt"), "draussen");
+}
+
+TEST_F(Dateien, OrdnerInSichSelbstWirdAbgelehnt) {
+    const fs::path v = arbeit() / "Projekt";
+    schreiben(v / "a.txt", "a");
+    fs::create_directory(v / "unter");
+    for (const fs::path& ziel : {v / "Kopie", v / "unter" / "Kopie"}) {
+        try {
+            kopieren(v, ziel);
+            ADD_FAILURE() << "copied a folder into itself: " << ziel;
+        } catch (const DateiFehler& f) {
+            EXPECT_EQ(f.code(), std::errc::invalid_argument);
+        }
+        EXPECT_FALSE(fs::exists(ziel));
+    }
+}
+
+TEST_F(Dateien, UnlesbaresImOrdnerEntferntDieHalbeKopie) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads everything";
+    }
+    const fs::path v = arbeit() / "Projekt";
+    schreiben(v / "a" / "eins.txt", "1");
+    schreiben(v / "z" / "geheim.txt", "2");
+    fs::create_directory(v / "m");
+    fs::permissions(v / "m", fs::perms(0555));  // read-only folders in the half copy
+    fs::permissions(v / "z" / "geheim.txt", fs::perms::none);
+    EXPECT_THROW(kopieren(v, arbeit() / "Kopie"), DateiFehler);
+    EXPECT_FALSE(fs::exists(arbeit() / "Kopie"));
+}
+
+// A socket cannot be copied; whatever was copied before it (here possibly a read-only
+// folder with content) is removed again.
+TEST_F(Dateien, UnkopierbaresImOrdnerEntferntDieHalbeKopie) {
+    const fs::path v = arbeit() / "Projekt";
+    schreiben(v / "a" / "eins.txt", "1");
+    schreiben(v / "m" / "drin.txt", "2");
+    fs::permissions(v / "m", fs::perms(0555));
+    fs::create_directory(v / "z");
+    const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    // Bound by a relative name: socket paths are limited to 107 bytes.
+    const std::string name = "sock";
+    std::copy(name.begin(), name.end(), adresse.sun_path);
+    const fs::path vorher = fs::current_path();
+    fs::current_path(v / "z");
+    const int rc = ::bind(s, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse);
+    fs::current_path(vorher);
+    ::close(s);
+    ASSERT_EQ(rc, 0);
+    try {
+        kopieren(v, arbeit() / "Kopie");
+        ADD_FAILURE() << "a socket was copied";
+    } catch (const DateiFehler& f) {
+        EXPECT_EQ(f.code(), std::errc::operation_not_supported);
+        EXPECT_NE(std::string(f.what()).find("sock"), std::string::npos) << f.what();
+    }
+    EXPECT_FALSE(fs::exists(arbeit() / "Kopie"));
+}
+
+TEST_F(Dateien, VolleFestplatteEntferntDieHalbeKopie) {
+    schreiben(arbeit() / "gross.bin", std::string(1 << 20, 'g'));
+    schreiben(arbeit() / "Projekt" / "a.txt", "klein");
+    schreiben(arbeit() / "Projekt" / "b.bin", std::string(1 << 20, 'b'));
+    {
+        const Dateigrenze grenze(64 * 1024);
+        try {
+            kopieren(arbeit() / "gross.bin", arbeit() / "kopie.bin");
+            ADD_FAILURE() << "a short copy counted as success";
+        } catch (const DateiFehler& f) {
+            EXPECT_EQ(f.code(), std::errc::file_too_large);
+        }
+        EXPECT_THROW(kopieren(arbeit() / "Projekt", arbeit() / "Kopie"), DateiFehler);
+    }
+    EXPECT_FALSE(fs::exists(arbeit() / "kopie.bin"));
+    EXPECT_FALSE(fs::exists(arbeit() / "Kopie"));
+    EXPECT_EQ(fs::file_size(arbeit() / "gross.bin"), 1u << 20);
+}
+
+TEST_F(Dateien, NamenMitBeliebigenBytes) {
+    schreiben(arbeit() / "vorlage", "x");
+    const std::string namen[] = {
+        "nicht-utf8-\xFF\xFE", "zeile\numbruch",      "\"zitat\" 'und' \\", "-f", "--help",
+        " leer vorne",         std::string(255, 'n'),
+    };
+    for (const auto& name : namen) {
+        kopieren(arbeit() / "vorlage", arbeit() / name);
+        EXPECT_EQ(inhalt(arbeit() / name), "x") << name;
+    }
+    try {
+        kopieren(arbeit() / "vorlage", arbeit() / std::string(256, 'n'));
+        ADD_FAILURE() << "a name over 255 bytes";
+    } catch (const DateiFehler& f) {
+        EXPECT_EQ(f.code(), std::errc::filename_too_long);
+    }
+    EXPECT_EQ(namenIn(arbeit()).size(), std::size(namen) + 1);
+}
+
+// ---- attributes ----
+
+TEST_F(Dateien, AttributeSetzen) {
+    schreiben(arbeit() / "datei", "x");
+    fs::permissions(arbeit() / "datei", fs::perms(0600));
+    const auto zeit =
+        std::chrono::system_clock::from_time_t(1700000000) + std::chrono::milliseconds(250);
+    EXPECT_TRUE(attributeSetzen(arbeit() / "datei", zeit, 0755));
+    struct stat st {};
+    ASSERT_EQ(::stat((arbeit() / "datei").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1700000000);
+    EXPECT_EQ(st.st_mtim.tv_nsec, 250000000);
+    EXPECT_EQ(st.st_mode & 07777, 0755u);
+    EXPECT_TRUE(attributeSetzen(arbeit() / "datei", zeit, std::nullopt));
+    EXPECT_EQ(rechteVon(arbeit() / "datei"), 0755u);
+    EXPECT_FALSE(attributeSetzen(arbeit() / "fehlt", zeit, 0755));
+}
+
+// ---- reading and the atomic writer ----
+
+TEST_F(Dateien, LesenGanzOderNichts) {
+    schreiben(arbeit() / "datei", std::string("a\0b", 3));
+    EXPECT_EQ(lesen(arbeit() / "datei"), std::string("a\0b", 3));
+    EXPECT_EQ(lesen(arbeit() / "datei", 3), std::string("a\0b", 3));
+    EXPECT_FALSE(lesen(arbeit() / "datei", 2));
+    EXPECT_FALSE(lesen(arbeit() / "fehlt"));
+    EXPECT_FALSE(lesen(arbeit()));
+}
+
+TEST_F(Dateien, AtomarSchreibenErsetztGanz) {
+    const fs::path ziel = arbeit() / "einstellungen.json";
+    atomarSchreiben(ziel, "erste Fassung, etwas laenger");
+    EXPECT_EQ(inhalt(ziel), "erste Fassung, etwas laenger");
+    atomarSchreiben(ziel, "zweite");
+    EXPECT_EQ(inhalt(ziel), "zweite");
+    EXPECT_EQ(namenIn(arbeit()), std::vector<std::string>{"einstellungen.json"});
+    const mode_t maske = ::umask(0);
+    ::umask(maske);
+    EXPECT_EQ(rechteVon(ziel), 0666u & ~maske);
+}
+
+TEST_F(Dateien, AtomarSchreibenBeiVollerPlatteLaesstAltesStehen) {
+    const fs::path ziel = arbeit() / "einstellungen.json";
+    atomarSchreiben(ziel, "alt");
+    {
+        const Dateigrenze grenze(4096);
+        try {
+            atomarSchreiben(ziel, std::string(100000, 'n'));
+            ADD_FAILURE() << "a short write counted as success";
+        } catch (const DateiFehler& f) {
+            EXPECT_EQ(f.code(), std::errc::file_too_large);
+            EXPECT_NE(std::string(f.what()).find("einstellungen.json"), std::string::npos);
+        }
+    }
+    EXPECT_EQ(inhalt(ziel), "alt");
+    EXPECT_EQ(namenIn(arbeit()), std::vector<std::string>{"einstellungen.json"})
+        << "the temporary file was left behind";
+}
+
+TEST_F(Dateien, AtomarSchreibenInFehlendenOderGeschuetztenOrdner) {
+    EXPECT_THROW(atomarSchreiben(arbeit() / "fehlt" / "datei", "x"), DateiFehler);
+    fs::create_directory(arbeit() / "ordner");
+    EXPECT_THROW(atomarSchreiben(arbeit() / "ordner", "x"), DateiFehler);
+    EXPECT_TRUE(fs::is_directory(arbeit() / "ordner"));
+    EXPECT_TRUE(fs::is_empty(arbeit() / "ordner"));
+    if (::geteuid() != 0) {
+        fs::permissions(arbeit() / "ordner", fs::perms(0500));
+        EXPECT_THROW(atomarSchreiben(arbeit() / "ordner" / "datei", "x"), DateiFehler);
+    }
+}
+
+// ---- home folder ----
+
+TEST_F(Dateien, HeimAusDerBenutzerdatenbank) {
+    EXPECT_EQ(heimAusBenutzerdatenbank(), heim());
+    EXPECT_EQ(heimDesProzesses(), heim());
+}
+
+}  // namespace
+}  // namespace frischblatt::plattform

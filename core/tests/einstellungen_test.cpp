@@ -1,0 +1,142 @@
+// The settings file: reading falls back to the defaults as a whole, writing gives the
+// documented form and replaces the file atomically.
+#include <gtest/gtest.h>
+
+#include "frischblatt/ablage.hpp"
+#include "frischblatt/einstellungen.hpp"
+#include "frischblatt/plattform/fehler.hpp"
+#include "hilfe.hpp"
+
+namespace frischblatt {
+namespace {
+
+namespace fs = std::filesystem;
+using test::inhalt;
+using test::schreiben;
+
+class EinstellungsDatei : public test::ImTestHeim {};
+
+TEST_F(EinstellungsDatei, OhneDateiDieVorgabenUndNichtsAngelegt) {
+    EXPECT_EQ(Einstellungen::laden(), Einstellungen());
+    EXPECT_TRUE(Einstellungen::laden().ausgeblendet.empty());
+    EXPECT_FALSE(Einstellungen::laden().oeffnen);
+    EXPECT_FALSE(fs::exists(Ablage::ordner()));
+}
+
+struct DekodierFall {
+    const char* name;
+    std::string bytes;
+    std::optional<Einstellungen> erwartet;
+};
+
+TEST(EinstellungenDekodieren, GanzOderGarNicht) {
+    const auto e = [](std::vector<std::string> ids, bool oeffnen) {
+        return std::optional<Einstellungen>(Einstellungen(std::move(ids), oeffnen));
+    };
+    const DekodierFall faelle[] = {
+        {"sample",
+         "{\n  \"ausgeblendet\" : [\n    \"eingebaut:rtf\"\n  ],\n  \"oeffnen\" : false\n}",
+         e({"eingebaut:rtf"}, false)},
+        {"compact", R"({"oeffnen":true,"ausgeblendet":[]})", e({}, true)},
+        {"extra member", R"({"ausgeblendet":["a"],"oeffnen":true,"neu":{"x":[1,2]}})",
+         e({"a"}, true)},
+        {"order and duplicates kept", R"({"ausgeblendet":["b","a","b"],"oeffnen":false})",
+         e({"b", "a", "b"}, false)},
+        {"escapes", R"({"ausgeblendet":["eigen:\u00c4 \"x\"\n"],"oeffnen":false})",
+         e({"eigen:\xC3\x84 \"x\"\n"}, false)},
+        {"byte order mark", "\xEF\xBB\xBF{\"ausgeblendet\":[],\"oeffnen\":false}", e({}, false)},
+        {"empty", "", std::nullopt},
+        {"only a brace", "{", std::nullopt},
+        {"not an object", "[]", std::nullopt},
+        {"only the list", R"({"ausgeblendet":["eingebaut:rtf"]})", std::nullopt},
+        {"only the flag", R"({"oeffnen":true})", std::nullopt},
+        {"flag is a string", R"({"ausgeblendet":["a"],"oeffnen":"true"})", std::nullopt},
+        {"flag is a number", R"({"ausgeblendet":[],"oeffnen":1})", std::nullopt},
+        {"flag is null", R"({"ausgeblendet":[],"oeffnen":null})", std::nullopt},
+        {"list is null", R"({"ausgeblendet":null,"oeffnen":false})", std::nullopt},
+        {"list is a string", R"({"ausgeblendet":"a","oeffnen":false})", std::nullopt},
+        {"list holds a number", R"({"ausgeblendet":["a",1],"oeffnen":false})", std::nullopt},
+        {"trailing garbage", R"({"ausgeblendet":[],"oeffnen":false} x)", std::nullopt},
+        {"comment", "{/*x*/\"ausgeblendet\":[],\"oeffnen\":false}", std::nullopt},
+        {"invalid UTF-8", "{\"ausgeblendet\":[\"\xFF\"],\"oeffnen\":false}", std::nullopt},
+        {"deep nesting", std::string(100000, '['), std::nullopt},
+        {"NUL inside", std::string("{\"ausgeblendet\":[],\0\"oeffnen\":false}", 36), std::nullopt},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(einstellungenDekodieren(f.bytes), f.erwartet) << f.name;
+    }
+}
+
+TEST_F(EinstellungsDatei, KaputteDateiGibtVorgabenUndBleibtUnveraendert) {
+    schreiben(Ablage::einstellungsDatei(), R"({"ausgeblendet":["a"],"oeffnen":"ja"})");
+    EXPECT_EQ(Einstellungen::laden(), Einstellungen());
+    EXPECT_EQ(inhalt(Ablage::einstellungsDatei()), R"({"ausgeblendet":["a"],"oeffnen":"ja"})");
+    fs::remove(Ablage::einstellungsDatei());
+    fs::create_directory(Ablage::einstellungsDatei());
+    EXPECT_EQ(Einstellungen::laden(), Einstellungen());
+}
+
+TEST_F(EinstellungsDatei, SpeichernLegtOrdnerAnUndSchreibtDieForm) {
+    EXPECT_FALSE(fs::exists(Ablage::ordner()));
+    Einstellungen({"eingebaut:rtf"}, false).speichern();
+    EXPECT_EQ(inhalt(Ablage::einstellungsDatei()),
+              "{\n"
+              "  \"ausgeblendet\" : [\n"
+              "    \"eingebaut:rtf\"\n"
+              "  ],\n"
+              "  \"oeffnen\" : false\n"
+              "}\n");
+    Einstellungen().speichern();
+    EXPECT_EQ(inhalt(Ablage::einstellungsDatei()),
+              "{\n"
+              "  \"ausgeblendet\" : [],\n"
+              "  \"oeffnen\" : false\n"
+              "}\n");
+}
+
+TEST_F(EinstellungsDatei, HinUndZurueckMitReihenfolgeUndDoppelten) {
+    const Einstellungen e({"eigen:b.txt", "eingebaut:rtf", "eigen:b.txt", "eigen:Caf\xC3\xA9"},
+                          true);
+    e.speichern();
+    const std::string erste = inhalt(Ablage::einstellungsDatei());
+    EXPECT_EQ(Einstellungen::laden(), e);
+    e.speichern();
+    EXPECT_EQ(inhalt(Ablage::einstellungsDatei()), erste) << "same value, same bytes";
+}
+
+TEST_F(EinstellungsDatei, FremdesGliedFaelltBeimNaechstenSpeichernWeg) {
+    schreiben(Ablage::einstellungsDatei(),
+              R"({"zukunft":1,"ausgeblendet":["eingebaut:csv"],"oeffnen":true})");
+    const auto e = Einstellungen::laden();
+    EXPECT_EQ(e, Einstellungen({"eingebaut:csv"}, true));
+    e.speichern();
+    EXPECT_EQ(inhalt(Ablage::einstellungsDatei()).find("zukunft"), std::string::npos);
+}
+
+TEST_F(EinstellungsDatei, OrdnerNichtAnlegbarWirft) {
+    fs::create_directories(Ablage::ordner().parent_path());
+    schreiben(Ablage::ordner(), "eine Datei, wo der Ordner hin soll");
+    EXPECT_THROW(Einstellungen({"x"}, true).speichern(), plattform::DateiFehler);
+    EXPECT_EQ(inhalt(Ablage::ordner()), "eine Datei, wo der Ordner hin soll");
+}
+
+TEST_F(EinstellungsDatei, UngueltigerTextWirftUndLaesstDieDateiStehen) {
+    Einstellungen({"a"}, false).speichern();
+    const std::string vorher = inhalt(Ablage::einstellungsDatei());
+    EXPECT_THROW(Einstellungen({"eigen:\xFF"}, false).speichern(), plattform::DateiFehler);
+    EXPECT_EQ(inhalt(Ablage::einstellungsDatei()), vorher);
+}
+
+TEST(EinstellungenKodieren, RundreiseUeberDenDekodierer) {
+    const Einstellungen werte[] = {
+        Einstellungen(),
+        Einstellungen({""}, true),
+        Einstellungen({"\x01\x1F\"\\/", "eigen:\xF0\x9F\x98\x80"}, false),
+    };
+    for (const auto& e : werte) {
+        EXPECT_EQ(einstellungenDekodieren(einstellungenKodieren(e)), e);
+    }
+}
+
+}  // namespace
+}  // namespace frischblatt

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace frischblatt::test {
+
+namespace fs = std::filesystem;
+
+// A test that works inside the private home folder of its test executable. Before
+// anything is created there it checks that the code under test really resolves to that
+// home, so a misconfigured run can never touch a real home folder.
+class ImTestHeim : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A fresh, empty folder below the test home, removed after the test.
+    const fs::path& arbeit() const { return arbeit_; }
+    fs::path heim() const { return heim_; }
+
+  private:
+    fs::path heim_;
+    fs::path arbeit_;
+};
+
+void schreiben(const fs::path& pfad, std::string_view inhalt);
+std::string inhalt(const fs::path& pfad);
+
+// Lays out a bundle at `ort` with the test string tables (English and German) and the
+// given built-in template files in Contents/Resources/Vorlagen.
+void bundleBauen(const fs::path& ort, std::initializer_list<std::string_view> vorlagen,
+                 bool mitTabellen = true);
+
+// Sets the language variables for one test and restores them afterwards.
+class Sprachumgebung {
+  public:
+    struct Werte {
+        std::optional<std::string> language{}, lcAll{}, lcMessages{}, lcCollate{}, lang{};
+    };
+    explicit Sprachumgebung(const Werte& werte);
+    ~Sprachumgebung();
+    Sprachumgebung(const Sprachumgebung&) = delete;
+    Sprachumgebung& operator=(const Sprachumgebung&) = delete;
+
+  private:
+    std::optional<std::string> alt_[5];
+};
+
+}  // namespace frischblatt::test

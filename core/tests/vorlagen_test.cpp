@@ -1,0 +1,671 @@
+// Template records, locations, text lookup, bundles, the catalogue and file creation.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <unordered_set>
+
+#include "frischblatt/ablage.hpp"
+#include "frischblatt/plattform/bundle.hpp"
+#include "frischblatt/plattform/dateien.hpp"
+#include "frischblatt/plattform/fehler.hpp"
+#include "frischblatt/plattform/ordnung.hpp"
+#include "frischblatt/text.hpp"
+#include "frischblatt/vorlagen.hpp"
+#include "hilfe.hpp"
+
+namespace frischblatt {
+namespace {
+
+namespace fs = std::filesystem;
+using plattform::Bundle;
+using test::inhalt;
+using test::schreiben;
+using test::Sprachumgebung;
+
+const Sprachumgebung::Werte kEnglisch{.lang = "en_US.UTF-8"};
+const Sprachumgebung::Werte kDeutsch{.lang = "de_DE.UTF-8"};
+
+std::vector<std::string> namenVon(const std::vector<Vorlage>& liste) {
+    std::vector<std::string> namen;
+    for (const auto& v : liste) {
+        namen.push_back(v.name);
+    }
+    return namen;
+}
+
+std::vector<std::string> idsVon(const std::vector<Vorlage>& liste) {
+    std::vector<std::string> ids;
+    for (const auto& v : liste) {
+        ids.push_back(v.id);
+    }
+    return ids;
+}
+
+std::vector<std::string> namenIn(const fs::path& ordner) {
+    std::vector<std::string> namen;
+    for (const auto& e : fs::directory_iterator(ordner)) {
+        namen.push_back(e.path().filename().string());
+    }
+    std::sort(namen.begin(), namen.end());
+    return namen;
+}
+
+// ---- Vorlage ----
+
+struct NamensFall {
+    std::string datei, basis, endung;
+};
+
+TEST(TeileName, LetzterPunktMitRaendern) {
+    const NamensFall faelle[] = {
+        {"Protokoll.docx", "Protokoll", "docx"},
+        {"Bericht.tar.gz", "Bericht.tar", "gz"},
+        {"Notiz", "Notiz", ""},
+        {"leer", "leer", ""},
+        {".bashrc", ".bashrc", ""},
+        {"notiz.", "notiz.", ""},
+        {".versteckt.txt", ".versteckt", "txt"},
+        {"a..b", "a.", "b"},
+        {"", "", ""},
+        {"build.SH", "build", "SH"},
+    };
+    for (const auto& f : faelle) {
+        const auto teile = teileName(f.datei);
+        EXPECT_EQ(teile.basis, f.basis) << f.datei;
+        EXPECT_EQ(teile.endung, f.endung) << f.datei;
+    }
+}
+
+TEST(Vorlage, EndungAusDerQuelle) {
+    EXPECT_EQ(Vorlage("eigen:Notiz", "Notiz", "/v/Notiz", false).endung(), "");
+    EXPECT_EQ(Vorlage("eigen:Bericht.tar.gz", "Bericht.tar", "/v/Bericht.tar.gz", false).endung(),
+              "gz");
+    EXPECT_EQ(Vorlage("eingebaut:leer", "x", "/b/Vorlagen/leer", true).endung(), "");
+    EXPECT_EQ(Vorlage("eigen:Projekt", "Projekt", "/v/Projekt.d/", false).endung(), "d");
+}
+
+TEST(Vorlage, GleichheitUndHashUeberAlleVierFelder) {
+    const Vorlage a("eigen:a.txt", "a", "/v/a.txt", false);
+    const Vorlage varianten[] = {
+        Vorlage("eigen:b.txt", "a", "/v/a.txt", false),
+        Vorlage("eigen:a.txt", "A", "/v/a.txt", false),
+        Vorlage("eigen:a.txt", "a", "/w/a.txt", false),
+        Vorlage("eigen:a.txt", "a", "/v/a.txt", true),
+    };
+    EXPECT_EQ(a, Vorlage("eigen:a.txt", "a", "/v/a.txt", false));
+    EXPECT_EQ(std::hash<Vorlage>{}(a),
+              std::hash<Vorlage>{}(Vorlage("eigen:a.txt", "a", "/v/a.txt", false)));
+    std::unordered_set<Vorlage> menge{a};
+    for (const auto& v : varianten) {
+        EXPECT_NE(a, v) << v.id << " " << v.name << " " << v.quelle;
+        menge.insert(v);
+    }
+    EXPECT_EQ(menge.size(), 5u);
+}
+
+// ---- Ablage ----
+
+class Orte : public test::ImTestHeim {};
+
+TEST_F(Orte, AllesUnterDemHeimUndNichtsAngelegt) {
+    EXPECT_EQ(Ablage::zuhause(), heim());
+    EXPECT_EQ(Ablage::ordner(), heim() / "Library" / "Application Support" / "Frischblatt");
+    EXPECT_EQ(Ablage::eigeneVorlagen(), Ablage::ordner() / "Vorlagen");
+    EXPECT_EQ(Ablage::einstellungsDatei(), Ablage::ordner() / "einstellungen.json");
+    EXPECT_FALSE(fs::exists(heim() / "Library"));
+}
+
+// ---- bundles and text lookup ----
+
+class Texte : public test::ImTestHeim {
+  protected:
+    void TearDown() override {
+        plattform::hauptBundleFestlegen(std::nullopt);
+        test::ImTestHeim::TearDown();
+    }
+};
+
+TEST_F(Texte, OhneHauptbundleDerSchluessel) {
+    plattform::hauptBundleFestlegen(std::nullopt);
+    EXPECT_FALSE(Bundle::haupt()) << "the test program lies in no bundle";
+    EXPECT_EQ(L("name.unbenannt"), "name.unbenannt");
+}
+
+struct TextFall {
+    Sprachumgebung::Werte umgebung;
+    std::string schluessel, erwartet;
+};
+
+TEST_F(Texte, SpracheNachUmgebungMitEnglischerBasis) {
+    test::bundleBauen(arbeit() / "Test.app", {});
+    plattform::hauptBundleFestlegen(arbeit() / "Test.app");
+    const TextFall faelle[] = {
+        {kDeutsch, "name.unbenannt", "Unbenannt"},
+        {kEnglisch, "name.unbenannt", "Untitled"},
+        {{.lang = "de_AT.UTF-8@euro"}, "name.unbenannt", "Unbenannt"},
+        {{.language = "de", .lang = "fr_FR.UTF-8"}, "name.unbenannt", "Unbenannt"},
+        {{.language = "fr", .lang = "de_DE.UTF-8"}, "name.unbenannt", "Untitled"},
+        {{.lcAll = "de_DE.UTF-8", .lang = "en_US.UTF-8"}, "name.unbenannt", "Unbenannt"},
+        {{.lcMessages = "de_DE.UTF-8", .lang = "en_US.UTF-8"}, "name.unbenannt", "Unbenannt"},
+        {{.lang = "fr_FR.UTF-8"}, "name.unbenannt", "Untitled"},
+        {{.language = "de", .lang = "C.UTF-8"}, "name.unbenannt", "Untitled"},
+        {{.lang = "C"}, "name.unbenannt", "Untitled"},
+        {{}, "name.unbenannt", "Untitled"},
+        {kDeutsch, "vorlage.shell", "Shell Script"},  // German table lacks it
+        {kDeutsch, "fehlt.ganz", "fehlt.ganz"},
+        {kDeutsch, "", ""},
+    };
+    for (const auto& f : faelle) {
+        const Sprachumgebung umgebung(f.umgebung);
+        EXPECT_EQ(L(f.schluessel), f.erwartet)
+            << f.schluessel << " LANG=" << f.umgebung.lang.value_or("-")
+            << " LANGUAGE=" << f.umgebung.language.value_or("-");
+    }
+}
+
+TEST_F(Texte, FormatiereSetztNurDasErsteSEin) {
+    const struct {
+        std::string format, wert, erwartet;
+    } faelle[] = {
+        {"Fehler: %s", "kaputt", "Fehler: kaputt"},
+        {"%s und %s", "a", "a und %s"},
+        {"100%% von %s", "x", "100% von x"},
+        {"%d %n %@ %s", "%s%n", "%d %n %@ %s%n"},
+        {"ohne", "x", "ohne"},
+        {"am Ende %", "x", "am Ende %"},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(formatiere(f.format, f.wert), f.erwartet) << f.format;
+    }
+}
+
+TEST_F(Texte, BundleOrte) {
+    EXPECT_FALSE(Bundle::oeffnen(arbeit() / "fehlt.app"));
+    schreiben(arbeit() / "datei.app", "");
+    EXPECT_FALSE(Bundle::oeffnen(arbeit() / "datei.app"));
+
+    fs::create_directories(arbeit() / "Leer.app");
+    const auto leer = Bundle::oeffnen(arbeit() / "Leer.app");
+    ASSERT_TRUE(leer);
+    EXPECT_EQ(leer->bundleURL(), arbeit() / "Leer.app");
+    EXPECT_FALSE(leer->resourceURL());
+    EXPECT_FALSE(leer->builtInPlugInsURL());
+    EXPECT_EQ(leer->lokalisiert("name.unbenannt"), "name.unbenannt");
+
+    const fs::path app = arbeit() / "Frischblatt.app";
+    const fs::path appex = app / "Contents" / "PlugIns" / "FrischblattFinder.appex";
+    test::bundleBauen(appex, {"text.txt"});
+    fs::create_directories(app / "Contents" / "Resources");
+    const auto b = Bundle::oeffnen(app);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->resourceURL(), app / "Contents" / "Resources");
+    ASSERT_EQ(b->builtInPlugInsURL(), app / "Contents" / "PlugIns");
+    const auto erw = Bundle::oeffnen(*b->builtInPlugInsURL() / "FrischblattFinder.appex");
+    ASSERT_TRUE(erw);
+    // Three components above the extension bundle lies the app.
+    EXPECT_EQ(erw->bundleURL().parent_path().parent_path().parent_path(), app);
+    const Sprachumgebung umgebung(kDeutsch);
+    EXPECT_EQ(erw->lokalisiert("vorlage.word"), "Word-Dokument");
+    EXPECT_EQ(b->lokalisiert("vorlage.word"), "vorlage.word");
+}
+
+TEST_F(Texte, KaputteTabelleFaelltAufEnglischZurueck) {
+    test::bundleBauen(arbeit() / "Test.app", {});
+    schreiben(arbeit() / "Test.app/Contents/Resources/locale/de/LC_MESSAGES/Localizable.mo",
+              "\xde\x12\x04\x95 kein gueltiges Bild");
+    plattform::hauptBundleFestlegen(arbeit() / "Test.app");
+    const Sprachumgebung umgebung(kDeutsch);
+    EXPECT_EQ(L("name.unbenannt"), "Untitled");
+}
+
+// ---- catalogue ----
+
+std::vector<std::string_view> alleDateien() {
+    std::vector<std::string_view> dateien;
+    for (const auto& z : Vorlagen::mitgeliefert) {
+        dateien.push_back(z.datei);
+    }
+    return dateien;
+}
+
+class Katalog : public test::ImTestHeim {
+  protected:
+    fs::path bundle(std::initializer_list<std::string_view> dateien, bool mitTabellen = true) {
+        const fs::path ort = arbeit() / "FrischblattFinder.appex";
+        test::bundleBauen(ort, dateien, mitTabellen);
+        return ort;
+    }
+    fs::path eigenes(const std::string& name, std::string_view text = "eigen") {
+        const fs::path p = Ablage::eigeneVorlagen() / name;
+        schreiben(p, text);
+        return p;
+    }
+};
+
+TEST_F(Katalog, AlleVierzehnMitgelieferten) {
+    const fs::path ort = arbeit() / "FrischblattFinder.appex";
+    test::bundleBauen(ort, {});
+    for (const auto datei : alleDateien()) {
+        schreiben(ort / "Contents/Resources/Vorlagen" / datei, "x");
+    }
+    const Sprachumgebung umgebung(kDeutsch);
+    const auto liste = Vorlagen::eingebaute(*Bundle::oeffnen(ort));
+    ASSERT_EQ(liste.size(), 14u);
+    for (const auto& v : liste) {
+        EXPECT_TRUE(v.eingebaut);
+        EXPECT_TRUE(v.id.starts_with("eingebaut:")) << v.id;
+        EXPECT_EQ(v.quelle.parent_path(), ort / "Contents/Resources/Vorlagen");
+    }
+    const auto text = std::find_if(liste.begin(), liste.end(),
+                                   [](const Vorlage& v) { return v.id == "eingebaut:text"; });
+    ASSERT_NE(text, liste.end());
+    EXPECT_EQ(text->name, "Text");
+    EXPECT_EQ(text->quelle, ort / "Contents/Resources/Vorlagen/text.txt");
+    // Keys the tables lack come back as display names; "vorlage.shell" has an English text.
+    const auto namen = namenVon(liste);
+    for (const char* erwartet :
+         {"Leere Datei", "Word-Dokument", "Shell Script", "vorlage.javascript", "vorlage.rtf"}) {
+        EXPECT_NE(std::find(namen.begin(), namen.end(), erwartet), namen.end()) << erwartet;
+    }
+    EXPECT_TRUE(std::is_sorted(liste.begin(), liste.end(), [](const auto& a, const auto& b) {
+        return plattform::dateinamenOrdnung(a.name, b.name) < 0;
+    }));
+}
+
+TEST_F(Katalog, FehlendeDateiFehltInDerListe) {
+    std::vector<std::string_view> ohneWord;
+    for (const auto d : alleDateien()) {
+        if (d != "word.docx") {
+            ohneWord.push_back(d);
+        }
+    }
+    const fs::path ort = arbeit() / "FrischblattFinder.appex";
+    test::bundleBauen(ort, {});
+    for (const auto datei : ohneWord) {
+        schreiben(ort / "Contents/Resources/Vorlagen" / datei, "x");
+    }
+    const auto liste = Vorlagen::eingebaute(*Bundle::oeffnen(ort));
+    EXPECT_EQ(liste.size(), 13u);
+    const auto ids = idsVon(liste);
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), "eingebaut:word"), ids.end());
+}
+
+TEST_F(Katalog, OhneResourcenOderVorlagenordnerLeer) {
+    fs::create_directories(arbeit() / "Leer.appex/Contents");
+    EXPECT_TRUE(Vorlagen::eingebaute(*Bundle::oeffnen(arbeit() / "Leer.appex")).empty());
+    fs::create_directories(arbeit() / "Leer.appex/Contents/Resources");
+    EXPECT_TRUE(Vorlagen::eingebaute(*Bundle::oeffnen(arbeit() / "Leer.appex")).empty());
+}
+
+TEST_F(Katalog, OhneTabelleDerSchluesselAlsName) {
+    const auto liste = Vorlagen::eingebaute(*Bundle::oeffnen(bundle({"text.txt"}, false)));
+    ASSERT_EQ(liste.size(), 1u);
+    EXPECT_EQ(liste[0].name, "vorlage.text");
+    EXPECT_EQ(liste[0].id, "eingebaut:text");
+}
+
+TEST_F(Katalog, GleicheNamenBehaltenTabellenfolge) {
+    // Both display names come back as "Markdown"/"Text"-style equal keys when the table
+    // gives the same text; make two rows share a name through the English table.
+    const fs::path ort = bundle({"markdown.md", "text.txt"});
+    const Sprachumgebung umgebung(kEnglisch);
+    auto liste = Vorlagen::eingebaute(*Bundle::oeffnen(ort));
+    ASSERT_EQ(liste.size(), 2u);
+    EXPECT_EQ(namenVon(liste), (std::vector<std::string>{"Markdown", "Text"}));
+}
+
+TEST_F(Katalog, EigeneOhneOrdnerLeerUndNichtsAngelegt) {
+    EXPECT_TRUE(Vorlagen::eigene().empty());
+    EXPECT_FALSE(fs::exists(Ablage::eigeneVorlagen()));
+    EXPECT_FALSE(fs::exists(Ablage::ordner()));
+}
+
+TEST_F(Katalog, EigeneMitVerstecktenPaketenUndOrdnern) {
+    eigenes(".DS_Store");
+    fs::create_directories(Ablage::eigeneVorlagen() / "Angebot.pages" / "Inhalt");
+    fs::create_directories(Ablage::eigeneVorlagen() / "Projekt");
+    eigenes("Bericht.tar.gz");
+    fs::create_symlink("fehlt", Ablage::eigeneVorlagen() / "Link.txt");
+    const auto liste = Vorlagen::eigene();
+    ASSERT_EQ(liste.size(), 4u);
+    EXPECT_EQ(liste[0], Vorlage("eigen:Angebot.pages", "Angebot",
+                                Ablage::eigeneVorlagen() / "Angebot.pages", false));
+    EXPECT_EQ(liste[1], Vorlage("eigen:Bericht.tar.gz", "Bericht.tar",
+                                Ablage::eigeneVorlagen() / "Bericht.tar.gz", false));
+    EXPECT_EQ(liste[2],
+              Vorlage("eigen:Link.txt", "Link", Ablage::eigeneVorlagen() / "Link.txt", false));
+    EXPECT_EQ(liste[3],
+              Vorlage("eigen:Projekt", "Projekt", Ablage::eigeneVorlagen() / "Projekt", false));
+    EXPECT_EQ(liste[3].endung(), "");
+}
+
+TEST_F(Katalog, EigeneMitUngueltigemUtf8) {
+    eigenes("Kaputt\xFF.txt");
+    const auto liste = Vorlagen::eigene();
+    ASSERT_EQ(liste.size(), 1u);
+    EXPECT_EQ(liste[0].id, "eigen:Kaputt\xEF\xBF\xBD.txt");
+    EXPECT_EQ(liste[0].name, "Kaputt\xEF\xBF\xBD");
+    EXPECT_EQ(liste[0].quelle, Ablage::eigeneVorlagen() / "Kaputt\xFF.txt");
+    EXPECT_EQ(inhalt(liste[0].quelle), "eigen");
+}
+
+// The order of own templates under the collation locales that matter.
+struct OrdnungsFall {
+    const char* beschreibung;
+    Sprachumgebung::Werte umgebung;
+};
+
+class Reihenfolge : public Katalog, public ::testing::WithParamInterface<OrdnungsFall> {};
+
+TEST_P(Reihenfolge, GrossKleinEgalZahlenNachWert) {
+    const Sprachumgebung umgebung(GetParam().umgebung);
+    struct Fall {
+        std::vector<std::string> dateien, erwartet;
+    };
+    const Fall faelle[] = {
+        {{"b.txt", "A.txt", "a 10.txt", "a 9.txt"}, {"A", "a 9", "a 10", "b"}},
+        {{"Vorlage 10.md", "Vorlage 2.md", "Vorlage 1.md"},
+         {"Vorlage 1", "Vorlage 2", "Vorlage 10"}},
+        {{"zebra.txt", "\xC3\x84pfel.txt", "Birne.txt", "apfel.txt"},
+         {"apfel", "\xC3\x84pfel", "Birne", "zebra"}},
+        {{"Z.txt", "a.txt", "B.txt", "c.txt"}, {"a", "B", "c", "Z"}},
+    };
+    for (const auto& f : faelle) {
+        fs::remove_all(Ablage::eigeneVorlagen());
+        for (const auto& d : f.dateien) {
+            eigenes(d);
+        }
+        EXPECT_EQ(namenVon(Vorlagen::eigene()), f.erwartet) << GetParam().beschreibung;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gebiete, Reihenfolge,
+    ::testing::Values(OrdnungsFall{"LANG unset", {}}, OrdnungsFall{"C.UTF-8", {.lang = "C.UTF-8"}},
+                      OrdnungsFall{"de_DE.UTF-8", {.lang = "de_DE.UTF-8"}},
+                      OrdnungsFall{"LC_ALL=C", {.lcAll = "C", .lang = "de_DE.UTF-8"}}),
+    [](const ::testing::TestParamInfo<OrdnungsFall>& fall) {
+        std::string n = fall.param.beschreibung;
+        std::replace_if(
+            n.begin(), n.end(),
+            [](char c) { return std::isalnum(static_cast<unsigned char>(c)) == 0; }, '_');
+        return n;
+    });
+
+TEST(Sortiert, StabilBeiGleichenNamen) {
+    const std::vector<Vorlage> eingabe{
+        Vorlage("eigen:Notiz.txt", "Notiz", "/v/Notiz.txt", false),
+        Vorlage("eigen:b", "b", "/v/b", false),
+        Vorlage("eigen:Notiz.md", "Notiz", "/v/Notiz.md", false),
+        Vorlage("eigen:notiz.rtf", "notiz", "/v/notiz.rtf", false),
+        Vorlage("eingebaut:a", "a", "/b/a", true),
+    };
+    EXPECT_EQ(idsVon(Vorlagen::sortiert(eingabe)),
+              (std::vector<std::string>{"eingebaut:a", "eigen:b", "eigen:Notiz.txt",
+                                        "eigen:Notiz.md", "eigen:notiz.rtf"}));
+    EXPECT_TRUE(Vorlagen::sortiert({}).empty());
+}
+
+// ---- free names ----
+
+struct KandidatFall {
+    std::string basis, endung;
+    unsigned long nummer;
+    std::string erwartet;
+};
+
+TEST(Kandidat, Namensfolge) {
+    const KandidatFall faelle[] = {
+        {"Unbenannt", "txt", 1, "Unbenannt.txt"},
+        {"Unbenannt", "txt", 2, "Unbenannt 2.txt"},
+        {"Unbenannt", "txt", 10, "Unbenannt 10.txt"},
+        {"Unbenannt", "", 1, "Unbenannt"},
+        {"Unbenannt", "", 3, "Unbenannt 3"},
+        {"Bericht.tar", "gz", 2, "Bericht.tar 2.gz"},
+        {"name.unbenannt", "txt", 1, "name.unbenannt.txt"},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(Vorlagen::kandidat(f.basis, f.endung, f.nummer), f.erwartet);
+    }
+}
+
+class FreierName : public test::ImTestHeim {};
+
+TEST_F(FreierName, ErsteLueckeInDerFolge) {
+    const struct {
+        std::vector<std::string> vorhanden;
+        std::string endung, erwartet;
+    } faelle[] = {
+        {{}, "txt", "Unbenannt.txt"},
+        {{"Unbenannt.txt"}, "txt", "Unbenannt 2.txt"},
+        {{"Unbenannt.txt", "Unbenannt 3.txt"}, "txt", "Unbenannt 2.txt"},
+        {{"Unbenannt 2.txt"}, "txt", "Unbenannt.txt"},
+        {{"Unbenannt.txt", "Unbenannt 2.txt", "Unbenannt 3.txt"}, "txt", "Unbenannt 4.txt"},
+        {{"unbenannt.txt"}, "txt", "Unbenannt.txt"},  // a case-sensitive file system
+        {{"Unbenannt"}, "", "Unbenannt 2"},
+        {{"Unbenannt.txt"}, "", "Unbenannt"},
+        {{"Unbenannt/"}, "", "Unbenannt 2"},  // a folder takes the name too
+    };
+    for (const auto& f : faelle) {
+        const fs::path ordner = arbeit() / "fall";
+        fs::remove_all(ordner);
+        fs::create_directory(ordner);
+        for (const auto& name : f.vorhanden) {
+            if (name.ends_with('/')) {
+                fs::create_directory(ordner / name.substr(0, name.size() - 1));
+            } else {
+                schreiben(ordner / name, "");
+            }
+        }
+        EXPECT_EQ(Vorlagen::freierName("Unbenannt", f.endung, ordner), ordner / f.erwartet)
+            << ::testing::PrintToString(f.vorhanden);
+    }
+}
+
+TEST_F(FreierName, LinksZaehlenNurMitZiel) {
+    schreiben(arbeit() / "ziel", "");
+    fs::create_symlink("ziel", arbeit() / "A.txt");
+    fs::create_symlink("fehlt", arbeit() / "B.txt");
+    EXPECT_EQ(Vorlagen::freierName("A", "txt", arbeit()), arbeit() / "A 2.txt");
+    EXPECT_EQ(Vorlagen::freierName("B", "txt", arbeit()), arbeit() / "B.txt");
+    EXPECT_EQ(Vorlagen::freierName("X", "txt", arbeit() / "fehlt"), arbeit() / "fehlt/X.txt");
+}
+
+// ---- creating files ----
+
+class Anlegen : public test::ImTestHeim {
+  protected:
+    void SetUp() override {
+        test::ImTestHeim::SetUp();
+        test::bundleBauen(arbeit() / "Frischblatt.app", {});
+        plattform::hauptBundleFestlegen(arbeit() / "Frischblatt.app");
+        ziel_ = arbeit() / "Schreibtisch";
+        fs::create_directory(ziel_);
+    }
+    void TearDown() override {
+        plattform::hauptBundleFestlegen(std::nullopt);
+        test::ImTestHeim::TearDown();
+    }
+    Vorlage eingebaut(const std::string& datei, std::string_view text = "vorlage") {
+        const fs::path quelle = arbeit() / "Vorlagen" / datei;
+        schreiben(quelle, text);
+        return Vorlage("eingebaut:x", "Anzeige", quelle, true);
+    }
+    Vorlage eigen(const std::string& datei, std::string_view text = "eigen") {
+        const fs::path quelle = arbeit() / "eigene" / datei;
+        schreiben(quelle, text);
+        return Vorlage("eigen:" + datei, "Anzeige", quelle, false);
+    }
+    const fs::path& ziel() const { return ziel_; }
+
+  private:
+    fs::path ziel_;
+};
+
+mode_t rechteVon(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 07777;
+}
+
+TEST_F(Anlegen, EingebauteMitUebersetztemNamen) {
+    const Sprachumgebung umgebung(kDeutsch);
+    const auto v = eingebaut("text.txt", "Hallo");
+    EXPECT_EQ(Vorlagen::anlegen(v, ziel()), ziel() / "Unbenannt.txt");
+    EXPECT_EQ(Vorlagen::anlegen(v, ziel()), ziel() / "Unbenannt 2.txt");
+    EXPECT_EQ(inhalt(ziel() / "Unbenannt 2.txt"), "Hallo");
+    const Sprachumgebung englisch(kEnglisch);
+    EXPECT_EQ(Vorlagen::anlegen(v, ziel()), ziel() / "Untitled.txt");
+}
+
+TEST_F(Anlegen, LeerOhneEndungOhnePunkt) {
+    const Sprachumgebung umgebung(kDeutsch);
+    const auto v = eingebaut("leer", "");
+    EXPECT_EQ(Vorlagen::anlegen(v, ziel()), ziel() / "Unbenannt");
+    EXPECT_EQ(Vorlagen::anlegen(v, ziel()), ziel() / "Unbenannt 2");
+    EXPECT_EQ(Vorlagen::anlegen(v, ziel()), ziel() / "Unbenannt 3");
+    EXPECT_EQ(fs::file_size(ziel() / "Unbenannt 3"), 0u);
+}
+
+TEST_F(Anlegen, OhneTabelleDerSchluesselAlsName) {
+    plattform::hauptBundleFestlegen(std::nullopt);
+    EXPECT_EQ(Vorlagen::anlegen(eingebaut("text.txt"), ziel()), ziel() / "name.unbenannt.txt");
+}
+
+TEST_F(Anlegen, EigeneNachDateinamenNichtNachAnzeigename) {
+    fs::create_directory(ziel() / "Brief.docx");
+    const auto v = eigen("Brief.docx", "Briefkopf");
+    EXPECT_EQ(Vorlagen::anlegen(v, ziel()), ziel() / "Brief 2.docx");
+    EXPECT_EQ(inhalt(ziel() / "Brief 2.docx"), "Briefkopf");
+    EXPECT_EQ(Vorlagen::anlegen(eigen("Bericht.tar.gz"), ziel()), ziel() / "Bericht.tar.gz");
+    EXPECT_EQ(Vorlagen::anlegen(eigen("Bericht.tar.gz"), ziel()), ziel() / "Bericht.tar 2.gz");
+}
+
+TEST_F(Anlegen, SkripteWerdenAusfuehrbarNurBeiKleinerEndung) {
+    const auto vorher = std::chrono::system_clock::now() - std::chrono::seconds(1);
+    const struct {
+        std::string datei;
+        bool ausfuehrbar;
+    } faelle[] = {{"build.sh", true}, {"tool.py", true},    {"build.SH", false},
+                  {"tool.Py", false}, {"notiz.txt", false}, {"sh", false}};
+    for (const auto& f : faelle) {
+        const auto v = eigen(f.datei);
+        fs::permissions(v.quelle, fs::perms(0640));
+        fs::last_write_time(v.quelle, fs::file_time_type::clock::now() - std::chrono::hours(48));
+        const fs::path neu = Vorlagen::anlegen(v, ziel());
+        EXPECT_EQ(rechteVon(neu), f.ausfuehrbar ? 0755u : 0640u) << f.datei;
+        struct stat st {};
+        ASSERT_EQ(::stat(neu.c_str(), &st), 0);
+        EXPECT_GE(st.st_mtim.tv_sec, std::chrono::system_clock::to_time_t(vorher)) << f.datei;
+    }
+}
+
+TEST_F(Anlegen, OrdnerVorlageMitLinkschleife) {
+    const fs::path quelle = arbeit() / "eigene" / "Projekt";
+    schreiben(quelle / "a.txt", "a");
+    fs::create_symlink("..", quelle / "hoch");
+    fs::create_symlink("schleife", quelle / "schleife");
+    const fs::path neu =
+        Vorlagen::anlegen(Vorlage("eigen:Projekt", "Projekt", quelle, false), ziel());
+    EXPECT_EQ(neu, ziel() / "Projekt");
+    EXPECT_EQ(inhalt(neu / "a.txt"), "a");
+    EXPECT_EQ(fs::read_symlink(neu / "hoch"), "..");
+    EXPECT_EQ(fs::read_symlink(neu / "schleife"), "schleife");
+}
+
+TEST_F(Anlegen, FehlenderZielordnerWirftUndLegtNichtsAn) {
+    EXPECT_THROW(Vorlagen::anlegen(eigen("a.txt"), ziel() / "fehlt"), plattform::DateiFehler);
+    EXPECT_FALSE(fs::exists(ziel() / "fehlt"));
+}
+
+TEST_F(Anlegen, FehlendeVorlageWirft) {
+    const Vorlage v("eigen:weg.txt", "weg", arbeit() / "weg.txt", false);
+    EXPECT_THROW(Vorlagen::anlegen(v, ziel()), plattform::DateiFehler);
+    EXPECT_TRUE(fs::is_empty(ziel()));
+}
+
+// Another process takes the chosen name between the free-name check and the copy: the
+// copy must fail and leave that entry alone.
+TEST_F(Anlegen, NameZwischenPruefungUndKopieVergeben) {
+    const Sprachumgebung umgebung(kDeutsch);
+    const auto v = eingebaut("text.txt", "Vorlage");
+    const fs::path gewaehlt = Vorlagen::freierName(L("name.unbenannt"), "txt", ziel());
+    schreiben(gewaehlt, "vom anderen Prozess");
+    try {
+        plattform::kopieren(v.quelle, gewaehlt);
+        ADD_FAILURE() << "the copy replaced an entry made in between";
+    } catch (const plattform::DateiFehler& f) {
+        EXPECT_EQ(f.code(), std::errc::file_exists);
+    }
+    EXPECT_EQ(inhalt(gewaehlt), "vom anderen Prozess");
+    fs::remove(gewaehlt);
+    fs::create_symlink("woanders.txt", gewaehlt);  // a dangling link is free by the rules
+    EXPECT_THROW(Vorlagen::anlegen(v, ziel()), plattform::DateiFehler);
+    EXPECT_FALSE(fs::exists(ziel() / "woanders.txt"));
+}
+
+TEST_F(Anlegen, SonderbareNamen) {
+    const std::string namen[] = {
+        "nicht-utf8-\xFF.txt",
+        "zeile\numbruch.md",
+        "\"zitat\" 'x'.txt",
+        "-rf.sh",
+        "--help",
+        std::string(250, 'n') + ".txt",
+    };
+    for (const auto& name : namen) {
+        const fs::path neu = Vorlagen::anlegen(eigen(name, name), ziel());
+        EXPECT_EQ(neu.parent_path(), ziel()) << name;
+        EXPECT_EQ(inhalt(neu), name);
+    }
+    // 251 bytes fit, "… 2.txt" does not: a clear error instead of a file elsewhere.
+    const auto lang = eigen(std::string(251, 'l') + ".txt");
+    EXPECT_EQ(Vorlagen::anlegen(lang, ziel()).filename().native().size(), 255u);
+    try {
+        Vorlagen::anlegen(lang, ziel());
+        ADD_FAILURE() << "a name over 255 bytes";
+    } catch (const plattform::DateiFehler& f) {
+        EXPECT_EQ(f.code(), std::errc::filename_too_long);
+    }
+    EXPECT_EQ(namenIn(ziel()).size(), std::size(namen) + 1);
+}
+
+TEST_F(Anlegen, UebersetzungMitSchraegstrichFuehrtNichtHinaus) {
+    const fs::path app = arbeit() / "Boese.app";
+    test::bundleBauen(app, {}, false);
+    // A table whose base name would climb out of the target folder.
+    const std::string schluessel = "name.unbenannt";
+    const std::string wert = "../../entkommen";
+    std::string mo;
+    const auto wort = [&](std::uint32_t w) {
+        for (int i = 0; i < 4; ++i) {
+            mo += static_cast<char>((w >> (8 * i)) & 0xFF);
+        }
+    };
+    wort(0x950412de);
+    wort(0);
+    wort(1);
+    wort(28);
+    wort(36);
+    wort(0);
+    wort(0);
+    wort(static_cast<std::uint32_t>(schluessel.size()));
+    wort(44);
+    wort(static_cast<std::uint32_t>(wert.size()));
+    wort(static_cast<std::uint32_t>(44 + schluessel.size() + 1));
+    mo += schluessel + '\0' + wert + '\0';
+    schreiben(app / "Contents/Resources/locale/en/LC_MESSAGES/Localizable.mo", mo);
+    plattform::hauptBundleFestlegen(app);
+    ASSERT_EQ(L("name.unbenannt"), wert);
+    EXPECT_THROW(Vorlagen::anlegen(eingebaut("text.txt"), ziel()), plattform::DateiFehler);
+    EXPECT_FALSE(fs::exists(arbeit() / "entkommen.txt"));
+    EXPECT_FALSE(fs::exists(ziel().parent_path().parent_path() / "entkommen.txt"));
+    EXPECT_TRUE(fs::is_empty(ziel()));
+}
+
+}  // namespace
+}  // namespace frischblatt

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frischblatt/ablage.hpp"
+#include "frischblatt/kservicemenu.hpp"
 #include "frischblatt/plattform/dateien.hpp"
 #include "frischblatt/plattform/fehler.hpp"
 #include "frischblatt/plattform/json.hpp"
@@ -205,6 +206,7 @@ int werkzeug(const std::vector<std::string>& argumente, std::string& fehlerausga
         const bool geaendert = anwenden(*auftrag, eingelesen.stand);
         if (geaendert || eingelesen.befund != Befund::gelesen)
             schreiben(eingelesen.stand);
+        Dienstmenue::nachziehen(argumente, fehlerausgabe);
         return 0;
     } catch (const std::exception& e) {
         fehlerausgabe += std::string(werkzeugName) + ": " + e.what() + "\n";

@@ -73,7 +73,6 @@ class DienstmenueDatei : public ::testing::Test {
     void SetUp() override {
         const char* heim = std::getenv("FRISCHBLATT_TEST_HOME");
         ASSERT_NE(heim, nullptr);
-        ::unsetenv("XDG_CONFIG_HOME");
         ordner_ = fs::path(heim) / "dienstmenue";
         fs::remove_all(ordner_);
         fs::remove(Dienstmenue::datei());
@@ -135,4 +134,17 @@ TEST_F(DienstmenueDatei, nachziehenMeldetFehlerOhneZuWerfen) {
     EXPECT_NE(fehler.find("frischblatt-pluginkit: "), std::string::npos) << fehler;
     EXPECT_TRUE(fs::is_directory(Dienstmenue::datei() / "inhalt"));
     fs::remove_all(Dienstmenue::datei());
+}
+
+TEST_F(DienstmenueDatei, werkzeugHaeltDenSchalterInSchritt) {
+    const std::string eigene(Dienstmenue::erweiterung());
+    const std::string modul(Dienstmenue::dolphinModul);
+    std::string fehler;
+    ASSERT_EQ(Register::werkzeug({"-e", "ignore", "-i", eigene}, fehler), 0) << fehler;
+    EXPECT_FALSE(Register::eingeschaltet(eigene));
+    EXPECT_EQ(inhaltVon(Dienstmenue::datei()), "[Show]\n" + modul + "=false\n");
+    ASSERT_EQ(Register::werkzeug({"-e", "use", "-i", eigene}, fehler), 0) << fehler;
+    EXPECT_TRUE(Register::eingeschaltet(eigene));
+    EXPECT_EQ(inhaltVon(Dienstmenue::datei()), "[Show]\n" + modul + "=true\n");
+    fs::remove(Register::datei());
 }

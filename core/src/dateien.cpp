@@ -161,7 +161,8 @@ class Kopierer {
   public:
     Kopierer(fs::path von, fs::path nach) : von_(std::move(von)), nach_(std::move(nach)) {}
 
-    // Copies the regular file open as `quelle` to a new entry `name` in `ordnerFd`.
+    // Copies the regular file open as `quelle` to a new entry `name` in `ordnerFd`
+    // (a whole path with AT_FDCWD).
     void datei(int quelle, const struct stat& st, int ordnerFd, const char* name,
                const fs::path& ziel) {
         Fd aus(::openat(ordnerFd, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -396,15 +397,15 @@ void kopieren(const fs::path& von, const fs::path& nach) {
     if (name.empty() || name == "." || name == "..") {
         werfen(kAnlegen, nach, EINVAL);
     }
-    Fd zielOrdner(::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!zielOrdner.gueltig()) {
-        werfen(kAnlegen, nach);
-    }
     Kopierer k(von, nach);
     try {
         if (S_ISREG(st.st_mode)) {
-            k.datei(quelle.get(), st, zielOrdner.get(), name.c_str(), nach);
+            k.datei(quelle.get(), st, AT_FDCWD, nach.c_str(), nach);
         } else {
+            Fd zielOrdner(::open(ordner.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            if (!zielOrdner.gueltig()) {
+                werfen(kAnlegen, nach);
+            }
             k.ordner(quelle.get(), st, zielOrdner.get(), name.c_str(), von, nach);
         }
     } catch (...) {

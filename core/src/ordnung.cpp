@@ -100,6 +100,29 @@ std::weak_ordering Namensvergleich::operator()(std::string_view a, std::string_v
                : (r == UCOL_GREATER ? std::weak_ordering::greater : std::weak_ordering::equivalent);
 }
 
+std::string Namensvergleich::sortierSchluessel(std::string_view name) const {
+    if (kollator_ == nullptr || name.size() > INT32_MAX) {
+        return std::string(name);
+    }
+    const auto text = icu::UnicodeString::fromUTF8(
+        icu::StringPiece(name.data(), static_cast<int32_t>(name.size())));
+    std::string schluessel(name.size() * 2 + 16, '\0');
+    for (;;) {
+        const int32_t noetig =
+            kollator_->getSortKey(text, reinterpret_cast<uint8_t*>(schluessel.data()),
+                                  static_cast<int32_t>(schluessel.size()));
+        if (noetig <= 0) {
+            return std::string(name);
+        }
+        if (static_cast<std::size_t>(noetig) <= schluessel.size()) {
+            // The key ends with a NUL byte that takes no part in comparing.
+            schluessel.resize(static_cast<std::size_t>(noetig) - 1);
+            return schluessel;
+        }
+        schluessel.resize(static_cast<std::size_t>(noetig));
+    }
+}
+
 std::weak_ordering dateinamenOrdnung(std::string_view a, std::string_view b) {
     const Namensvergleich vergleich;
     return vergleich(a, b);

@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include <unicode/uversion.h>
@@ -23,6 +24,10 @@ class Namensvergleich {
     Namensvergleich& operator=(const Namensvergleich&) = delete;
 
     std::weak_ordering operator()(std::string_view a, std::string_view b) const;
+
+    // A byte string whose plain comparison gives the same order as operator(): cheaper
+    // than comparing the names themselves when one list is sorted.
+    std::string sortierSchluessel(std::string_view name) const;
 
   private:
     std::unique_lock<std::mutex> lock_;

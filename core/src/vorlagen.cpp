@@ -81,11 +81,27 @@ std::vector<Vorlage> eigene() {
 }
 
 std::vector<Vorlage> sortiert(std::vector<Vorlage> vorlagen) {
-    const plattform::Namensvergleich vergleich;
-    std::stable_sort(vorlagen.begin(), vorlagen.end(), [&](const Vorlage& a, const Vorlage& b) {
-        return vergleich(a.name, b.name) < 0;
-    });
-    return vorlagen;
+    if (vorlagen.size() < 2) {
+        return vorlagen;
+    }
+    // One collation key per name, then byte comparisons: far fewer collator calls than
+    // comparing names pairwise, and the same order.
+    std::vector<std::pair<std::string, std::size_t>> schluessel;
+    schluessel.reserve(vorlagen.size());
+    {
+        const plattform::Namensvergleich vergleich;
+        for (std::size_t i = 0; i < vorlagen.size(); ++i) {
+            schluessel.emplace_back(vergleich.sortierSchluessel(vorlagen[i].name), i);
+        }
+    }
+    std::stable_sort(schluessel.begin(), schluessel.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Vorlage> ergebnis;
+    ergebnis.reserve(vorlagen.size());
+    for (const auto& [_, i] : schluessel) {
+        ergebnis.push_back(std::move(vorlagen[i]));
+    }
+    return ergebnis;
 }
 
 std::string kandidat(std::string_view basis, std::string_view endung, unsigned long nummer) {

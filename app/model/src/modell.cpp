@@ -1,7 +1,5 @@
 #include "frischblatt/modell.hpp"
 
-#include <gio/gio.h>
-
 #include <QDesktopServices>
 #include <QFile>
 #include <QUrl>
@@ -19,6 +17,7 @@
 #include "frischblatt/register.hpp"
 #include "frischblatt/text.hpp"
 #include "frischblatt/vorlagen.hpp"
+#include "papierkorb.hpp"
 
 namespace fs = std::filesystem;
 
@@ -45,9 +44,10 @@ bool gleichwertig(const Einstellungen& a, const Einstellungen& b) {
 // Whether anything at all lies at `pfad`, a dangling link included. When that cannot be
 // told, the answer is yes, so that nothing is written over it.
 bool eintragVorhanden(const fs::path& pfad) {
+    // A missing entry also sets the error code, so only the type tells; any other error
+    // gives the type "none".
     std::error_code fehler;
-    const fs::file_status status = fs::symlink_status(pfad, fehler);
-    return fehler || status.type() != fs::file_type::not_found;
+    return fs::symlink_status(pfad, fehler).type() != fs::file_type::not_found;
 }
 
 // The last path component of a source, also for a folder given with a trailing "/".
@@ -78,11 +78,11 @@ void einenHinzufuegen(const fs::path& angegeben, const fs::path& ordner) {
     std::error_code fehler;
     const fs::path quelle = fs::absolute(angegeben, fehler);
     if (fehler) {
-        throw plattform::DateiFehler::aus(fehler.value(), "Kopieren", angegeben);
+        throw plattform::DateiFehler::aus(fehler.value(), "Could not copy", angegeben);
     }
     const fs::path name = letzterBestandteil(quelle);
     if (name.empty() || name == "." || name == ".." || liegtIn(ordner, quelle)) {
-        throw plattform::DateiFehler::aus(EINVAL, "Kopieren", quelle);
+        throw plattform::DateiFehler::aus(EINVAL, "Could not copy", quelle);
     }
     const Namensteile teile = teileName(name.native());
     plattform::kopieren(quelle, Vorlagen::freierName(teile.basis, teile.endung, ordner));
@@ -94,14 +94,16 @@ Sichtbarkeit::Sichtbarkeit(Modell& modell, Vorlage vorlage)
     : modell_(&modell), vorlage_(std::move(vorlage)) {}
 
 bool Sichtbarkeit::wert() const {
-    return modell_.isNull() || !enthaelt(modell_->einst_.ausgeblendet, vorlage_.id);
+    const Modell* modell = modell_.data();
+    return modell == nullptr || !enthaelt(modell->einst_.ausgeblendet, vorlage_.id);
 }
 
 void Sichtbarkeit::setzen(bool sichtbar) const {
-    if (modell_.isNull()) {
+    Modell* modell = modell_.data();
+    if (modell == nullptr) {
         return;
     }
-    Einstellungen neu = modell_->einst_;
+    Einstellungen neu = modell->einst_;
     if (sichtbar) {
         std::erase_if(neu.ausgeblendet, [&](const std::string& e) {
             return plattform::kanonischGleich(e, vorlage_.id);
@@ -112,7 +114,7 @@ void Sichtbarkeit::setzen(bool sichtbar) const {
         }
         neu.ausgeblendet.push_back(vorlage_.id);
     }
-    modell_->einstSetzen(std::move(neu));
+    modell->einstSetzen(std::move(neu));
 }
 
 Modell::Modell(QObject* parent) : Modell(std::make_unique<DateiDialog>(), parent) {}
@@ -133,7 +135,7 @@ void Modell::einstSetzen(Einstellungen neu) {
 
 void Modell::einstZuweisen(Einstellungen neu, Speichern speichern) {
     const Einstellungen vorher = einst_;
-    emit objectWillChange();
+    Q_EMIT objectWillChange();
     einst_ = std::move(neu);
     if (speichern == Speichern::nie || gleichwertig(einst_, vorher)) {
         return;
@@ -147,7 +149,7 @@ void Modell::einstZuweisen(Einstellungen neu, Speichern speichern) {
 
 void Modell::fehlerSetzen(std::string_view beschreibung) {
     std::string text = formatiere(L("app.fehler"), beschreibung);
-    emit objectWillChange();
+    Q_EMIT objectWillChange();
     fehler_ = std::move(text);
 }
 
@@ -182,16 +184,16 @@ void Modell::neuLaden() {
 
     if (const auto bundle = erweiterungsBundle()) {
         std::vector<Vorlage> liste = Vorlagen::eingebaute(*bundle);
-        emit objectWillChange();
+        Q_EMIT objectWillChange();
         eingebaut_ = std::move(liste);
     }
 
     std::vector<Vorlage> liste = Vorlagen::eigene();
-    emit objectWillChange();
+    Q_EMIT objectWillChange();
     eigene_ = std::move(liste);
 
     const bool an = Register::eingeschaltet(erweiterungsKennung);
-    emit objectWillChange();
+    Q_EMIT objectWillChange();
     erweiterungAn_ = an;
 }
 
@@ -213,19 +215,8 @@ void Modell::hinzufuegen(const std::vector<fs::path>& quellen) {
 }
 
 void Modell::entfernen(const Vorlage& vorlage) {
-    // A relative location would be taken against the working folder and could send an
-    // unrelated file to the trash.
-    if (!vorlage.quelle.is_absolute()) {
-        fehlerSetzen(plattform::DateiFehler::aus(EINVAL, "Papierkorb", vorlage.quelle).what());
-    } else {
-        GFile* datei = g_file_new_for_path(vorlage.quelle.c_str());
-        GError* fehler = nullptr;
-        if (!g_file_trash(datei, nullptr, &fehler)) {
-            fehlerSetzen(fehler != nullptr ? std::string_view(fehler->message)
-                                           : std::string_view());
-            g_clear_error(&fehler);
-        }
-        g_object_unref(datei);
+    if (const auto meldung = inDenPapierkorb(vorlage.quelle)) {
+        fehlerSetzen(*meldung);
     }
 
     Einstellungen neu = einst_;

@@ -80,7 +80,7 @@ class Modell : public QObject {
     // Creates the own-templates folder (failure ignored) and shows it in the file manager.
     void ordnerZeigen();
 
-  signals:
+  Q_SIGNALS:
     void objectWillChange();
 
   private:

@@ -1,0 +1,482 @@
+#include "frischblatt/modell.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <fstream>
+
+#include "frischblatt/ablage.hpp"
+#include "frischblatt/kennung.hpp"
+#include "frischblatt/plattform/bundle.hpp"
+#include "frischblatt/plattform/dateien.hpp"
+#include "frischblatt/register.hpp"
+
+namespace fs = std::filesystem;
+using namespace frischblatt;
+
+namespace {
+
+void schreibe(const fs::path& pfad, std::string_view inhalt) {
+    fs::create_directories(pfad.parent_path());
+    std::ofstream(pfad, std::ios::binary) << inhalt;
+}
+
+// The file's bytes; a missing file reads as a text no test writes.
+std::string lies(const fs::path& pfad) {
+    return plattform::lesen(pfad).value_or("<fehlt>");
+}
+
+// A replaced settings file has a new inode, since it is written atomically by renaming.
+ino_t inode(const fs::path& pfad) {
+    struct stat st {};
+    return ::stat(pfad.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+std::vector<std::string> ids(const std::vector<Vorlage>& liste) {
+    std::vector<std::string> ergebnis;
+    for (const Vorlage& v : liste) {
+        ergebnis.push_back(v.id);
+    }
+    return ergebnis;
+}
+
+class Antwort final : public DateiAuswahl {
+  public:
+    Antwort(std::optional<std::vector<fs::path>> antwort, int& aufrufe)
+        : antwort_(std::move(antwort)), aufrufe_(aufrufe) {}
+    std::optional<std::vector<fs::path>> waehlen() override {
+        ++aufrufe_;
+        return antwort_;
+    }
+
+  private:
+    std::optional<std::vector<fs::path>> antwort_;
+    int& aufrufe_;
+};
+
+class ModellTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        const char* heim = std::getenv("FRISCHBLATT_TEST_HOME");
+        ASSERT_NE(heim, nullptr);
+        heim_ = heim;
+        for (const char* ordner : {"Library", ".local", ".config", "quellen"}) {
+            fs::remove_all(heim_ / ordner);
+        }
+        bundle_ = heim_.parent_path() / "Frischblatt.app";
+        fs::remove_all(bundle_);
+        erweiterungAnlegen();
+        fs::create_directories(bundle_ / "Contents/MacOS");
+        const fs::path tabelle = bundle_ / "Contents/Resources/locale/en/LC_MESSAGES";
+        fs::create_directories(tabelle);
+        fs::copy_file(FRISCHBLATT_TEST_TABELLE, tabelle / "Localizable.mo");
+        fs::create_directories(heim_ / ".local/share/Trash");
+        plattform::hauptBundleFestlegen(bundle_);
+    }
+    void TearDown() override { plattform::hauptBundleFestlegen(std::nullopt); }
+
+    fs::path erweiterung() const { return bundle_ / "Contents/PlugIns/FrischblattFinder.appex"; }
+    void erweiterungAnlegen() const {
+        const fs::path vorlagen = erweiterung() / "Contents/Resources/Vorlagen";
+        schreibe(vorlagen / "text.txt", "Text\n");
+        schreibe(vorlagen / "leer", "");
+        schreibe(vorlagen / "markdown.md", "# Titel\n");
+    }
+    fs::path quelle(const std::string& name, std::string_view inhalt = "Inhalt\n") const {
+        const fs::path pfad = heim_ / "quellen" / name;
+        schreibe(pfad, inhalt);
+        return pfad;
+    }
+    std::unique_ptr<Modell> modell(std::optional<std::vector<fs::path>> antwort = std::nullopt) {
+        auto m = std::make_unique<Modell>(std::make_unique<Antwort>(std::move(antwort), dialoge_));
+        QObject::connect(m.get(), &Modell::objectWillChange, [this] { ++signale_; });
+        signale_ = 0;
+        return m;
+    }
+    static Vorlage mitId(const std::vector<Vorlage>& liste, std::string_view id) {
+        for (const Vorlage& v : liste) {
+            if (v.id == id) {
+                return v;
+            }
+        }
+        ADD_FAILURE() << "no template " << id;
+        return Vorlage(std::string(id), "", "/", false);
+    }
+    static std::string fehlerPraefix() { return "Fehler: "; }
+
+    fs::path heim_;
+    fs::path bundle_;
+    int signale_ = 0;
+    int dialoge_ = 0;
+};
+
+TEST_F(ModellTest, ErsterStartOhneEinstellungsdateiSchreibtNichts) {
+    auto m = modell();
+    EXPECT_FALSE(fs::exists(Ablage::einstellungsDatei()));
+    EXPECT_EQ(m->einst(), Einstellungen{});
+    EXPECT_EQ(ids(m->eingebaut()),
+              (std::vector<std::string>{"eingebaut:leer", "eingebaut:markdown", "eingebaut:text"}));
+    EXPECT_TRUE(m->eigene().empty());
+    EXPECT_FALSE(m->erweiterungAn());
+    EXPECT_FALSE(m->fehler());
+    EXPECT_FALSE(fs::exists(Ablage::eigeneVorlagen()));
+
+    // A reload with nothing changed still signals every assignment, and writes nothing.
+    m->neuLaden();
+    EXPECT_EQ(signale_, 4);
+    EXPECT_FALSE(fs::exists(Ablage::einstellungsDatei()));
+    EXPECT_FALSE(m->fehler());
+}
+
+TEST_F(ModellTest, AenderungVonAussenWirdUebernommenUndEinmalZurueckgeschrieben) {
+    auto m = modell();
+    const fs::path datei = Ablage::einstellungsDatei();
+    schreibe(datei, R"({"extra":1,"oeffnen":true,"ausgeblendet":["eingebaut:text"]})");
+    m->neuLaden();
+    const Einstellungen erwartet({"eingebaut:text"}, true);
+    EXPECT_EQ(m->einst(), erwartet);
+    EXPECT_EQ(lies(datei), einstellungenKodieren(erwartet));
+
+    const ino_t geschrieben = inode(datei);
+    m->neuLaden();
+    EXPECT_EQ(inode(datei), geschrieben);
+    EXPECT_EQ(m->einst(), erwartet);
+}
+
+TEST_F(ModellTest, GeloeschteDateiWirdMitVorgabenNeuGeschrieben) {
+    auto m = modell();
+    m->einstSetzen(Einstellungen({}, true));
+    const fs::path datei = Ablage::einstellungsDatei();
+    ASSERT_EQ(lies(datei), einstellungenKodieren(Einstellungen({}, true)));
+    fs::remove(datei);
+    m->neuLaden();
+    EXPECT_EQ(m->einst(), Einstellungen{});
+    EXPECT_EQ(lies(datei), einstellungenKodieren(Einstellungen{}));
+}
+
+TEST_F(ModellTest, NichtDekodierbareDateiBleibtBisZurNaechstenAenderung) {
+    const fs::path datei = Ablage::einstellungsDatei();
+    schreibe(datei, einstellungenKodieren(Einstellungen({"eingebaut:leer"}, true)));
+    auto m = modell();
+    ASSERT_EQ(m->einst(), Einstellungen({"eingebaut:leer"}, true));
+
+    for (const std::string_view kaputt :
+         {std::string_view("{"), std::string_view(R"({"ausgeblendet":[]})")}) {
+        schreibe(datei, kaputt);
+        m->neuLaden();
+        EXPECT_EQ(m->einst(), Einstellungen{});
+        EXPECT_EQ(lies(datei), kaputt);
+        EXPECT_FALSE(m->fehler());
+    }
+    m->einstSetzen(Einstellungen({}, true));
+    EXPECT_EQ(lies(datei), einstellungenKodieren(Einstellungen({}, true)));
+}
+
+TEST_F(ModellTest, GesperrterEinstellungsordnerSetztFehlerUndBehaeltDenWert) {
+    // A file where the folder belongs: creating the folder fails, also for root.
+    const fs::path sperre = Ablage::ordner();
+    schreibe(sperre, "kein Ordner");
+    auto m = modell();
+    EXPECT_FALSE(m->fehler());
+
+    m->sichtbar(mitId(m->eingebaut(), "eingebaut:text")).setzen(false);
+    ASSERT_TRUE(m->fehler());
+    EXPECT_EQ(m->fehler()->rfind(fehlerPraefix(), 0), 0U) << *m->fehler();
+    EXPECT_GT(m->fehler()->size(), fehlerPraefix().size());
+    EXPECT_EQ(m->einst().ausgeblendet, std::vector<std::string>{"eingebaut:text"});
+    EXPECT_EQ(lies(sperre), "kein Ordner");
+
+    // The reload brings back the file's value (the defaults) and fails to write it again:
+    // five assignments, the fifth being the new error.
+    signale_ = 0;
+    m->neuLaden();
+    EXPECT_EQ(m->einst(), Einstellungen{});
+    EXPECT_EQ(signale_, 5);
+    EXPECT_TRUE(m->fehler());
+
+    // Adding cannot create the own-templates folder either.
+    const fs::path a = quelle("a.txt");
+    m->hinzufuegen({a});
+    EXPECT_TRUE(fs::exists(a));
+    EXPECT_TRUE(m->eigene().empty());
+    EXPECT_EQ(lies(sperre), "kein Ordner");
+}
+
+TEST_F(ModellTest, DoppelteEintraegeImVersteckListe) {
+    const fs::path datei = Ablage::einstellungsDatei();
+    schreibe(datei, einstellungenKodieren(Einstellungen(
+                        {"eingebaut:text", "eingebaut:leer", "eingebaut:text"}, false)));
+    auto m = modell();
+    const Sichtbarkeit text = m->sichtbar(mitId(m->eingebaut(), "eingebaut:text"));
+    EXPECT_FALSE(text.wert());
+
+    // Hiding a hidden template: no assignment, no write.
+    const ino_t vorher = inode(datei);
+    signale_ = 0;
+    text.setzen(false);
+    EXPECT_EQ(signale_, 0);
+    EXPECT_EQ(inode(datei), vorher);
+
+    // Showing removes every entry of the id.
+    text.setzen(true);
+    EXPECT_EQ(signale_, 1);
+    EXPECT_TRUE(text.wert());
+    EXPECT_EQ(m->einst().ausgeblendet, std::vector<std::string>{"eingebaut:leer"});
+    EXPECT_EQ(einstellungenDekodieren(lies(datei)), m->einst());
+
+    // Showing a shown template assigns an equal value and writes nothing.
+    const ino_t gezeigt = inode(datei);
+    text.setzen(true);
+    EXPECT_EQ(signale_, 2);
+    EXPECT_EQ(inode(datei), gezeigt);
+
+    // Hiding twice gives one entry, appended at the end.
+    text.setzen(false);
+    text.setzen(false);
+    EXPECT_FALSE(text.wert());
+    const std::vector<std::string> erwartet{"eingebaut:leer", "eingebaut:text"};
+    EXPECT_EQ(m->einst().ausgeblendet, erwartet);
+    EXPECT_EQ(einstellungenDekodieren(lies(datei)), Einstellungen(erwartet, false));
+}
+
+TEST_F(ModellTest, IdsGeltenUnterKanonischerAequivalenz) {
+    const std::string zusammengesetzt = "eigen:Caf\xC3\xA9.txt";
+    const std::string zerlegt = "eigen:Cafe\xCC\x81.txt";
+    schreibe(Ablage::einstellungsDatei(),
+             einstellungenKodieren(Einstellungen({zerlegt, "x", zerlegt}, false)));
+    schreibe(Ablage::eigeneVorlagen() / "Caf\xC3\xA9.txt", "");
+    auto m = modell();
+    const Sichtbarkeit cafe = m->sichtbar(mitId(m->eigene(), zusammengesetzt));
+    EXPECT_FALSE(cafe.wert());
+    cafe.setzen(false);
+    EXPECT_EQ(m->einst().ausgeblendet, (std::vector<std::string>{zerlegt, "x", zerlegt}));
+    cafe.setzen(true);
+    EXPECT_EQ(m->einst().ausgeblendet, std::vector<std::string>{"x"});
+}
+
+TEST_F(ModellTest, HinzufuegenHaeltBeimErstenFehlerAn) {
+    auto m = modell();
+    const fs::path a = quelle("a.txt", "A");
+    const fs::path fehlt = heim_ / "quellen" / "fehlt.txt";
+    const fs::path c = quelle("c.txt", "C");
+    signale_ = 0;
+    m->hinzufuegen({a, fehlt, c});
+    const fs::path ordner = Ablage::eigeneVorlagen();
+    EXPECT_EQ(lies(ordner / "a.txt"), "A");
+    EXPECT_FALSE(fs::exists(ordner / "fehlt.txt"));
+    EXPECT_FALSE(fs::exists(ordner / "c.txt"));
+    ASSERT_TRUE(m->fehler());
+    EXPECT_EQ(m->fehler()->rfind(fehlerPraefix(), 0), 0U) << *m->fehler();
+    EXPECT_EQ(ids(m->eigene()), std::vector<std::string>{"eigen:a.txt"});
+    EXPECT_EQ(signale_, 5);  // the error, then the reload
+    EXPECT_TRUE(fs::exists(a));
+    EXPECT_TRUE(fs::exists(c));
+}
+
+TEST_F(ModellTest, HinzufuegenWaehltFreieNamen) {
+    struct Fall {
+        std::string name;
+        std::vector<std::string> kopien;
+    };
+    const std::vector<Fall> faelle{
+        {"Brief.docx", {"Brief.docx", "Brief 2.docx", "Brief 3.docx"}},
+        {"Makefile", {"Makefile", "Makefile 2"}},
+        {"archiv.tar.gz", {"archiv.tar.gz", "archiv.tar 2.gz"}},
+        {".versteckt", {".versteckt"}},
+    };
+    auto m = modell();
+    const fs::path ordner = Ablage::eigeneVorlagen();
+    for (const Fall& fall : faelle) {
+        const fs::path q = quelle(fall.name, fall.name);
+        for (const std::string& kopie : fall.kopien) {
+            m->hinzufuegen({q});
+            EXPECT_EQ(lies(ordner / kopie), fall.name) << kopie;
+        }
+    }
+    EXPECT_FALSE(m->fehler());
+    // Hidden names are copied but not listed.
+    EXPECT_EQ(m->eigene().size(), 7U);
+
+    // A file that already lies in the own-templates folder gets a numbered copy.
+    m->hinzufuegen({ordner / "Brief.docx"});
+    EXPECT_EQ(lies(ordner / "Brief 4.docx"), "Brief.docx");
+    EXPECT_FALSE(m->fehler());
+}
+
+TEST_F(ModellTest, HinzufuegenVonOrdnernUndLeererListe) {
+    auto m = modell();
+    m->hinzufuegen({});
+    EXPECT_TRUE(fs::is_directory(Ablage::eigeneVorlagen()));
+    EXPECT_EQ(signale_, 4);
+    EXPECT_FALSE(m->fehler());
+
+    quelle("Projekt/a.txt", "a");
+    quelle("Projekt/unter/b.txt", "b");
+    m->hinzufuegen({heim_ / "quellen" / "Projekt" / ""});
+    const fs::path kopie = Ablage::eigeneVorlagen() / "Projekt";
+    EXPECT_EQ(lies(kopie / "a.txt"), "a");
+    EXPECT_EQ(lies(kopie / "unter" / "b.txt"), "b");
+    EXPECT_EQ(ids(m->eigene()), std::vector<std::string>{"eigen:Projekt"});
+    EXPECT_FALSE(m->fehler());
+
+    // A folder that holds the own-templates folder would end up inside its own copy.
+    for (const fs::path& vorfahr : {heim_ / "Library", Ablage::eigeneVorlagen()}) {
+        m->hinzufuegen({vorfahr});
+        EXPECT_TRUE(m->fehler()) << vorfahr;
+        EXPECT_EQ(ids(m->eigene()), std::vector<std::string>{"eigen:Projekt"});
+    }
+}
+
+TEST_F(ModellTest, EntfernenLegtInDenPapierkorbUndZeigtDieIdWieder) {
+    auto m = modell();
+    m->hinzufuegen({quelle("notiz.md", "N")});
+    const Vorlage notiz = mitId(m->eigene(), "eigen:notiz.md");
+    m->sichtbar(notiz).setzen(false);
+    ASSERT_EQ(m->einst().ausgeblendet, std::vector<std::string>{"eigen:notiz.md"});
+
+    m->entfernen(notiz);
+    EXPECT_FALSE(m->fehler()) << *m->fehler();
+    EXPECT_FALSE(fs::exists(notiz.quelle));
+    const fs::path papierkorb = heim_ / ".local/share/Trash";
+    EXPECT_EQ(lies(papierkorb / "files" / "notiz.md"), "N");
+    EXPECT_TRUE(fs::exists(papierkorb / "info" / "notiz.md.trashinfo"));
+    EXPECT_TRUE(m->einst().ausgeblendet.empty());
+    EXPECT_EQ(einstellungenDekodieren(lies(Ablage::einstellungsDatei())), Einstellungen{});
+    EXPECT_TRUE(m->eigene().empty());
+
+    // A file of the same name added later starts out shown.
+    m->hinzufuegen({quelle("notiz.md")});
+    EXPECT_TRUE(m->sichtbar(mitId(m->eigene(), "eigen:notiz.md")).wert());
+}
+
+TEST_F(ModellTest, EntfernenEinerVerschwundenenDatei) {
+    auto m = modell();
+    m->hinzufuegen({quelle("weg.txt")});
+    const Vorlage weg = mitId(m->eigene(), "eigen:weg.txt");
+    m->sichtbar(weg).setzen(false);
+    fs::remove(weg.quelle);
+
+    m->entfernen(weg);
+    ASSERT_TRUE(m->fehler());
+    EXPECT_EQ(m->fehler()->rfind(fehlerPraefix(), 0), 0U) << *m->fehler();
+    EXPECT_TRUE(m->einst().ausgeblendet.empty());
+    EXPECT_TRUE(m->eigene().empty());
+
+    // A location that is not absolute is refused rather than taken from the working folder.
+    const fs::path x = quelle("x.txt");
+    const fs::path arbeitsordner = fs::current_path();
+    fs::current_path(x.parent_path());
+    m->entfernen(Vorlage("eigen:x.txt", "x", "x.txt", false));
+    fs::current_path(arbeitsordner);
+    EXPECT_TRUE(fs::exists(x));
+    EXPECT_FALSE(fs::exists(heim_ / ".local/share/Trash/files/x.txt"));
+}
+
+TEST_F(ModellTest, WaehlenAbbrechenTutNichts) {
+    auto m = modell(std::nullopt);
+    m->waehlen();
+    EXPECT_EQ(dialoge_, 1);
+    EXPECT_EQ(signale_, 0);
+    EXPECT_FALSE(fs::exists(Ablage::eigeneVorlagen()));
+}
+
+TEST_F(ModellTest, WaehlenFuegtDieGewaehltenDateienHinzu) {
+    const fs::path b = quelle("b.txt", "B");
+    const fs::path a = quelle("a.txt", "A");
+    auto m = modell(std::vector<fs::path>{b, a});
+    m->waehlen();
+    EXPECT_EQ(dialoge_, 1);
+    EXPECT_EQ(ids(m->eigene()), (std::vector<std::string>{"eigen:a.txt", "eigen:b.txt"}));
+    EXPECT_FALSE(m->fehler());
+}
+
+TEST_F(ModellTest, SignalKommtVorJederZuweisung) {
+    auto m = modell();
+    struct Stand {
+        Einstellungen einst;
+        std::size_t eigene;
+        bool an;
+        bool fehler;
+    };
+    std::vector<Stand> staende;
+    QObject::connect(m.get(), &Modell::objectWillChange, [&] {
+        staende.push_back(
+            {m->einst(), m->eigene().size(), m->erweiterungAn(), m->fehler().has_value()});
+    });
+
+    schreibe(Ablage::einstellungsDatei(), einstellungenKodieren(Einstellungen({}, true)));
+    schreibe(Ablage::eigeneVorlagen() / "neu.txt", "");
+    Register::schreiben(Register::Stand{{}, {std::string(erweiterungsKennung)}});
+    m->neuLaden();
+    ASSERT_EQ(staende.size(), 4U);
+    EXPECT_EQ(staende[0].einst, Einstellungen{});          // before einst
+    EXPECT_EQ(staende[1].einst, Einstellungen({}, true));  // before eingebaut
+    EXPECT_EQ(staende[2].eigene, 0U);                      // before eigene
+    EXPECT_EQ(staende[3].eigene, 1U);                      // before erweiterungAn
+    EXPECT_FALSE(staende[3].an);
+    EXPECT_TRUE(m->erweiterungAn());
+
+    staende.clear();
+    m->entfernen(Vorlage("eigen:nichts.txt", "nichts", heim_ / "nichts.txt", false));
+    ASSERT_FALSE(staende.empty());
+    EXPECT_FALSE(staende[0].fehler);  // before fehler
+    EXPECT_TRUE(m->fehler());
+}
+
+TEST_F(ModellTest, OhneErweiterungsBundleBleibtDieEingebauteListe) {
+    fs::remove_all(erweiterung());
+    schreibe(Ablage::eigeneVorlagen() / "eigen.txt", "");
+    auto m = modell();
+    EXPECT_TRUE(m->eingebaut().empty());
+    EXPECT_EQ(ids(m->eigene()), std::vector<std::string>{"eigen:eigen.txt"});
+
+    erweiterungAnlegen();
+    m->neuLaden();
+    EXPECT_EQ(m->eingebaut().size(), 3U);
+
+    // Once found, the list stays when the bundle goes away; that reload assigns three fields.
+    fs::remove_all(erweiterung());
+    signale_ = 0;
+    m->neuLaden();
+    EXPECT_EQ(signale_, 3);
+    EXPECT_EQ(m->eingebaut().size(), 3U);
+}
+
+TEST_F(ModellTest, NamenMitBeliebigenBytes) {
+    const std::string name = "\xFF\xFE Bericht \"%s\"\n\\ 100%.txt";
+    auto m = modell();
+    m->hinzufuegen({quelle(name, "bytes")});
+    EXPECT_FALSE(m->fehler()) << *m->fehler();
+    const fs::path kopie = Ablage::eigeneVorlagen() / name;
+    EXPECT_EQ(lies(kopie), "bytes");
+    ASSERT_EQ(m->eigene().size(), 1U);
+    const Vorlage v = m->eigene().front();
+    EXPECT_EQ(v.quelle, kopie);
+
+    m->sichtbar(v).setzen(false);
+    EXPECT_FALSE(m->fehler()) << *m->fehler();
+    EXPECT_FALSE(m->sichtbar(v).wert());
+
+    m->entfernen(v);
+    EXPECT_FALSE(m->fehler()) << *m->fehler();
+    EXPECT_FALSE(fs::exists(kopie));
+    EXPECT_TRUE(m->einst().ausgeblendet.empty());
+    EXPECT_TRUE(m->eigene().empty());
+}
+
+TEST_F(ModellTest, OrdnerZeigenLegtDenOrdnerAn) {
+    auto m = modell();
+    m->ordnerZeigen();
+    EXPECT_TRUE(fs::is_directory(Ablage::eigeneVorlagen()));
+    EXPECT_FALSE(m->fehler());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,34 @@
+#include <QSettings>
+#include <string>
+
+#include "frischblatt/kennung.hpp"
+#include "frischblatt/plattform/bundle.hpp"
+#include "frischblatt/pluginkit.hpp"
+#include "frischblatt/shell.hpp"
+
+namespace frischblatt {
+
+void AppDelegate::anwendungGestartet() {
+    const auto haupt = plattform::Bundle::haupt();
+    if (!haupt) {
+        return;
+    }
+    const auto plugIns = haupt->builtInPlugInsURL();
+    if (!plugIns) {
+        return;
+    }
+    // Registered on every launch, so that a moved or updated bundle is found again.
+    pluginkit({"-a", (*plugIns / "FrischblattFinder.appex").native()});
+
+    QSettings vorgaben(QStringLiteral("Frischblatt"), QStringLiteral("Frischblatt"));
+    if (vorgaben.value(QLatin1String(eingeschaltetEinmal), false).toBool()) {
+        return;
+    }
+    // Enabled once only: a user who switches the extension off later keeps it off. The
+    // flag is recorded whatever the tool answered; the window's enable button remains.
+    pluginkit({"-e", "use", "-i", std::string(erweiterungsKennung)});
+    vorgaben.setValue(QLatin1String(eingeschaltetEinmal), true);
+    vorgaben.sync();
+}
+
+}  // namespace frischblatt

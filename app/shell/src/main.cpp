@@ -1,0 +1,5 @@
+#include "frischblatt/shell.hpp"
+
+int main(int argc, char** argv) {
+    return frischblatt::programm(argc, argv);
+}

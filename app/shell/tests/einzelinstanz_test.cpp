@@ -1,0 +1,132 @@
+// Launches of the real program on a private session bus (the test runs inside
+// dbus-run-session): one instance owns the bus name, every further launch hands over to
+// it and ends.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const QString dienst = QStringLiteral("org.frischblatt.Frischblatt");
+
+std::unique_ptr<QProcess> starten(
+    const QProcessEnvironment& umgebung = QProcessEnvironment::systemEnvironment()) {
+    auto prozess = std::make_unique<QProcess>();
+    prozess->setProgram(QStringLiteral(FRISCHBLATT_PROGRAMM));
+    prozess->setProcessEnvironment(umgebung);
+    prozess->setProcessChannelMode(QProcess::ForwardedChannels);
+    prozess->start();
+    return prozess;
+}
+
+template <typename Bedingung>
+bool warten(Bedingung bedingung, int ms = 30000) {
+    const QDeadlineTimer frist(ms);
+    while (!bedingung()) {
+        if (frist.hasExpired()) {
+            return false;
+        }
+        // QProcess learns of a child's end through the event loop.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool nameBelegt() {
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(dienst).value();
+}
+
+void beenden(QProcess& prozess) {
+    prozess.terminate();
+    if (!prozess.waitForFinished(10000)) {
+        prozess.kill();
+        prozess.waitForFinished();
+    }
+}
+
+class EinzelinstanzTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(QDBusConnection::sessionBus().isConnected());
+        ASSERT_FALSE(nameBelegt());
+    }
+    void TearDown() override {
+        // The bus gives the name back once the owner is gone.
+        EXPECT_TRUE(warten([] { return !nameBelegt(); }));
+    }
+};
+
+TEST_F(EinzelinstanzTest, ZweiterStartBringtDenErstenNachVorneUndEndet) {
+    auto erste = starten();
+    ASSERT_TRUE(erste->waitForStarted());
+    ASSERT_TRUE(warten(nameBelegt));
+
+    for (int start = 0; start < 2; ++start) {
+        auto weitere = starten();
+        ASSERT_TRUE(weitere->waitForFinished(30000));
+        EXPECT_EQ(weitere->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(weitere->exitCode(), 0);
+        EXPECT_EQ(erste->state(), QProcess::Running);
+    }
+    beenden(*erste);
+}
+
+TEST_F(EinzelinstanzTest, GleichzeitigeStartsErgebenGenauEineInstanz) {
+    std::vector<std::unique_ptr<QProcess>> prozesse;
+    for (int i = 0; i < 4; ++i) {
+        prozesse.push_back(starten());
+    }
+    ASSERT_TRUE(warten(nameBelegt));
+    const auto laufende = [&] {
+        return std::count_if(prozesse.begin(), prozesse.end(),
+                             [](const auto& p) { return p->state() != QProcess::NotRunning; });
+    };
+    ASSERT_TRUE(warten([&] { return laufende() <= 1; }));
+    EXPECT_EQ(laufende(), 1);
+    for (auto& p : prozesse) {
+        if (p->state() == QProcess::NotRunning) {
+            EXPECT_EQ(p->exitCode(), 0);
+        } else {
+            beenden(*p);
+        }
+    }
+}
+
+TEST_F(EinzelinstanzTest, OhneSitzungsbusLaeuftDasProgrammAllein) {
+    const char* heim = std::getenv("FRISCHBLATT_TEST_HOME");
+    ASSERT_NE(heim, nullptr);
+    const fs::path vorgabe = fs::path(heim) / ".config/Frischblatt/Frischblatt.conf";
+    fs::remove(vorgabe);
+    // The launch sequence runs only in a bundle with a plug-ins folder.
+    fs::create_directories(fs::path(FRISCHBLATT_PROGRAMM).parent_path().parent_path() / "PlugIns");
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                    QStringLiteral("unix:path=/nonexistent/frischblatt-bus"));
+    auto allein = starten(umgebung);
+    // The launch sequence has run once the user default is stored.
+    ASSERT_TRUE(warten([&] { return fs::exists(vorgabe); }));
+    EXPECT_EQ(allein->state(), QProcess::Running);
+    EXPECT_FALSE(nameBelegt());
+    beenden(*allein);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -118,8 +118,11 @@ std::string kandidat(std::string_view basis, std::string_view endung, unsigned l
 }
 
 fs::path freierName(std::string_view basis, std::string_view endung, const fs::path& in) {
+    // Appended as text: a name that began with "/" would otherwise replace `in` whole.
+    const fs::path ordner = in / "";
     for (unsigned long nummer = 1;; ++nummer) {
-        fs::path ort = in / kandidat(basis, endung, nummer);
+        fs::path ort = ordner;
+        ort += kandidat(basis, endung, nummer);
         if (!plattform::existiert(ort)) {
             return ort;
         }

@@ -60,6 +60,10 @@ TEST(EinstellungenDekodieren, GanzOderGarNicht) {
         {"comment", "{/*x*/\"ausgeblendet\":[],\"oeffnen\":false}", std::nullopt},
         {"invalid UTF-8", "{\"ausgeblendet\":[\"\xFF\"],\"oeffnen\":false}", std::nullopt},
         {"deep nesting", std::string(100000, '['), std::nullopt},
+        {"deep nesting in an extra member",
+         R"({"ausgeblendet":[],"oeffnen":true,"x":)" + std::string(20000, '[') +
+             std::string(20000, ']') + "}",
+         e({}, true)},
         {"NUL inside", std::string("{\"ausgeblendet\":[],\0\"oeffnen\":false}", 36), std::nullopt},
     };
     for (const auto& f : faelle) {
@@ -73,6 +77,13 @@ TEST_F(EinstellungsDatei, KaputteDateiGibtVorgabenUndBleibtUnveraendert) {
     EXPECT_EQ(inhalt(Ablage::einstellungsDatei()), R"({"ausgeblendet":["a"],"oeffnen":"ja"})");
     fs::remove(Ablage::einstellungsDatei());
     fs::create_directory(Ablage::einstellungsDatei());
+    EXPECT_EQ(Einstellungen::laden(), Einstellungen());
+}
+
+TEST_F(EinstellungsDatei, RiesigeDateiGibtVorgaben) {
+    // Only the first bytes are read: a file over 16 MiB is not one of ours.
+    schreiben(Ablage::einstellungsDatei(),
+              std::string(16 * 1024 * 1024, ' ') + R"({"ausgeblendet":[],"oeffnen":true})");
     EXPECT_EQ(Einstellungen::laden(), Einstellungen());
 }
 

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <random>
+#include <thread>
 #include <unordered_set>
 
 #include "frischblatt/ablage.hpp"
@@ -410,6 +413,28 @@ TEST(Sortiert, StabilBeiGleichenNamen) {
     EXPECT_TRUE(Vorlagen::sortiert({}).empty());
 }
 
+TEST(Sortiert, WieDerPaarweiseVergleich) {
+    const char* teile[] = {"a",  "A", "\xC3\xA4", "b",         "B",        " ", "1",    "2", "10",
+                           "01", "_", ".",        "e\xCC\x81", "\xC3\xA9", "z", "\xFF", "-"};
+    std::mt19937 zufall(17);
+    for (const char* gebiet : {"C.UTF-8", "de_DE.UTF-8"}) {
+        const Sprachumgebung umgebung({.lang = gebiet});
+        std::vector<Vorlage> liste;
+        for (int i = 0; i < 300; ++i) {
+            std::string name;
+            for (auto n = zufall() % 5; n > 0; --n) {
+                name += teile[zufall() % std::size(teile)];
+            }
+            liste.emplace_back("eigen:" + std::to_string(i), name, "/v/" + name, false);
+        }
+        auto erwartet = liste;
+        std::stable_sort(erwartet.begin(), erwartet.end(), [](const auto& a, const auto& b) {
+            return plattform::dateinamenOrdnung(a.name, b.name) < 0;
+        });
+        EXPECT_EQ(idsVon(Vorlagen::sortiert(liste)), idsVon(erwartet)) << gebiet;
+    }
+}
+
 // ---- free names ----
 
 struct KandidatFall {
@@ -464,6 +489,14 @@ TEST_F(FreierName, ErsteLueckeInDerFolge) {
         EXPECT_EQ(Vorlagen::freierName("Unbenannt", f.endung, ordner), ordner / f.erwartet)
             << ::testing::PrintToString(f.vorhanden);
     }
+}
+
+TEST_F(FreierName, BleibtImOrdner) {
+    EXPECT_EQ(Vorlagen::freierName("/etc/passwd", "", arbeit()).parent_path().parent_path(),
+              arbeit());
+    EXPECT_TRUE(Vorlagen::freierName("/tmp/x", "txt", arbeit())
+                    .native()
+                    .starts_with(arbeit().native() + "/"));
 }
 
 TEST_F(FreierName, LinksZaehlenNurMitZiel) {
@@ -561,6 +594,39 @@ TEST_F(Anlegen, SkripteWerdenAusfuehrbarNurBeiKleinerEndung) {
         struct stat st {};
         ASSERT_EQ(::stat(neu.c_str(), &st), 0);
         EXPECT_GE(st.st_mtim.tv_sec, std::chrono::system_clock::to_time_t(vorher)) << f.datei;
+    }
+}
+
+// Catalogue, lookup and creation from several threads at once (shared caches of string
+// tables and collators); under the sanitizers this also checks for races on them.
+TEST_F(Anlegen, AusMehrerenThreads) {
+    const Sprachumgebung umgebung(kDeutsch);
+    for (const char* name : {"b.txt", "A.txt", "a 10.txt", "a 9.txt"}) {
+        schreiben(Ablage::eigeneVorlagen() / name, "x");
+    }
+    const auto v = eingebaut("text.txt");
+    std::vector<std::thread> faeden;
+    std::atomic<int> fehler{0};
+    for (int t = 0; t < 4; ++t) {
+        faeden.emplace_back([&, t] {
+            const fs::path ordner = ziel() / std::to_string(t);
+            fs::create_directory(ordner);
+            for (int i = 0; i < 20; ++i) {
+                if (namenVon(Vorlagen::eigene()) !=
+                        std::vector<std::string>{"A", "a 9", "a 10", "b"} ||
+                    L("name.unbenannt") != "Unbenannt") {
+                    ++fehler;
+                }
+                Vorlagen::anlegen(v, ordner);
+            }
+        });
+    }
+    for (auto& f : faeden) {
+        f.join();
+    }
+    EXPECT_EQ(fehler, 0);
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_TRUE(fs::exists(ziel() / std::to_string(t) / "Unbenannt 20.txt"));
     }
 }
 

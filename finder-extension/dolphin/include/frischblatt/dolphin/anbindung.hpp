@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QMenu>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frischblatt/erweiterung/arbeitsplatz_gio.hpp"
+#include "frischblatt/erweiterung/fb_finder_erweiterung.hpp"
+#include "frischblatt/erweiterung/kontext_steuerung.hpp"
+#include "frischblatt/erweiterung/menue.hpp"
+
+class KFileItemListProperties;
+class QAction;
+
+// Dolphin's context menu in terms of the extension: Dolphin hands its plug-ins the items
+// a menu is for, synchronously, on every right-click, in its own process.
+namespace frischblatt::dolphin {
+
+// One item of a request as Dolphin names it.
+struct Eintrag {
+    QUrl url;
+    bool istOrdner;
+};
+
+// What a request asks for: the kind of menu and the context the host showed.
+struct Anfrage {
+    MenueArt art;
+    Kontext kontext;
+
+    friend bool operator==(const Anfrage&, const Anfrage&) = default;
+};
+
+// Maps Dolphin's items onto a request. A right-click on a folder's background arrives as
+// one item, the folder itself: one folder is the folder menu (kind 1) with that folder as
+// the target. Anything else is a selection (kind 0) whose target is the deepest folder
+// that holds every item. Nothing when there are no items or one is not a local file.
+// Dolphin does not tell a background click from one selected folder apart; both create
+// the new file in that folder, as the extension's rules want.
+std::optional<Anfrage> anfrageAus(const std::vector<Eintrag>& eintraege);
+std::optional<Anfrage> anfrageAus(const KFileItemListProperties& eigenschaften);
+
+// A local file URL as a path with the file name's bytes; nothing for other URLs.
+std::optional<std::filesystem::path> pfadAus(const QUrl& url);
+
+// The theme icon named `name`, else the generic icon of the file type it names, each
+// also in its "-symbolic" form; an empty icon when the theme has none of them.
+QIcon symbolFuer(const std::string& name);
+
+// A menu title for Qt, where "&" marks a mnemonic: every "&" is shown as itself.
+QString titelFuerQt(const std::string& titel);
+
+// The plug-in's working part: the extension with its controller and workspace, and the
+// one menu object that owns every action and submenu it hands to Dolphin.
+class Anbindung {
+  public:
+    Anbindung();
+    ~Anbindung();
+    Anbindung(const Anbindung&) = delete;
+    Anbindung& operator=(const Anbindung&) = delete;
+
+    // The actions for Dolphin's menu, or none. They stay valid until the next call or
+    // the end of this object, whichever comes first. Never throws.
+    QList<QAction*> aktionen(const KFileItemListProperties& eigenschaften) noexcept;
+
+  private:
+    QList<QAction*> aktionenFuer(const Anfrage& anfrage);
+    QAction* aktionFuer(const MenueEintrag& eintrag, QWidget& eltern, const Kontext& kontext);
+    QMenu& untermenueFuer(QWidget& eltern);
+    void fuellen(QMenu& menue, const Menue& modell, const Kontext& kontext);
+    void ausloesen(Tag tag, const Kontext& kontext) noexcept;
+    void verwerfen();
+    void melden(std::string_view was) noexcept;
+
+    KontextSteuerung steuerung_;
+    ArbeitsplatzGio arbeitsplatz_;
+    FBFinderErweiterung erweiterung_;
+    // Never shown. Every object of an answer is a descendant of it, so nothing is
+    // parented to Dolphin's window and repeated right-clicks leave nothing behind. The
+    // submenus of the top-level entries are made once and reused; every other object of
+    // the last answer is listed in `antwort_` and goes when the next answer is built.
+    QMenu eigentuemer_;
+    std::vector<QMenu*> untermenues_;
+    std::size_t untermenuesBenutzt_ = 0;
+    std::vector<QPointer<QObject>> antwort_;
+};
+
+}  // namespace frischblatt::dolphin

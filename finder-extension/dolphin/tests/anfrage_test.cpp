@@ -1,0 +1,90 @@
+// Dolphin's items to the extension's request, and menu titles for Qt.
+#include <gtest/gtest.h>
+
+#include <QUrl>
+
+#include "frischblatt/dolphin/anbindung.hpp"
+
+using namespace frischblatt;
+using namespace frischblatt::dolphin;
+namespace fs = std::filesystem;
+
+namespace {
+
+Eintrag ordner(const char* url) {
+    return {QUrl(QString::fromUtf8(url)), true};
+}
+Eintrag datei(const char* url) {
+    return {QUrl(QString::fromUtf8(url)), false};
+}
+
+}  // namespace
+
+TEST(Anfrage, ordnetDieEintraegeZu) {
+    struct Fall {
+        const char* name;
+        std::vector<Eintrag> eintraege;
+        std::optional<Anfrage> erwartet;
+    };
+    const Fall faelle[] = {
+        {"hintergrund",
+         {ordner("file:///home/a/Dokumente/")},
+         Anfrage{Menuearten::contextualMenuForContainer, {fs::path("/home/a/Dokumente"), {}}}},
+        {"wurzel",
+         {ordner("file:///")},
+         Anfrage{Menuearten::contextualMenuForContainer, {fs::path("/"), {}}}},
+        {"eineDatei",
+         {datei("file:///home/a/x.txt")},
+         Anfrage{Menuearten::contextualMenuForItems,
+                 {fs::path("/home/a"), {fs::path("/home/a/x.txt")}}}},
+        {"zweiOrdner",
+         {ordner("file:///home/a/b"), ordner("file:///home/a/c")},
+         Anfrage{Menuearten::contextualMenuForItems,
+                 {fs::path("/home/a"), {fs::path("/home/a/b"), fs::path("/home/a/c")}}}},
+        {"ausgeklappterBaum",
+         {datei("file:///home/a/b/x"), datei("file:///home/a/c/d/y")},
+         Anfrage{Menuearten::contextualMenuForItems,
+                 {fs::path("/home/a"), {fs::path("/home/a/b/x"), fs::path("/home/a/c/d/y")}}}},
+        {"nurDieWurzelGemeinsam",
+         {datei("file:///a/x"), datei("file:///b/y")},
+         Anfrage{Menuearten::contextualMenuForItems,
+                 {fs::path("/"), {fs::path("/a/x"), fs::path("/b/y")}}}},
+        {"kodierterName",
+         {datei("file:///home/a/%C3%BC%20%26%20b.txt")},
+         Anfrage{Menuearten::contextualMenuForItems,
+                 {fs::path("/home/a"), {fs::path("/home/a/\xC3\xBC & b.txt")}}}},
+        {"keinEintrag", {}, std::nullopt},
+        {"entfernt", {ordner("sftp://rechner/home/a")}, std::nullopt},
+        {"papierkorb", {datei("trash:/x.txt")}, std::nullopt},
+        {"einerVonZweiEntfernt", {datei("file:///home/a/x"), datei("smb://r/y")}, std::nullopt},
+        {"ungueltig", {datei("")}, std::nullopt},
+    };
+    for (const auto& fall : faelle) {
+        EXPECT_EQ(anfrageAus(fall.eintraege), fall.erwartet) << fall.name;
+    }
+}
+
+TEST(Anfrage, pfadeBehaltenIhreForm) {
+    EXPECT_EQ(pfadAus(QUrl(QStringLiteral("file:///tmp/a/../b/"))), fs::path("/tmp/b"));
+    EXPECT_EQ(pfadAus(QUrl(QStringLiteral("file:///"))), fs::path("/"));
+    EXPECT_EQ(pfadAus(QUrl(QStringLiteral("http://x/y"))), std::nullopt);
+}
+
+TEST(Titel, kaufmannsUndBleibtSichtbar) {
+    const struct {
+        const char* modell;
+        const char* qt;
+    } faelle[] = {
+        {"Markdown", "Markdown"},
+        {"A&B", "A&&B"},
+        {"&&", "&&&&"},
+        {"\xC3\x9C"
+         "bersicht",
+         "\xC3\x9C"
+         "bersicht"},
+        {"", ""},
+    };
+    for (const auto& fall : faelle) {
+        EXPECT_EQ(titelFuerQt(fall.modell), QString::fromUtf8(fall.qt)) << fall.modell;
+    }
+}

@@ -361,6 +361,7 @@ std::optional<std::vector<fs::path>> auflisten(const fs::path& ordner) {
         return std::nullopt;
     }
     std::vector<fs::path> eintraege;
+    const std::string basis = (ordner / "").native();
     for (;;) {
         errno = 0;
         const dirent* e = ::readdir(d);
@@ -368,7 +369,7 @@ std::optional<std::vector<fs::path>> auflisten(const fs::path& ordner) {
             break;
         }
         if (e->d_name[0] != '.') {
-            eintraege.push_back(ordner / e->d_name);
+            eintraege.emplace_back(basis + e->d_name);
         }
     }
     const int fehler = errno;
@@ -377,6 +378,39 @@ std::optional<std::vector<fs::path>> auflisten(const fs::path& ordner) {
         return std::nullopt;
     }
     return eintraege;
+}
+
+std::optional<std::vector<std::string>> vorhandeneNamen(const fs::path& ordner) {
+    DIR* d = ::opendir(ordner.c_str());
+    if (d == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<std::string> namen;
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (e == nullptr) {
+            break;
+        }
+        const std::string_view name = e->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        // Only links (and file systems that do not tell the type) need a look at the target.
+        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0) {
+                continue;
+            }
+        }
+        namen.emplace_back(name);
+    }
+    const int fehler = errno;
+    ::closedir(d);
+    if (fehler != 0) {
+        return std::nullopt;
+    }
+    return namen;
 }
 
 void kopieren(const fs::path& von, const fs::path& nach) {

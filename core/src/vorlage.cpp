@@ -13,12 +13,13 @@ Namensteile teileName(std::string_view dateiname) {
 }
 
 std::string letzterName(const std::filesystem::path& pfad) {
-    const auto name = pfad.filename();
-    if (!name.empty()) {
-        return name.native();
-    }
+    std::string_view text = pfad.native();
     // "…/Projekt/" names the folder Projekt.
-    return pfad.parent_path().filename().native();
+    while (text.size() > 1 && text.back() == '/') {
+        text.remove_suffix(1);
+    }
+    const auto strich = text.rfind('/');
+    return std::string(strich == std::string_view::npos ? text : text.substr(strich + 1));
 }
 
 Vorlage::Vorlage(std::string id_, std::string name_, std::filesystem::path quelle_, bool eingebaut_)

@@ -39,14 +39,18 @@ std::vector<Vorlage> eingebaute(const plattform::Bundle& aus) {
             return {};
         }
         const fs::path ordner = *resourcen / "Vorlagen";
+        const auto vorhanden = plattform::vorhandeneNamen(ordner);
+        if (!vorhanden) {
+            return {};
+        }
         const auto tabellen = plattform::tabellenFuer(*resourcen);
         std::vector<Vorlage> liste;
         liste.reserve(mitgeliefert.size());
         for (const auto& zeile : mitgeliefert) {
-            fs::path quelle = ordner / zeile.datei;
-            if (!plattform::existiert(quelle)) {
+            if (std::find(vorhanden->begin(), vorhanden->end(), zeile.datei) == vorhanden->end()) {
                 continue;
             }
+            fs::path quelle = ordner / zeile.datei;
             std::string schluessel = "vorlage.";
             schluessel += zeile.id;
             liste.emplace_back("eingebaut:" + std::string(zeile.id),

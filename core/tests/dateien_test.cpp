@@ -103,6 +103,21 @@ TEST_F(Dateien, AuflistenLaesstVersteckteWeg) {
     EXPECT_FALSE(auflisten(arbeit() / "Brief.docx"));
 }
 
+TEST_F(Dateien, VorhandeneNamenFolgenLinks) {
+    schreiben(arbeit() / "text.txt", "");
+    schreiben(arbeit() / ".versteckt", "");
+    fs::create_directory(arbeit() / "ordner");
+    fs::create_symlink("text.txt", arbeit() / "link.txt");
+    fs::create_symlink("fehlt", arbeit() / "tot.txt");
+    fs::create_symlink("schleife", arbeit() / "schleife");
+    auto namen = vorhandeneNamen(arbeit());
+    ASSERT_TRUE(namen);
+    std::sort(namen->begin(), namen->end());
+    EXPECT_EQ(*namen, (std::vector<std::string>{".versteckt", "link.txt", "ordner", "text.txt"}));
+    EXPECT_FALSE(vorhandeneNamen(arbeit() / "fehlt"));
+    EXPECT_FALSE(vorhandeneNamen(arbeit() / "text.txt"));
+}
+
 // ---- copying ----
 
 TEST_F(Dateien, KopiertDateiMitInhaltUndRechten) {

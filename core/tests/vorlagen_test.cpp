@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cctype>
 #include <random>
+#include <set>
 #include <thread>
 #include <unordered_set>
 
@@ -295,6 +296,17 @@ TEST_F(Katalog, FehlendeDateiFehltInDerListe) {
     EXPECT_EQ(liste.size(), 13u);
     const auto ids = idsVon(liste);
     EXPECT_EQ(std::find(ids.begin(), ids.end(), "eingebaut:word"), ids.end());
+}
+
+TEST_F(Katalog, LinksImVorlagenordnerZaehlenNurMitZiel) {
+    const fs::path ort = bundle({"text.txt"});
+    const fs::path vorlagen = ort / "Contents/Resources/Vorlagen";
+    fs::create_symlink("text.txt", vorlagen / "markdown.md");
+    fs::create_symlink("fehlt.rtf", vorlagen / "rtf.rtf");
+    fs::create_directory(vorlagen / "csv.csv");  // a folder counts as present too
+    const auto ids = idsVon(Vorlagen::eingebaute(*Bundle::oeffnen(ort)));
+    EXPECT_EQ(std::set<std::string>(ids.begin(), ids.end()),
+              (std::set<std::string>{"eingebaut:text", "eingebaut:markdown", "eingebaut:csv"}));
 }
 
 TEST_F(Katalog, OhneResourcenOderVorlagenordnerLeer) {

@@ -24,6 +24,11 @@ void ordnerAnlegen(const std::filesystem::path& pfad);
 // Nothing when the folder is missing or unreadable.
 std::optional<std::vector<std::filesystem::path>> auflisten(const std::filesystem::path& ordner);
 
+// The names of the entries directly in `ordner` that exist with links followed (a
+// dangling link is left out), hidden ones included; nothing when the folder is missing or
+// unreadable. One listing instead of one existence test per expected name.
+std::optional<std::vector<std::string>> vorhandeneNamen(const std::filesystem::path& ordner);
+
 // Copies a file, or a folder with everything in it, to `nach`, which must not exist:
 // the target is created exclusively and never replaces anything. A link given as
 // `von` is followed; links inside a copied folder are copied as links. When the copy

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+#include "frischblatt/register.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -109,9 +111,12 @@ TEST_F(EinzelinstanzTest, OhneSitzungsbusLaeuftDasProgrammAllein) {
     const char* heim = std::getenv("FRISCHBLATT_TEST_HOME");
     ASSERT_NE(heim, nullptr);
     const fs::path vorgabe = fs::path(heim) / ".config/Frischblatt/Frischblatt.conf";
-    fs::remove(vorgabe);
-    // The launch sequence runs only in a bundle with a plug-ins folder.
-    fs::create_directories(fs::path(FRISCHBLATT_PROGRAMM).parent_path().parent_path() / "PlugIns");
+    fs::remove_all(fs::path(heim) / ".config");
+    // The launch sequence runs only in a bundle with a plug-ins folder, and the tool
+    // registers only a bundle that is there.
+    const fs::path macos = fs::path(FRISCHBLATT_PROGRAMM).parent_path();
+    const fs::path erweiterung = macos.parent_path() / "PlugIns/FrischblattFinder.appex";
+    fs::create_directories(erweiterung);
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                     QStringLiteral("unix:path=/nonexistent/frischblatt-bus"));
@@ -121,6 +126,14 @@ TEST_F(EinzelinstanzTest, OhneSitzungsbusLaeuftDasProgrammAllein) {
     EXPECT_EQ(allein->state(), QProcess::Running);
     EXPECT_FALSE(nameBelegt());
     beenden(*allein);
+
+    // The first launch registered the extension bundle and enabled the extension, through
+    // the registry tool that lies beside the program.
+    ASSERT_TRUE(fs::exists(macos / "frischblatt-pluginkit"));
+    const auto stand = frischblatt::Register::lesen();
+    EXPECT_NE(std::find(stand.bundles.begin(), stand.bundles.end(), erweiterung.native()),
+              stand.bundles.end());
+    EXPECT_TRUE(frischblatt::Register::eingeschaltet(FRISCHBLATT_ERWEITERUNGS_KENNUNG));
 }
 
 }  // namespace

@@ -1,0 +1,609 @@
+#include <gtest/gtest.h>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <chrono>
+#include <thread>
+
+#include "frischblatt/ablage.hpp"
+#include "frischblatt/einstellungen.hpp"
+#include "frischblatt/fenster/gruppe.hpp"
+#include "frischblatt/fenster/sammler.hpp"
+#include "frischblatt/fenster/schalter.hpp"
+#include "frischblatt/fenster/stil.hpp"
+#include "frischblatt/fenster/verwaltung.hpp"
+#include "frischblatt/fenster/vorlagen_zeile.hpp"
+#include "frischblatt/kennung.hpp"
+#include "frischblatt/plattform/bundle.hpp"
+#include "frischblatt/register.hpp"
+#include "testhilfe.hpp"
+
+namespace frischblatt::fenster {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+using Pfade = std::vector<fs::path>;
+
+class Fenster : public ::testing::Test {
+  protected:
+    void SetUp() override { heimLeeren(); }
+    void TearDown() override { heimLeeren(); }
+
+    // The view, shown at the window's ideal size, after its first redraw.
+    std::unique_ptr<Hauptansicht> ansicht() {
+        auto a = std::make_unique<Hauptansicht>();
+        a->resize(520, 720);
+        a->show();
+        ereignisse();
+        return a;
+    }
+
+    static fs::path eigen(const char* name) { return Ablage::eigeneVorlagen() / name; }
+};
+
+// ---- Status section and the sections that come and go --------------------------------
+
+struct StatusFall {
+    bool an;
+    const char* text;
+    bool einschaltenSichtbar;
+};
+
+class Status : public Fenster, public ::testing::WithParamInterface<StatusFall> {};
+
+TEST_P(Status, PunktTextUndKnoepfeFolgenDemEingeschaltetenZustand) {
+    const StatusFall fall = GetParam();
+    erweiterungSetzen(fall.an);
+    auto a = ansicht();
+
+    ASSERT_EQ(a->modell().erweiterungAn(), fall.an);
+    const Punkt* punkt = kind<Punkt>(a.get(), "statusPunkt");
+    EXPECT_EQ(punkt->farbe(),
+              fall.an ? stil::statusGruen(a->palette()) : stil::statusOrange(a->palette()));
+    EXPECT_EQ(kind<QLabel>(a.get(), "statusText")->text(), L(fall.text));
+    EXPECT_EQ(kind<QPushButton>(a.get(), "einschalten")->isVisible(), fall.einschaltenSichtbar);
+    EXPECT_EQ(kind<QPushButton>(a.get(), "einschalten")->text(), L("app.einschalten"));
+    EXPECT_TRUE(kind<QPushButton>(a.get(), "systemeinstellungen")->isVisible());
+    EXPECT_EQ(kind<QLabel>(a.get(), "titel")->text(), L("menu.titel"));
+    EXPECT_FALSE(kind<QLabel>(a.get(), "programmSymbol")->pixmap().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fenster, Status,
+                         ::testing::Values(StatusFall{false, "app.erweiterung.aus", true},
+                                           StatusFall{true, "app.erweiterung.an", false}));
+
+TEST_F(Fenster, EinschaltenRuftDasWerkzeugUndLaedtEineSekundeSpaeterNeu) {
+    erweiterungSetzen(false);
+    auto a = ansicht();
+    QPushButton* knopf = kind<QPushButton>(a.get(), "einschalten");
+    ASSERT_TRUE(knopf->isVisible());
+
+    QElapsedTimer uhr;
+    uhr.start();
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    // The tool has run: the registry says on, but the window shows it only after the reload.
+    EXPECT_TRUE(Register::eingeschaltet(erweiterungsKennung));
+    EXPECT_FALSE(a->modell().erweiterungAn());
+    ASSERT_TRUE(warten([&] { return a->modell().erweiterungAn(); }));
+    EXPECT_GE(uhr.elapsed(), 950);
+    ereignisse();
+    EXPECT_FALSE(knopf->isVisible());
+    EXPECT_EQ(kind<QLabel>(a.get(), "statusText")->text(), L("app.erweiterung.an"));
+}
+
+TEST_F(Fenster, OhneEigeneVorlagenLeerzustandUndKnoepfe) {
+    auto a = ansicht();
+    EXPECT_TRUE(kind<QWidget>(a.get(), "leer")->isVisible());
+    EXPECT_TRUE(a->eigeneZeilen().empty());
+    EXPECT_TRUE(kind<QPushButton>(a.get(), "hinzufuegen")->isVisible());
+    EXPECT_TRUE(kind<QPushButton>(a.get(), "ordner")->isVisible());
+    EXPECT_EQ(kind<QPushButton>(a.get(), "ordner")->text(), L("app.ordner"));
+    EXPECT_FALSE(kind<Abschnitt>(a.get(), "abschnittFehler")->isVisible());
+
+    // The built-in section lists the model's templates in its order, none removable.
+    const auto eingebaut = a->modell().eingebaut();
+    EXPECT_EQ(eingebaut.size(), 14u);
+    ASSERT_EQ(a->eingebauteZeilen().size(), eingebaut.size());
+    for (std::size_t i = 0; i < eingebaut.size(); ++i) {
+        EXPECT_EQ(a->eingebauteZeilen()[i]->vorlage().id, eingebaut[i].id);
+        EXPECT_EQ(a->eingebauteZeilen()[i]->entfernenKnopf(), nullptr);
+    }
+    EXPECT_EQ(kind<Abschnitt>(a.get(), "abschnittEingebaut")->kopf()->text(), L("app.eingebaut"));
+    EXPECT_EQ(kind<Abschnitt>(a.get(), "abschnittEigene")->kopf()->text(), L("menu.eigene"));
+}
+
+TEST_F(Fenster, EigeneVorlagenErsetzenDenLeerzustandUndTragenEinenPapierkorb) {
+    schreiben(eigen("Brief.txt"), "Hallo");
+    schreiben(eigen("Makefile"), "all:\n");
+    auto a = ansicht();
+    EXPECT_FALSE(kind<QWidget>(a.get(), "leer")->isVisible());
+    ASSERT_EQ(a->eigeneZeilen().size(), 2u);
+    for (VorlagenZeile* z : a->eigeneZeilen()) {
+        ASSERT_NE(z->entfernenKnopf(), nullptr);
+        EXPECT_EQ(z->entfernenKnopf()->toolTip(), L("app.entfernen"));
+    }
+    // The buttons stay below the rows.
+    EXPECT_GT(kind<QPushButton>(a.get(), "hinzufuegen")->mapTo(a.get(), QPoint()).y(),
+              a->eigeneZeilen().back()->mapTo(a.get(), QPoint()).y());
+
+    // Removing the last one brings the empty state back.
+    for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(a->eigeneZeilen().front()->entfernenKnopf(), Qt::LeftButton);
+        ereignisse();
+    }
+    EXPECT_TRUE(a->eigeneZeilen().empty());
+    EXPECT_TRUE(kind<QWidget>(a.get(), "leer")->isVisible());
+    EXPECT_FALSE(fs::exists(eigen("Brief.txt")));
+    EXPECT_FALSE(a->modell().fehler().has_value());
+}
+
+TEST_F(Fenster, FehlerabschnittNurMitFehler) {
+    schreiben(eigen("Weg.txt"));
+    auto a = ansicht();
+    ASSERT_EQ(a->eigeneZeilen().size(), 1u);
+    EXPECT_FALSE(kind<Abschnitt>(a.get(), "abschnittFehler")->isVisible());
+
+    // The file vanishes behind the app's back; moving it to the trash then fails.
+    fs::remove(eigen("Weg.txt"));
+    QTest::mouseClick(a->eigeneZeilen().front()->entfernenKnopf(), Qt::LeftButton);
+    ereignisse();
+    ASSERT_TRUE(a->modell().fehler().has_value());
+    EXPECT_TRUE(kind<Abschnitt>(a.get(), "abschnittFehler")->isVisible());
+    const QLabel* text = kind<QLabel>(a.get(), "fehlerText");
+    EXPECT_EQ(text->text(), QString::fromStdString(*a->modell().fehler()));
+    EXPECT_EQ(text->palette().color(QPalette::WindowText), stil::warnRot(a->palette()));
+}
+
+// ---- Switches -------------------------------------------------------------------------
+
+TEST_F(Fenster, ZeilenschalterSchreibtDurchDieBindungUndDieZeileBleibt) {
+    auto a = ansicht();
+    ASSERT_FALSE(a->eingebauteZeilen().empty());
+    VorlagenZeile* zeile = a->eingebauteZeilen()[2];
+    const std::string id = zeile->vorlage().id;
+    ASSERT_TRUE(zeile->schalter()->isChecked());
+
+    QTest::mouseClick(zeile->schalter(), Qt::LeftButton);
+    ereignisse();
+    EXPECT_EQ(Einstellungen::laden().ausgeblendet, std::vector<std::string>{id});
+    // Same templates: the row is kept and shows the new state.
+    ASSERT_EQ(a->eingebauteZeilen()[2], zeile);
+    EXPECT_FALSE(zeile->schalter()->isChecked());
+
+    // By keyboard as well.
+    zeile->schalter()->setFocus();
+    QTest::keyClick(zeile->schalter(), Qt::Key_Space);
+    ereignisse();
+    EXPECT_TRUE(Einstellungen::laden().ausgeblendet.empty());
+    EXPECT_TRUE(zeile->schalter()->isChecked());
+}
+
+TEST_F(Fenster, OeffnenSchalterIstZweiseitigUndFolgtDemNeuladenBeimAktivieren) {
+    auto a = ansicht();
+    Schalter* oeffnen = kind<Schalter>(a.get(), "oeffnen");
+    ASSERT_FALSE(oeffnen->isChecked());
+    EXPECT_EQ(oeffnen->accessibleName(), L("app.oeffnen"));
+
+    QTest::mouseClick(oeffnen, Qt::LeftButton);
+    EXPECT_TRUE(a->modell().einst().oeffnen);
+    EXPECT_TRUE(Einstellungen::laden().oeffnen);
+
+    // Changed elsewhere while the app was in the background: the next activation shows it.
+    Einstellungen({}, false).speichern();
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    ereignisse();
+    EXPECT_TRUE(oeffnen->isChecked());
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ereignisse();
+    EXPECT_FALSE(oeffnen->isChecked());
+}
+
+TEST_F(Fenster, VorVerbrauchteAenderungssignaleWerdenZuEinemNeuzeichnen) {
+    auto a = ansicht();
+    schreiben(eigen("Neu.md"), "# x");
+    a->modell().neuLaden();
+    // The redraw waits for the event loop: the fields are read after the change.
+    EXPECT_TRUE(a->eigeneZeilen().empty());
+    ereignisse();
+    ASSERT_EQ(a->eigeneZeilen().size(), 1u);
+    EXPECT_EQ(a->eigeneZeilen().front()->vorlage().quelle.filename(), "Neu.md");
+}
+
+// ---- The template row on its own ------------------------------------------------------
+
+struct ZeilenFall {
+    const char* datei;
+    const char* endung;  // nullptr: no extension line
+    bool mitEntfernen;
+};
+
+class Zeile : public ::testing::TestWithParam<ZeilenFall> {};
+
+TEST_P(Zeile, EndungszeilePapierkorbUndSchalterAmEnde) {
+    const ZeilenFall fall = GetParam();
+    const fs::path ort = schreiben(testHeim() / fall.datei, "x");
+    bool sichtbar = true;
+    std::vector<bool> geschrieben;
+    int entfernt = 0;
+    std::function<void()> entfernen;
+    if (fall.mitEntfernen) {
+        entfernen = [&] { ++entfernt; };
+    }
+    VorlagenZeile z(Vorlage("eigen:x", "Anzeigename", ort, false),
+                    Bindung{[&] { return sichtbar; },
+                            [&](bool w) {
+                                geschrieben.push_back(w);
+                                sichtbar = w;
+                            }},
+                    entfernen);
+    z.resize(400, 40);
+    z.show();
+
+    EXPECT_EQ(kind<QLabel>(&z, "name")->text(), QStringLiteral("Anzeigename"));
+    EXPECT_FALSE(kind<QLabel>(&z, "symbol")->pixmap().isNull());
+    if (fall.endung != nullptr) {
+        ASSERT_NE(z.endungsZeile(), nullptr);
+        EXPECT_EQ(z.endungsZeile()->text(), QString::fromLatin1(fall.endung));
+    } else {
+        EXPECT_EQ(z.endungsZeile(), nullptr);
+    }
+
+    // The switch is the last element; the trash button, when present, stands just before it.
+    QLayout* reihe = z.layout();
+    ASSERT_GE(reihe->count(), 2);
+    EXPECT_EQ(reihe->itemAt(reihe->count() - 1)->widget(), z.schalter());
+    if (fall.mitEntfernen) {
+        ASSERT_NE(z.entfernenKnopf(), nullptr);
+        EXPECT_EQ(reihe->itemAt(reihe->count() - 2)->widget(), z.entfernenKnopf());
+        EXPECT_EQ(z.entfernenKnopf()->toolTip(), L("app.entfernen"));
+        QTest::mouseClick(z.entfernenKnopf(), Qt::LeftButton);
+        EXPECT_EQ(entfernt, 1);
+    } else {
+        EXPECT_EQ(z.entfernenKnopf(), nullptr);
+        EXPECT_EQ(z.findChild<QToolButton*>(), nullptr);
+    }
+
+    // Flipping writes the negated value through the binding, and nothing else happens.
+    EXPECT_TRUE(z.schalter()->isChecked());
+    QTest::mouseClick(z.schalter(), Qt::LeftButton);
+    EXPECT_EQ(geschrieben, std::vector<bool>{false});
+    EXPECT_FALSE(z.schalter()->isChecked());
+    EXPECT_EQ(entfernt, fall.mitEntfernen ? 1 : 0);
+    // A binding that refuses a write keeps the switch where the binding says.
+    sichtbar = false;
+    z.aktualisieren();
+    EXPECT_FALSE(z.schalter()->isChecked());
+}
+
+INSTANTIATE_TEST_SUITE_P(Fenster, Zeile,
+                         ::testing::Values(ZeilenFall{"leer", nullptr, false},
+                                           ZeilenFall{"text.txt", ".txt", false},
+                                           ZeilenFall{"Brief.docx", ".docx", true},
+                                           ZeilenFall{"archiv.tar.gz", ".gz", true}));
+
+// ---- Drops ----------------------------------------------------------------------------
+
+QByteArray uriListe(const Pfade& pfade) {
+    QByteArray liste;
+    for (const fs::path& p : pfade) {
+        liste += QUrl::fromLocalFile(QString::fromStdString(p.string())).toEncoded() + "\r\n";
+    }
+    return liste;
+}
+
+// Sends a drag entering the view and, when it was accepted, the drop itself.
+bool ablegen(QWidget* ziel, QMimeData* daten) {
+    const QPoint mitte = ziel->rect().center();
+    QDragEnterEvent betreten(mitte, Qt::CopyAction | Qt::MoveAction, daten, Qt::LeftButton,
+                             Qt::NoModifier);
+    QCoreApplication::sendEvent(ziel, &betreten);
+    if (!betreten.isAccepted()) {
+        return false;
+    }
+    EXPECT_EQ(betreten.dropAction(), Qt::CopyAction);
+    QDropEvent ablage(QPointF(mitte), Qt::CopyAction | Qt::MoveAction, daten, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(ziel, &ablage);
+    EXPECT_TRUE(ablage.isAccepted());
+    EXPECT_EQ(ablage.dropAction(), Qt::CopyAction);
+    return true;
+}
+
+class Ablegen : public Fenster {
+  protected:
+    Pfade quellen(std::initializer_list<const char*> namen) {
+        Pfade p;
+        for (const char* n : namen) {
+            p.push_back(schreiben(testHeim() / "quelle" / n, n));
+        }
+        return p;
+    }
+
+    static std::vector<Pfade> aufrufe(const QSignalSpy& spion) {
+        std::vector<Pfade> ergebnis;
+        for (const QList<QVariant>& aufruf : spion) {
+            ergebnis.push_back(aufruf.at(0).value<Pfade>());
+        }
+        return ergebnis;
+    }
+};
+
+TEST_F(Ablegen, DreiDateienGebenEinenAufrufMitDreiOrten) {
+    auto a = ansicht();
+    QSignalSpy spion(a.get(), &Hauptansicht::abgegeben);
+    const Pfade drei = quellen({"eins.txt", "zwei.md", "drei.csv"});
+    QMimeData daten;
+    daten.setData(QString::fromLatin1(kUriListe), uriListe(drei));
+    ASSERT_TRUE(ablegen(a.get(), &daten));
+
+    ASSERT_TRUE(warten([&] { return a->eigeneZeilen().size() == 3; }));
+    ereignisse();
+    ASSERT_EQ(spion.size(), 1);
+    Pfade erhalten = aufrufe(spion).front();
+    std::sort(erhalten.begin(), erhalten.end());
+    Pfade erwartet = drei;
+    std::sort(erwartet.begin(), erwartet.end());
+    EXPECT_EQ(erhalten, erwartet);
+    // The originals stay where they were.
+    for (const fs::path& p : drei) {
+        EXPECT_TRUE(fs::exists(p));
+    }
+}
+
+TEST_F(Ablegen, ZweiSchnelleAbwuerfeGebenZweiAufrufeMitJeDenEigenenOrten) {
+    auto a = ansicht();
+    QSignalSpy spion(a.get(), &Hauptansicht::abgegeben);
+    const Pfade erste = quellen({"a.txt", "b.txt"});
+    const Pfade zweite = quellen({"c.txt"});
+    QMimeData eins;
+    eins.setData(QString::fromLatin1(kUriListe), uriListe(erste));
+    QMimeData zwei;
+    zwei.setData(QString::fromLatin1(kUriListe), uriListe(zweite));
+    ASSERT_TRUE(ablegen(a.get(), &eins));
+    ASSERT_TRUE(ablegen(a.get(), &zwei));
+
+    ASSERT_TRUE(warten([&] { return spion.size() == 2; }));
+    ereignisse();
+    EXPECT_EQ(spion.size(), 2);
+    std::vector<Pfade> erhalten = aufrufe(spion);
+    for (Pfade& p : erhalten) {
+        std::sort(p.begin(), p.end());
+    }
+    std::sort(erhalten.begin(), erhalten.end(),
+              [](const Pfade& x, const Pfade& y) { return x.size() > y.size(); });
+    EXPECT_EQ(erhalten[0], erste);
+    EXPECT_EQ(erhalten[1], zweite);
+    EXPECT_EQ(a->modell().eigene().size(), 3u);
+}
+
+TEST_F(Ablegen, EinEintragOhneDateiWirdUebersprungen) {
+    auto a = ansicht();
+    QSignalSpy spion(a.get(), &Hauptansicht::abgegeben);
+    const Pfade gut = quellen({"gut1.txt", "gut2.txt"});
+    QByteArray liste = uriListe({gut[0]});
+    liste += "https://example.org/seite.html\r\n";
+    liste += uriListe({gut[1]});
+    QMimeData daten;
+    daten.setData(QString::fromLatin1(kUriListe), liste);
+    ASSERT_TRUE(ablegen(a.get(), &daten));
+    ASSERT_TRUE(warten([&] { return spion.size() == 1; }));
+    Pfade erhalten = aufrufe(spion).front();
+    std::sort(erhalten.begin(), erhalten.end());
+    EXPECT_EQ(erhalten, gut);
+    ereignisse();
+    EXPECT_FALSE(a->modell().fehler().has_value());
+}
+
+TEST_F(Ablegen, TextUndWebverweiseWerdenAbgelehnt) {
+    auto a = ansicht();
+    QSignalSpy spion(a.get(), &Hauptansicht::abgegeben);
+    QMimeData text;
+    text.setText(QStringLiteral("/etc/hostname"));
+    EXPECT_FALSE(ablegen(a.get(), &text));
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.org/vorlage.docx"))});
+    EXPECT_FALSE(ablegen(a.get(), &web));
+    QMimeData fremd;
+    fremd.setData(QString::fromLatin1(kUriListe), "file://anderer-rechner/home/x.txt\r\n");
+    EXPECT_FALSE(ablegen(a.get(), &fremd));
+    QTest::qWait(50);
+    EXPECT_EQ(spion.size(), 0);
+}
+
+struct OrtFall {
+    const char* zeile;
+    std::optional<std::string> ort;
+};
+
+class LokaleDatei : public ::testing::TestWithParam<OrtFall> {};
+
+TEST_P(LokaleDatei, ZeileDerUriListe) {
+    const OrtFall fall = GetParam();
+    const auto ort = lokaleDatei(QByteArrayView(fall.zeile));
+    if (fall.ort) {
+        ASSERT_TRUE(ort.has_value()) << fall.zeile;
+        EXPECT_EQ(ort->native(), *fall.ort);
+    } else {
+        EXPECT_FALSE(ort.has_value()) << fall.zeile;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ablegen, LokaleDatei,
+    ::testing::Values(OrtFall{"file:///home/a/Brief.docx", "/home/a/Brief.docx"},
+                      OrtFall{"file:///tmp/mit%20Leerzeichen.txt", "/tmp/mit Leerzeichen.txt"},
+                      OrtFall{"FILE://localhost/etc/x", "/etc/x"},
+                      OrtFall{"file:///a/%FFkaputt", std::string("/a/\xFFkaputt")},
+                      OrtFall{"file:///a/%23nummer%3F", "/a/#nummer?"},
+                      OrtFall{"file:///ordner/", "/ordner"}, OrtFall{"file:///a%00b", std::nullopt},
+                      OrtFall{"file://rechner/etc/x", std::nullopt},
+                      OrtFall{"https://example.org/x", std::nullopt},
+                      OrtFall{"# kommentar", std::nullopt}, OrtFall{"", std::nullopt}));
+
+TEST(Sammler, SammeltUnterDerSperreVonVielenFaeden) {
+    Sammler s;
+    std::vector<std::thread> faeden;
+    for (int f = 0; f < 8; ++f) {
+        faeden.emplace_back([&s, f] {
+            for (int i = 0; i < 100; ++i) {
+                s.dazu(fs::path("/f" + std::to_string(f) + "/" + std::to_string(i)));
+            }
+        });
+    }
+    for (auto& t : faeden) {
+        t.join();
+    }
+    EXPECT_EQ(s.alle().size(), 800u);
+}
+
+TEST(Annehmen, LeereListeGibtEinenAufrufMitNichts) {
+    QObject kontext;
+    std::vector<Pfade> aufrufe;
+    annehmen(QByteArray(), &kontext, [&](Pfade p) { aufrufe.push_back(std::move(p)); });
+    // Not at once: the hand-off always comes through the event loop.
+    EXPECT_TRUE(aufrufe.empty());
+    ASSERT_TRUE(warten([&] { return !aufrufe.empty(); }));
+    ereignisse();
+    ASSERT_EQ(aufrufe.size(), 1u);
+    EXPECT_TRUE(aufrufe.front().empty());
+}
+
+TEST(Annehmen, OhneKontextKeinAufruf) {
+    auto kontext = std::make_unique<QObject>();
+    int aufrufe = 0;
+    annehmen("file:///x\r\n", kontext.get(), [&](const Pfade&) { ++aufrufe; });
+    kontext.reset();
+    QTest::qWait(100);
+    EXPECT_EQ(aufrufe, 0);
+}
+
+// ---- The stand-in for the system's extension settings -----------------------------------
+
+class VerwaltungTest : public Fenster {
+  protected:
+    fs::path programme = testHeim() / "programme";
+    QByteArray alterPfad = qgetenv("PATH");
+
+    void SetUp() override {
+        Fenster::SetUp();
+        fs::remove_all(programme);
+        fs::create_directories(programme);
+        qputenv("PATH", QByteArray::fromStdString(programme.string()) + ":" + alterPfad);
+    }
+    void TearDown() override {
+        qputenv("PATH", alterPfad);
+        Fenster::TearDown();
+    }
+    // A program of that name in PATH: a copy of sleep, so it can also run under that name.
+    fs::path programm(const char* name) {
+        const fs::path ziel = programme / name;
+        fs::copy_file("/bin/sleep", ziel, fs::copy_options::overwrite_existing);
+        return ziel;
+    }
+};
+
+TEST_F(VerwaltungTest, ListetGefundeneDateimanagerMitModulstand) {
+    programm("fm-eins");
+    const fs::path modul = schreiben(programme / "modul-eins.so", "x");
+    std::vector<Dateimanager> liste{
+        {"app.verwaltung.nautilus", QStringLiteral("fm-eins"), modul, QStringLiteral("fm-eins -q")},
+        {"app.verwaltung.dolphin", QStringLiteral("fm-nicht-da"), modul, QStringLiteral("x")},
+    };
+    bool an = false;
+    std::vector<bool> gesetzt;
+    Verwaltung v([&] { return an; },
+                 [&](bool w) {
+                     gesetzt.push_back(w);
+                     an = w;
+                 },
+                 liste);
+    v.show();
+    ereignisse();
+    EXPECT_EQ(v.windowTitle(), L("app.verwaltung.titel"));
+    const QWidget* eins = kind<QWidget>(&v, "app.verwaltung.nautilus");
+    ASSERT_NE(eins, nullptr);
+    EXPECT_EQ(kind<QLabel>(eins, "stand")->text(), L("app.verwaltung.installiert"));
+    EXPECT_EQ(kind<QLabel>(eins, "neustart"), nullptr);
+    EXPECT_EQ(kind<QWidget>(&v, "app.verwaltung.dolphin"), nullptr);
+
+    EXPECT_FALSE(v.schalter()->isChecked());
+    QTest::mouseClick(v.schalter(), Qt::LeftButton);
+    EXPECT_EQ(gesetzt, std::vector<bool>{true});
+    EXPECT_TRUE(v.schalter()->isChecked());
+
+    fs::remove(modul);
+    v.aktualisieren();
+    ereignisse();
+    EXPECT_EQ(kind<QLabel>(kind<QWidget>(&v, "app.verwaltung.nautilus"), "stand")->text(),
+              L("app.verwaltung.fehlt"));
+}
+
+TEST_F(VerwaltungTest, KeinDateimanagerGefunden) {
+    Verwaltung v([] { return true; }, [](bool) {},
+                 {{"app.verwaltung.nautilus", QStringLiteral("fm-gibt-es-nicht"), "/nirgends",
+                   QStringLiteral("x")}});
+    EXPECT_NE(kind<QLabel>(&v, "keiner"), nullptr);
+    EXPECT_TRUE(v.schalter()->isChecked());
+}
+
+TEST_F(VerwaltungTest, LaufenderDateimanagerAelterAlsDasModulBrauchtEinenNeustart) {
+    const fs::path fm = programm("fb-test-fm");
+    QProcess prozess;
+    prozess.start(QString::fromStdString(fm.string()), {QStringLiteral("30")});
+    ASSERT_TRUE(prozess.waitForStarted());
+    ASSERT_TRUE(warten([] { return laeuftSeit(QStringLiteral("fb-test-fm")).has_value(); }));
+    // Process start times have a resolution of one clock tick; install clearly later.
+    QTest::qWait(1100);
+    const fs::path modul = schreiben(programme / "modul.so", "x");
+    const Dateimanager dm{"app.verwaltung.nautilus", QStringLiteral("fb-test-fm"), modul,
+                          QStringLiteral("fb-test-fm -q")};
+    const Befund b = untersuchen(dm);
+    EXPECT_TRUE(b.vorhanden);
+    EXPECT_TRUE(b.installiert);
+    EXPECT_TRUE(b.neustartNoetig);
+
+    Verwaltung v([] { return true; }, [](bool) {}, {dm});
+    const QLabel* neustart = kind<QLabel>(&v, "neustart");
+    ASSERT_NE(neustart, nullptr);
+    EXPECT_TRUE(neustart->text().contains(QStringLiteral("fb-test-fm -q")));
+
+    prozess.kill();
+    prozess.waitForFinished();
+    EXPECT_FALSE(untersuchen(dm).neustartNoetig);
+}
+
+TEST_F(Fenster, EinstellungsknopfOeffnetDieVerwaltungUndIhrSchalterGehtUeberDasWerkzeug) {
+    erweiterungSetzen(true);
+    auto a = ansicht();
+    QTest::mouseClick(kind<QPushButton>(a.get(), "systemeinstellungen"), Qt::LeftButton);
+    ereignisse();
+    Verwaltung* v = a->verwaltung();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_TRUE(v->schalter()->isChecked());
+
+    QTest::mouseClick(v->schalter(), Qt::LeftButton);
+    EXPECT_FALSE(Register::eingeschaltet(erweiterungsKennung));
+    ereignisse();
+    EXPECT_FALSE(a->modell().erweiterungAn());
+    EXPECT_FALSE(v->schalter()->isChecked());
+    EXPECT_TRUE(kind<QPushButton>(a.get(), "einschalten")->isVisible());
+    v->close();
+}
+
+}  // namespace
+}  // namespace frischblatt::fenster
+
+int main(int argc, char** argv) {
+    return testMain(argc, argv);
+}

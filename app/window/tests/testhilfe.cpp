@@ -1,0 +1,62 @@
+#include "testhilfe.hpp"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <cstdlib>
+#include <fstream>
+
+#include "frischblatt/ablage.hpp"
+#include "frischblatt/kennung.hpp"
+#include "frischblatt/plattform/bundle.hpp"
+#include "frischblatt/register.hpp"
+#include "frischblatt/text.hpp"
+
+namespace frischblatt::fenster::test {
+
+std::filesystem::path testHeim() {
+    const char* heim = std::getenv("FRISCHBLATT_TEST_HOME");
+    EXPECT_NE(heim, nullptr);
+    return heim != nullptr ? std::filesystem::path(heim) : std::filesystem::temp_directory_path();
+}
+
+void heimLeeren() {
+    std::filesystem::remove_all(Ablage::ordner());
+    std::filesystem::remove_all(Register::datei());
+}
+
+std::filesystem::path schreiben(const std::filesystem::path& ort, const std::string& inhalt) {
+    std::filesystem::create_directories(ort.parent_path());
+    std::ofstream(ort, std::ios::binary) << inhalt;
+    return ort;
+}
+
+void erweiterungSetzen(bool an) {
+    std::string meldung;
+    const int status = Register::werkzeug(
+        {"-e", an ? "use" : "ignore", "-i", std::string(erweiterungsKennung)}, meldung);
+    ASSERT_EQ(status, 0) << meldung;
+}
+
+bool warten(const std::function<bool()>& bedingung, int ms) {
+    return QTest::qWaitFor(bedingung, ms);
+}
+
+void ereignisse() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+QString L(const char* schluessel) {
+    return QString::fromStdString(frischblatt::L(schluessel));
+}
+
+}  // namespace frischblatt::fenster::test
+
+int testMain(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    frischblatt::plattform::hauptBundleFestlegen(std::filesystem::path(FRISCHBLATT_APP_BUNDLE));
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "frischblatt/fenster/hauptansicht.hpp"
+
+// Shared by the window tests: the application object, a clean home per test, and small
+// helpers to look into the window.
+namespace frischblatt::fenster::test {
+
+// The test's private home folder (FRISCHBLATT_TEST_HOME).
+std::filesystem::path testHeim();
+// Removes everything the app keeps in the test home: settings, own templates, registry.
+void heimLeeren();
+// Writes a file with `inhalt` and returns its location.
+std::filesystem::path schreiben(const std::filesystem::path& ort, const std::string& inhalt = {});
+// Sets the extension's enabled state in the registry, as the tool would.
+void erweiterungSetzen(bool an);
+// Runs the event loop until `bedingung` holds or `ms` have passed.
+bool warten(const std::function<bool()>& bedingung, int ms = 5000);
+// Lets queued calls run (the window redraws on the next turn of the event loop).
+void ereignisse();
+QString L(const char* schluessel);
+
+template <typename T>
+T* kind(const QWidget* w, const char* name) {
+    return w->findChild<T*>(QString::fromLatin1(name));
+}
+
+}  // namespace frischblatt::fenster::test
+
+// Creates the QApplication and points the main bundle at the build tree's app bundle.
+int testMain(int argc, char** argv);

@@ -2,6 +2,7 @@
 
 #include <gio/gio.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,8 +37,10 @@ class PrivaterBus {
         GError* fehler = nullptr;
         if (!g_spawn_async_with_pipes(
                 nullptr, argumente, nullptr,
-                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD), nullptr,
-                nullptr, &pid_, nullptr, &ausgabe, nullptr, &fehler)) {
+                static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                         G_SPAWN_STDERR_TO_DEV_NULL),
+                &PrivaterBus::mitDemTestEnden, nullptr, &pid_, nullptr, &ausgabe, nullptr,
+                &fehler)) {
             const std::string text = fehler->message;
             g_error_free(fehler);
             throw std::runtime_error("dbus-daemon: " + text);
@@ -62,6 +65,9 @@ class PrivaterBus {
     const std::string& adresse() const { return adresse_; }
 
   private:
+    // The bus ends with the test process, even when that one ends without cleaning up.
+    static void mitDemTestEnden(gpointer) { prctl(PR_SET_PDEATHSIG, SIGTERM); }
+
     GPid pid_ = 0;
     std::string adresse_;
 };

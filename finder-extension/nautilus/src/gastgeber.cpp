@@ -1,0 +1,250 @@
+#include "gastgeber.hpp"
+
+#include <dlfcn.h>
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frischblatt/erweiterung/arbeitsplatz_gio.hpp"
+#include "frischblatt/erweiterung/fb_finder_erweiterung.hpp"
+#include "frischblatt/erweiterung/kontext_steuerung.hpp"
+#include "frischblatt/register.hpp"
+
+// How the menu model maps onto this host:
+// - The wrapper menu's one entry becomes the one item GNOME Files shows; its template
+//   menu becomes that item's submenu. Menu titles have no place in GNOME Files' menus.
+// - Separators are dropped: a NautilusMenu has no separator item.
+// - Icon names go into the items' "icon" property, which GNOME Files 43 does not show.
+// - Key equivalents are always empty and are not passed on.
+// - Entries with the create action carry their tag, the id of the template behind it
+//   and the request's context; choosing one hands the tag and the context back.
+// - GNOME Files has no toolbar button and no sidebar menu for extensions, so the
+//   kinds 2 and 3 never occur here.
+namespace frischblatt::nautilus {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* auftragSchluessel = "frischblatt-auftrag";
+
+// The alert sound of the host's display. The module links no toolkit: GNOME Files
+// has GTK loaded, so its display is looked up in the process at the moment of need.
+// Without it (no display, another host) the failure stays silent beyond the log line.
+void piepen() {
+    using Anzeige = void* (*)();
+    using Piep = void (*)(void*);
+    const auto anzeige = reinterpret_cast<Anzeige>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    const auto piep = reinterpret_cast<Piep>(dlsym(RTLD_DEFAULT, "gdk_display_beep"));
+    if (!anzeige || !piep)
+        return;
+    if (void* display = anzeige())
+        piep(display);
+}
+
+struct Zustand {
+    Zustand()
+        : steuerung([] { return Register::eingeschaltet(FRISCHBLATT_ERWEITERUNGS_KENNUNG); }),
+          arbeitsplatz(piepen),
+          erweiterung(steuerung, arbeitsplatz) {}
+
+    KontextSteuerung steuerung;
+    ArbeitsplatzGio arbeitsplatz;
+    FBFinderErweiterung erweiterung;
+};
+
+std::unique_ptr<Zustand> zustand;
+
+// What an item needs when it is chosen, kept on the item itself.
+struct Auftrag {
+    Tag tag;
+    std::string id;  // the template the item showed; empty for the manage entry
+    Kontext kontext;
+};
+
+void protokollieren(const char* wo, const char* was) noexcept {
+    try {
+        if (zustand) {
+            zustand->arbeitsplatz.log(std::string("Frischblatt: ") + wo + ": " + was);
+        }
+    } catch (...) {
+    }
+}
+
+std::optional<fs::path> lokalerPfad(NautilusFileInfo* info) {
+    if (!info || !NAUTILUS_IS_FILE_INFO(info))
+        return std::nullopt;
+    GFile* ort = nautilus_file_info_get_location(info);
+    if (!ort)
+        return std::nullopt;
+    char* pfad = g_file_get_path(ort);
+    g_object_unref(ort);
+    if (!pfad)
+        return std::nullopt;
+    fs::path ergebnis(pfad);
+    g_free(pfad);
+    return ergebnis;
+}
+
+// The menu may be built long before it is chosen, and GNOME Files builds one on every
+// selection change, so the list may have been rebuilt in between. The tag is trusted
+// only while it still names the template the item showed.
+Tag aktuellerTag(const Auftrag& auftrag) {
+    const auto& liste = zustand->erweiterung.liste();
+    if (auftrag.tag == verwaltenTag || liste.empty())
+        return auftrag.tag;
+    const auto passt = [&](std::size_t i) { return liste[i].id == auftrag.id; };
+    if (auftrag.tag >= 0 && static_cast<std::size_t>(auftrag.tag) < liste.size() &&
+        passt(static_cast<std::size_t>(auftrag.tag))) {
+        return auftrag.tag;
+    }
+    for (std::size_t i = 0; i < liste.size(); ++i) {
+        if (passt(i))
+            return static_cast<Tag>(i);
+    }
+    return -1;
+}
+
+void gewaehlt(NautilusMenuItem* item, gpointer) noexcept {
+    try {
+        if (!zustand || !item)
+            return;
+        const auto* auftrag =
+            static_cast<const Auftrag*>(g_object_get_data(G_OBJECT(item), auftragSchluessel));
+        if (!auftrag)
+            return;
+        KontextSteuerung::Sitzung sitzung(zustand->steuerung, auftrag->kontext);
+        zustand->erweiterung.anlegen(aktuellerTag(*auftrag));
+    } catch (const std::exception& e) {
+        protokollieren("activate", e.what());
+    } catch (...) {
+        protokollieren("activate", "unknown error");
+    }
+}
+
+void auftragFreigeben(gpointer daten) {
+    delete static_cast<Auftrag*>(daten);
+}
+
+std::string itemName(const MenueEintrag& eintrag) {
+    if (eintrag.submenu)
+        return "Frischblatt::menu";
+    if (eintrag.tag == verwaltenTag)
+        return "Frischblatt::verwalten";
+    return "Frischblatt::vorlage-" + std::to_string(eintrag.tag);
+}
+
+NautilusMenuItem* item(const MenueEintrag& eintrag, const Kontext& kontext);
+
+GList* items(const Menue& menue, const Kontext& kontext) {
+    GList* liste = nullptr;
+    for (const auto& eintrag : menue.items) {
+        if (eintrag.isSeparatorItem())
+            continue;
+        liste = g_list_prepend(liste, item(eintrag, kontext));
+    }
+    return g_list_reverse(liste);
+}
+
+NautilusMenuItem* item(const MenueEintrag& eintrag, const Kontext& kontext) {
+    const auto name = itemName(eintrag);
+    NautilusMenuItem* ergebnis =
+        nautilus_menu_item_new(name.c_str(), eintrag.title.c_str(), eintrag.title.c_str(),
+                               eintrag.iconName.empty() ? nullptr : eintrag.iconName.c_str());
+    if (eintrag.submenu) {
+        NautilusMenu* untermenue = nautilus_menu_new();
+        GList* kinder = items(*eintrag.submenu, kontext);
+        for (GList* k = kinder; k; k = k->next) {
+            nautilus_menu_append_item(untermenue, NAUTILUS_MENU_ITEM(k->data));
+        }
+        nautilus_menu_item_list_free(kinder);
+        nautilus_menu_item_set_submenu(ergebnis, untermenue);
+        g_object_unref(untermenue);
+    }
+    if (eintrag.action == Aktion::anlegen) {
+        const auto& liste = zustand->erweiterung.liste();
+        std::string id;
+        if (eintrag.tag >= 0 && static_cast<std::size_t>(eintrag.tag) < liste.size()) {
+            id = liste[static_cast<std::size_t>(eintrag.tag)].id;
+        }
+        g_object_set_data_full(G_OBJECT(ergebnis), auftragSchluessel,
+                               new Auftrag{eintrag.tag, std::move(id), kontext}, auftragFreigeben);
+        g_signal_connect(ergebnis, "activate", G_CALLBACK(gewaehlt), nullptr);
+    }
+    return ergebnis;
+}
+
+GList* anfragen(MenueArt art, const Kontext& kontext) {
+    if (!zustand->steuerung.bedient(kontext))
+        return nullptr;
+    KontextSteuerung::Sitzung sitzung(zustand->steuerung, kontext);
+    const auto menue = zustand->erweiterung.menu(art);
+    return menue ? items(*menue, kontext) : nullptr;
+}
+
+}  // namespace
+
+void starten() noexcept {
+    try {
+        if (!zustand)
+            zustand = std::make_unique<Zustand>();
+    } catch (...) {
+        zustand.reset();
+    }
+}
+
+void beenden() noexcept {
+    zustand.reset();
+}
+
+GList* auswahlEintraege(GList* dateien) noexcept {
+    try {
+        if (!zustand || !dateien)
+            return nullptr;
+        Kontext kontext;
+        for (GList* d = dateien; d; d = d->next) {
+            auto pfad = lokalerPfad(static_cast<NautilusFileInfo*>(d->data));
+            if (!pfad)
+                return nullptr;
+            kontext.auswahl.push_back(std::move(*pfad));
+        }
+        // The folder the items lie in; items from several folders (search results)
+        // have none, and then only a single selected folder can be the target.
+        kontext.ziel = kontext.auswahl.front().parent_path();
+        for (const auto& ort : kontext.auswahl) {
+            if (ort.parent_path() != *kontext.ziel)
+                kontext.ziel.reset();
+            if (!kontext.ziel)
+                break;
+        }
+        return anfragen(Menuearten::contextualMenuForItems, kontext);
+    } catch (const std::exception& e) {
+        protokollieren("get_file_items", e.what());
+    } catch (...) {
+        protokollieren("get_file_items", "unknown error");
+    }
+    return nullptr;
+}
+
+GList* hintergrundEintraege(NautilusFileInfo* ordner) noexcept {
+    try {
+        if (!zustand)
+            return nullptr;
+        auto pfad = lokalerPfad(ordner);
+        if (!pfad)
+            return nullptr;
+        return anfragen(Menuearten::contextualMenuForContainer, Kontext{std::move(*pfad), {}});
+    } catch (const std::exception& e) {
+        protokollieren("get_background_items", e.what());
+    } catch (...) {
+        protokollieren("get_background_items", "unknown error");
+    }
+    return nullptr;
+}
+
+}  // namespace frischblatt::nautilus

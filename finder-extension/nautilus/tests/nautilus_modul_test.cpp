@@ -1,0 +1,392 @@
+#include <gmodule.h>
+#include <gtest/gtest.h>
+#include <nautilus-extension.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frischblatt/ablage.hpp"
+#include "frischblatt/einstellungen.hpp"
+#include "frischblatt/plattform/bundle.hpp"
+#include "frischblatt/plattform/dateien.hpp"
+#include "frischblatt/register.hpp"
+#include "frischblatt/vorlagen.hpp"
+#include "privater_bus.hpp"
+
+namespace fs = std::filesystem;
+using namespace frischblatt;
+
+// GNOME Files' GTK offers these; the module looks them up in the process.
+namespace {
+int piepZaehler = 0;
+int anzeige = 0;
+}  // namespace
+extern "C" {
+__attribute__((visibility("default"))) void* gdk_display_get_default() {
+    return &anzeige;
+}
+__attribute__((visibility("default"))) void gdk_display_beep(void* display) {
+    if (display == &anzeige)
+        ++piepZaehler;
+}
+}
+
+// ---- A GTypeModule that loads a module file as GNOME Files' own type module does.
+
+struct TestModul {
+    GTypeModule parent;
+    GModule* bibliothek;
+    void (*initialize)(GTypeModule*);
+    void (*shutdown)();
+    void (*list_types)(const GType**, int*);
+};
+struct TestModulClass {
+    GTypeModuleClass parent;
+};
+G_DEFINE_TYPE(TestModul, test_modul, G_TYPE_TYPE_MODULE)
+
+static gboolean test_modul_load(GTypeModule* basis) {
+    auto* modul = reinterpret_cast<TestModul*>(basis);
+    modul->bibliothek =
+        g_module_open(std::getenv("FRISCHBLATT_NAUTILUS_MODUL"), G_MODULE_BIND_LAZY);
+    if (!modul->bibliothek)
+        return FALSE;
+    gpointer a = nullptr, b = nullptr, c = nullptr;
+    if (!g_module_symbol(modul->bibliothek, "nautilus_module_initialize", &a) ||
+        !g_module_symbol(modul->bibliothek, "nautilus_module_shutdown", &b) ||
+        !g_module_symbol(modul->bibliothek, "nautilus_module_list_types", &c)) {
+        return FALSE;
+    }
+    modul->initialize = reinterpret_cast<void (*)(GTypeModule*)>(a);
+    modul->shutdown = reinterpret_cast<void (*)()>(b);
+    modul->list_types = reinterpret_cast<void (*)(const GType**, int*)>(c);
+    modul->initialize(basis);
+    return TRUE;
+}
+static void test_modul_unload(GTypeModule*) {}
+static void test_modul_init(TestModul*) {}
+static void test_modul_class_init(TestModulClass* klasse) {
+    G_TYPE_MODULE_CLASS(klasse)->load = test_modul_load;
+    G_TYPE_MODULE_CLASS(klasse)->unload = test_modul_unload;
+}
+
+// ---- A file-info object as GNOME Files hands them to menu providers.
+
+struct TestDateiInfo {
+    GObject parent;
+    GFile* ort;
+    gboolean ordner;
+};
+struct TestDateiInfoClass {
+    GObjectClass parent;
+};
+static void test_datei_info_schnittstelle(NautilusFileInfoInterface* s);
+G_DEFINE_TYPE_WITH_CODE(TestDateiInfo, test_datei_info, G_TYPE_OBJECT,
+                        G_IMPLEMENT_INTERFACE(NAUTILUS_TYPE_FILE_INFO,
+                                              test_datei_info_schnittstelle))
+
+static TestDateiInfo* info(NautilusFileInfo* i) {
+    return reinterpret_cast<TestDateiInfo*>(i);
+}
+static void test_datei_info_init(TestDateiInfo*) {}
+static void test_datei_info_finalize(GObject* o) {
+    g_clear_object(&reinterpret_cast<TestDateiInfo*>(o)->ort);
+    G_OBJECT_CLASS(test_datei_info_parent_class)->finalize(o);
+}
+static void test_datei_info_class_init(TestDateiInfoClass* k) {
+    G_OBJECT_CLASS(k)->finalize = test_datei_info_finalize;
+}
+static void test_datei_info_schnittstelle(NautilusFileInfoInterface* s) {
+    s->is_gone = [](NautilusFileInfo*) -> gboolean { return FALSE; };
+    s->get_location = [](NautilusFileInfo* i) -> GFile* {
+        return G_FILE(g_object_ref(info(i)->ort));
+    };
+    s->get_uri = [](NautilusFileInfo* i) { return g_file_get_uri(info(i)->ort); };
+    s->get_name = [](NautilusFileInfo* i) { return g_file_get_basename(info(i)->ort); };
+    s->get_uri_scheme = [](NautilusFileInfo* i) { return g_file_get_uri_scheme(info(i)->ort); };
+    s->get_parent_location = [](NautilusFileInfo* i) { return g_file_get_parent(info(i)->ort); };
+    s->get_parent_uri = [](NautilusFileInfo* i) -> char* {
+        GFile* eltern = g_file_get_parent(info(i)->ort);
+        char* uri = eltern ? g_file_get_uri(eltern) : g_strdup("");
+        if (eltern)
+            g_object_unref(eltern);
+        return uri;
+    };
+    s->is_directory = [](NautilusFileInfo* i) { return info(i)->ordner; };
+    s->get_file_type = [](NautilusFileInfo* i) {
+        return info(i)->ordner ? G_FILE_TYPE_DIRECTORY : G_FILE_TYPE_REGULAR;
+    };
+    s->get_mime_type = [](NautilusFileInfo* i) {
+        return g_strdup(info(i)->ordner ? "inode/directory" : "application/octet-stream");
+    };
+}
+
+namespace {
+
+const fs::path heim = std::getenv("FRISCHBLATT_TEST_HOME");
+
+struct GObjektFreigabe {
+    void operator()(gpointer p) const { g_object_unref(p); }
+};
+using Info = std::unique_ptr<NautilusFileInfo, GObjektFreigabe>;
+
+Info dateiInfo(GFile* ort, bool ordner) {
+    auto* i = static_cast<TestDateiInfo*>(g_object_new(test_datei_info_get_type(), nullptr));
+    i->ort = ort;
+    i->ordner = ordner ? TRUE : FALSE;
+    return Info(NAUTILUS_FILE_INFO(i));
+}
+Info dateiInfo(const fs::path& pfad) {
+    return dateiInfo(g_file_new_for_path(pfad.c_str()), fs::is_directory(pfad));
+}
+
+// One menu item as read back through its properties.
+struct Item {
+    std::string name;
+    std::string label;
+    NautilusMenuItem* objekt;
+    std::vector<Item> untermenue;
+};
+
+std::vector<Item> lesen(GList* items) {
+    std::vector<Item> ergebnis;
+    for (GList* l = items; l; l = l->next) {
+        auto* objekt = NAUTILUS_MENU_ITEM(l->data);
+        gchar* name = nullptr;
+        gchar* label = nullptr;
+        NautilusMenu* menue = nullptr;
+        g_object_get(objekt, "name", &name, "label", &label, "menu", &menue, nullptr);
+        Item item{name ? name : "", label ? label : "", objekt, {}};
+        g_free(name);
+        g_free(label);
+        if (menue) {
+            GList* kinder = nautilus_menu_get_items(menue);
+            item.untermenue = lesen(kinder);
+            nautilus_menu_item_list_free(kinder);
+            g_object_unref(menue);
+        }
+        ergebnis.push_back(std::move(item));
+    }
+    return ergebnis;
+}
+
+// The bus, the stand-in file manager on it and the loaded module live as long as the
+// process, as they do in GNOME Files.
+test::PrivaterBus* bus = nullptr;
+test::DateimanagerAttrappe* dateimanager = nullptr;
+NautilusMenuProvider* anbieter = nullptr;
+GType anbieterTyp = 0;
+int typAnzahl = 0;
+
+class Umgebung : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        bus = new test::PrivaterBus(heim / "bus");
+        dateimanager = new test::DateimanagerAttrappe(bus->adresse());
+        auto* modul = static_cast<GTypeModule*>(g_object_new(test_modul_get_type(), nullptr));
+        ASSERT_TRUE(g_type_module_use(modul)) << g_module_error();
+        const GType* typen = nullptr;
+        reinterpret_cast<TestModul*>(modul)->list_types(&typen, &typAnzahl);
+        ASSERT_EQ(typAnzahl, 1);
+        anbieterTyp = typen[0];
+        anbieter = NAUTILUS_MENU_PROVIDER(g_object_new(anbieterTyp, nullptr));
+    }
+};
+const auto* umgebung = ::testing::AddGlobalTestEnvironment(new Umgebung);
+
+class NautilusModulTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(anbieter);
+        fs::remove_all(heim / "Library");
+        fs::remove_all(heim / ".config/frischblatt");
+        fs::remove_all(arbeit);
+        fs::create_directories(arbeit);
+        for (const auto& name : {"Notiz.txt", "Skript.sh"}) {
+            fs::create_directories(Ablage::eigeneVorlagen());
+            std::ofstream(Ablage::eigeneVorlagen() / name) << "eigen " << name;
+        }
+        dateimanager->aufrufe.clear();
+        piepZaehler = 0;
+    }
+    static void einschalten(const char* wie) {
+        std::string meldung;
+        ASSERT_EQ(Register::werkzeug({"-e", wie, "-i", FRISCHBLATT_ERWEITERUNGS_KENNUNG}, meldung),
+                  0)
+            << meldung;
+    }
+    static std::vector<Item> hintergrund(const fs::path& ordner) {
+        GList* items =
+            nautilus_menu_provider_get_background_items(anbieter, dateiInfo(ordner).get());
+        auto gelesen = lesen(items);
+        nautilus_menu_item_list_free(items);
+        return gelesen;
+    }
+    static std::vector<Item> auswahl(const std::vector<fs::path>& pfade) {
+        std::vector<Info> infos;
+        GList* liste = nullptr;
+        for (const auto& p : pfade) {
+            infos.push_back(dateiInfo(p));
+            liste = g_list_append(liste, infos.back().get());
+        }
+        GList* items = nautilus_menu_provider_get_file_items(anbieter, liste);
+        g_list_free(liste);
+        auto gelesen = lesen(items);
+        nautilus_menu_item_list_free(items);
+        return gelesen;
+    }
+    // The bundle the module lies in, and what the extension offers from it.
+    static plattform::Bundle appex() {
+        const fs::path modul = std::getenv("FRISCHBLATT_NAUTILUS_MODUL");
+        return *plattform::Bundle::oeffnen(modul.parent_path().parent_path().parent_path());
+    }
+
+    const fs::path arbeit = heim / "Arbeit ä \x01";
+};
+
+TEST_F(NautilusModulTest, EinstiegspunkteLiefernDenMenueanbieter) {
+    EXPECT_EQ(typAnzahl, 1);
+    EXPECT_TRUE(g_type_is_a(anbieterTyp, NAUTILUS_TYPE_MENU_PROVIDER));
+    EXPECT_TRUE(NAUTILUS_IS_MENU_PROVIDER(anbieter));
+}
+
+TEST_F(NautilusModulTest, NieEingeschaltetZeigtNichts) {
+    EXPECT_TRUE(hintergrund(arbeit).empty());
+    EXPECT_TRUE(auswahl({arbeit}).empty());
+}
+
+TEST_F(NautilusModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
+    einschalten("use");
+    const auto bundle = appex();
+    const auto items = hintergrund(arbeit);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].name, "Frischblatt::menu");
+    EXPECT_EQ(items[0].label, bundle.lokalisiert("menu.titel"));
+
+    const auto eingebaute = Vorlagen::eingebaute(bundle);
+    EXPECT_EQ(eingebaute.size(), Vorlagen::mitgeliefert.size())
+        << "the module's own bundle carries the built-in templates";
+    const auto eigene = Vorlagen::eigene();
+    const auto& untermenue = items[0].untermenue;
+    ASSERT_EQ(untermenue.size(), eingebaute.size() + eigene.size() + 1) << "no separators";
+    for (std::size_t i = 0; i < eingebaute.size() + eigene.size(); ++i) {
+        const auto& vorlage = i < eingebaute.size() ? eingebaute[i] : eigene[i - eingebaute.size()];
+        EXPECT_EQ(untermenue[i].name, "Frischblatt::vorlage-" + std::to_string(i));
+        EXPECT_EQ(untermenue[i].label, vorlage.name);
+    }
+    EXPECT_EQ(untermenue.back().name, "Frischblatt::verwalten");
+    EXPECT_EQ(untermenue.back().label, bundle.lokalisiert("menu.verwalten"));
+
+    // Choosing "Notiz" creates the file and shows it selected.
+    const auto notiz = untermenue[eingebaute.size()];
+    ASSERT_EQ(notiz.label, "Notiz");
+    g_signal_emit_by_name(notiz.objekt, "activate");
+    EXPECT_EQ(plattform::lesen(arbeit / "Notiz.txt"), "eigen Notiz.txt");
+    ASSERT_TRUE(dateimanager->warteAufAufruf());
+    GFile* neu = g_file_new_for_path((arbeit / "Notiz.txt").c_str());
+    gchar* uri = g_file_get_uri(neu);
+    EXPECT_EQ(dateimanager->aufrufe[0].uris, std::vector<std::string>{uri});
+    g_free(uri);
+    g_object_unref(neu);
+}
+
+TEST_F(NautilusModulTest, AuswahlBestimmtDenZielordner) {
+    einschalten("use");
+    fs::create_directories(arbeit / "Unterordner");
+    std::ofstream(arbeit / "datei.bin") << "x";
+    Einstellungen({}, false).speichern();
+
+    struct Fall {
+        std::vector<fs::path> auswahl;
+        fs::path ziel;
+    };
+    const std::vector<Fall> faelle = {
+        {{arbeit / "Unterordner"}, arbeit / "Unterordner"},
+        {{arbeit / "datei.bin"}, arbeit},
+        {{arbeit / "Unterordner", arbeit / "datei.bin"}, arbeit},
+    };
+    const auto eingebautAnzahl = Vorlagen::eingebaute(appex()).size();
+    for (const auto& fall : faelle) {
+        const auto items = auswahl(fall.auswahl);
+        ASSERT_EQ(items.size(), 1u);
+        ASSERT_GT(items[0].untermenue.size(), eingebautAnzahl + 1);
+        g_signal_emit_by_name(items[0].untermenue[eingebautAnzahl + 1].objekt, "activate");
+        EXPECT_EQ(plattform::lesen(fall.ziel / "Skript.sh"), "eigen Skript.sh") << fall.ziel;
+        fs::remove(fall.ziel / "Skript.sh");
+    }
+}
+
+TEST_F(NautilusModulTest, AusgeschaltetNichtLokalOderFremdeEingabenZeigenNichts) {
+    einschalten("use");
+    ASSERT_EQ(hintergrund(arbeit).size(), 1u);
+
+    GFile* entfernt = g_file_new_for_uri("sftp://beispiel.invalid/ordner");
+    EXPECT_EQ(
+        nautilus_menu_provider_get_background_items(anbieter, dateiInfo(entfernt, true).get()),
+        nullptr);
+    EXPECT_TRUE(auswahl({}).empty());
+    {
+        GFile* weg = g_file_new_for_uri("sftp://beispiel.invalid/datei");
+        auto lokal = dateiInfo(arbeit);
+        auto fern = dateiInfo(weg, false);
+        GList* liste = g_list_append(g_list_append(nullptr, lokal.get()), fern.get());
+        EXPECT_EQ(nautilus_menu_provider_get_file_items(anbieter, liste), nullptr);
+        g_list_free(liste);
+    }
+    // Not a file-info object at all, or none.
+    GObject* fremd = G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr));
+    EXPECT_EQ(nautilus_menu_provider_get_background_items(
+                  anbieter, reinterpret_cast<NautilusFileInfo*>(fremd)),
+              nullptr);
+    g_object_unref(fremd);
+    EXPECT_EQ(nautilus_menu_provider_get_background_items(anbieter, nullptr), nullptr);
+
+    // Switching off takes effect with the next request, without a restart.
+    einschalten("ignore");
+    EXPECT_TRUE(hintergrund(arbeit).empty());
+}
+
+TEST_F(NautilusModulTest, FehlschlagPieptUeberDieAnzeigeDesGastgebers) {
+    einschalten("use");
+    const auto ordner = arbeit / "verschwindet";
+    fs::create_directories(ordner);
+    const auto items = hintergrund(ordner);
+    ASSERT_EQ(items.size(), 1u);
+    fs::remove_all(ordner);
+    const auto eingebautAnzahl = Vorlagen::eingebaute(appex()).size();
+    g_signal_emit_by_name(items[0].untermenue[eingebautAnzahl].objekt, "activate");
+    EXPECT_EQ(piepZaehler, 1);
+    EXPECT_FALSE(fs::exists(ordner));
+}
+
+TEST_F(NautilusModulTest, EinAlterEintragLegtDieVorlageAnDieErZeigte) {
+    einschalten("use");
+    const auto alt = hintergrund(arbeit);
+    const auto eingebautAnzahl = Vorlagen::eingebaute(appex()).size();
+    const auto notiz = alt[0].untermenue[eingebautAnzahl];
+    ASSERT_EQ(notiz.label, "Notiz");
+
+    // A template that sorts first appears, and a newer menu is built in between.
+    std::ofstream(Ablage::eigeneVorlagen() / "Anfang.txt") << "eigen Anfang.txt";
+    const auto neu = hintergrund(arbeit);
+    ASSERT_EQ(neu[0].untermenue[eingebautAnzahl].label, "Anfang");
+
+    g_signal_emit_by_name(notiz.objekt, "activate");
+    EXPECT_EQ(plattform::lesen(arbeit / "Notiz.txt"), "eigen Notiz.txt");
+    EXPECT_FALSE(fs::exists(arbeit / "Anfang.txt"));
+
+    // Hidden since: the entry does nothing.
+    Einstellungen({"eigen:Skript.sh"}, false).speichern();
+    const auto skript = alt[0].untermenue[eingebautAnzahl + 1];
+    ASSERT_EQ(skript.label, "Skript");
+    ASSERT_EQ(hintergrund(arbeit).size(), 1u);
+    g_signal_emit_by_name(skript.objekt, "activate");
+    EXPECT_FALSE(fs::exists(arbeit / "Skript.sh"));
+    EXPECT_EQ(piepZaehler, 0);
+}
+
+}  // namespace

@@ -64,7 +64,11 @@ class Modell : public QObject {
     void einstSetzen(Einstellungen neu);
 
     // Reads settings, built-in templates, own templates and the enabled state afresh.
-    // Never touches fehler.
+    // Settings that changed on disk are taken over and written back once in the file's
+    // canonical form; a missing file is written with the defaults when the values in
+    // memory differ. A file that is there but cannot be read or decoded gives the
+    // defaults in memory and is left untouched until the user next changes a setting.
+    // Touches fehler only when writing back fails.
     void neuLaden();
 
     // Template management. None of them throws; failures set fehler.

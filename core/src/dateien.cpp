@@ -472,7 +472,7 @@ std::optional<std::string> lesen(const fs::path& pfad) {
     return lesen(pfad, std::string().max_size());
 }
 
-std::optional<std::string> lesen(const fs::path& pfad, std::size_t hoechstens) {
+std::optional<std::string> lesen(const fs::path& pfad, std::size_t hoechstens) try {
     // O_NONBLOCK: opening a FIFO put in the file's place must not block the caller.
     Fd fd(::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
@@ -499,6 +499,8 @@ std::optional<std::string> lesen(const fs::path& pfad, std::size_t hoechstens) {
         }
         inhalt.append(puffer.data(), static_cast<std::size_t>(n));
     }
+} catch (const std::bad_alloc&) {
+    return std::nullopt;  // a file too large for memory reads as unreadable
 }
 
 void atomarSchreiben(const fs::path& pfad, std::string_view inhalt) {

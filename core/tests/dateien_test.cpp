@@ -1,14 +1,12 @@
 // File services: existence, folders, listing, copying (exclusive, complete or not at all,
 // links never followed), attributes, reading and the atomic writer.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <csignal>
 
 #include <algorithm>
 
@@ -20,6 +18,7 @@ namespace frischblatt::plattform {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Dateigrenze;
 using test::inhalt;
 using test::schreiben;
 
@@ -39,29 +38,6 @@ std::vector<std::string> namenIn(const fs::path& ordner) {
     std::sort(namen.begin(), namen.end());
     return namen;
 }
-
-// Limits the size of files this process may write, as a full disk would; the write
-// that crosses the limit fails with EFBIG instead of raising SIGXFSZ.
-class Dateigrenze {
-  public:
-    explicit Dateigrenze(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &alt_);
-        altesSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit neu = alt_;
-        neu.rlim_cur = bytes;
-        EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &neu), 0);
-    }
-    ~Dateigrenze() {
-        ::setrlimit(RLIMIT_FSIZE, &alt_);
-        std::signal(SIGXFSZ, altesSignal_);
-    }
-    Dateigrenze(const Dateigrenze&) = delete;
-    Dateigrenze& operator=(const Dateigrenze&) = delete;
-
-  private:
-    rlimit alt_{};
-    void (*altesSignal_)(int) = nullptr;
-};
 
 // ---- existence, folders, listing ----
 

@@ -131,6 +131,21 @@ TEST_F(EinstellungsDatei, OrdnerNichtAnlegbarWirft) {
     EXPECT_EQ(inhalt(Ablage::ordner()), "eine Datei, wo der Ordner hin soll");
 }
 
+TEST_F(EinstellungsDatei, VollePlatteWirftUndLaesstDieDateiStehen) {
+    Einstellungen({"eingebaut:rtf"}, true).speichern();
+    const std::string vorher = inhalt(Ablage::einstellungsDatei());
+    {
+        const test::Dateigrenze grenze(1024);
+        EXPECT_THROW(
+            Einstellungen(std::vector<std::string>(500, "eigen:Vorlage.docx"), false).speichern(),
+            plattform::DateiFehler);
+    }
+    EXPECT_EQ(inhalt(Ablage::einstellungsDatei()), vorher);
+    EXPECT_EQ(Einstellungen::laden(), Einstellungen({"eingebaut:rtf"}, true));
+    EXPECT_EQ(std::distance(fs::directory_iterator(Ablage::ordner()), fs::directory_iterator()), 1)
+        << "the temporary file was left behind";
+}
+
 TEST_F(EinstellungsDatei, UngueltigerTextWirftUndLaesstDieDateiStehen) {
     Einstellungen({"a"}, false).speichern();
     const std::string vorher = inhalt(Ablage::einstellungsDatei());

@@ -1,5 +1,6 @@
 #include "hilfe.hpp"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -87,6 +88,19 @@ void bundleBauen(const fs::path& ort, std::initializer_list<std::string_view> vo
                 ziel / "Localizable.mo", fs::copy_options::overwrite_existing);
         }
     }
+}
+
+Dateigrenze::Dateigrenze(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &alt_);
+    altesSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit neu = alt_;
+    neu.rlim_cur = bytes;
+    EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &neu), 0);
+}
+
+Dateigrenze::~Dateigrenze() {
+    ::setrlimit(RLIMIT_FSIZE, &alt_);
+    std::signal(SIGXFSZ, altesSignal_);
 }
 
 Sprachumgebung::Sprachumgebung(const Werte& werte) {

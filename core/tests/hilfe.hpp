@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,6 +38,20 @@ std::string inhalt(const fs::path& pfad);
 // given built-in template files in Contents/Resources/Vorlagen.
 void bundleBauen(const fs::path& ort, std::initializer_list<std::string_view> vorlagen,
                  bool mitTabellen = true);
+
+// Limits the size of files this process may write, as a full disk would: the write that
+// crosses the limit fails with EFBIG instead of raising SIGXFSZ.
+class Dateigrenze {
+  public:
+    explicit Dateigrenze(rlim_t bytes);
+    ~Dateigrenze();
+    Dateigrenze(const Dateigrenze&) = delete;
+    Dateigrenze& operator=(const Dateigrenze&) = delete;
+
+  private:
+    rlimit alt_{};
+    void (*altesSignal_)(int) = nullptr;
+};
 
 // Sets the language variables for one test and restores them afterwards.
 class Sprachumgebung {

@@ -1,4 +1,6 @@
+#include <QRect>
 #include <QScreen>
+#include <QSize>
 #include <QStyle>
 #include <QWidget>
 
@@ -7,6 +9,9 @@
 
 namespace frischblatt {
 namespace {
+
+constexpr QSize minimum(480, 560);
+constexpr QSize ideal(520, 720);
 
 // The window's whole content.
 QWidget* inhaltErzeugen(QWidget* fenster) {
@@ -19,11 +24,14 @@ Hauptfenster::Hauptfenster(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("haupt"));
     setWindowTitle(QString::fromStdString(L("menu.titel")));
     setCentralWidget(inhaltErzeugen(this));
-    setMinimumSize(480, 560);
-    resize(520, 720);
+    setMinimumSize(minimum);
+    resize(ideal);
     if (const QScreen* bildschirm = screen()) {
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        bildschirm->availableGeometry()));
+        // On a screen smaller than the ideal size the window takes what the screen offers
+        // (never less than the minimum), so that its title bar stays reachable.
+        const QRect frei = bildschirm->availableGeometry();
+        resize(ideal.boundedTo(frei.size()).expandedTo(minimum));
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), frei));
     }
 }
 

@@ -211,10 +211,15 @@ TEST_F(ShellTest, Hauptfenster) {
     Hauptfenster fenster;
     EXPECT_EQ(fenster.windowTitle(), QStringLiteral("Frischblatt Test"));
     EXPECT_EQ(fenster.minimumSize(), QSize(480, 560));
-    EXPECT_EQ(fenster.size(), QSize(520, 720));
     EXPECT_EQ(fenster.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     ASSERT_NE(fenster.screen(), nullptr);
-    EXPECT_EQ(fenster.geometry().center(), fenster.screen()->availableGeometry().center());
+    // The ideal size, as far as the screen has room; the test screen may be smaller.
+    const QRect frei = fenster.screen()->availableGeometry();
+    EXPECT_EQ(fenster.size(), QSize(520, 720).boundedTo(frei.size()).expandedTo(QSize(480, 560)));
+    EXPECT_EQ(fenster.geometry().center(), frei.center());
+    if (frei.width() >= 480 && frei.height() >= 560) {
+        EXPECT_TRUE(frei.contains(fenster.geometry()));
+    }
     EXPECT_NE(fenster.centralWidget(), nullptr);
 
     fenster.resize(100, 100);

@@ -197,6 +197,8 @@ def main():
     heim, qt_plugins, appex, pluginkit, kennung = map(Path, sys.argv[1:6])
     kennung = str(kennung)
     os.setpgrp()
+    # Stopped from outside (a time limit), the test still ends what it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     if heim.exists():
         shutil.rmtree(heim)
     heim.mkdir(parents=True)

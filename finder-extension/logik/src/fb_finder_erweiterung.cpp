@@ -73,9 +73,14 @@ Bild FBFinderErweiterung::toolbarItemImage() const {
 }
 
 FBFinderErweiterung::Angebot FBFinderErweiterung::aktuelleListe() {
+    return angebotAus(plattform::Bundle::haupt());
+}
+
+FBFinderErweiterung::Angebot FBFinderErweiterung::angebotAus(
+    const std::optional<plattform::Bundle>& bundle) {
     const auto einstellungen = Einstellungen::laden();
     Angebot angebot;
-    if (const auto bundle = plattform::Bundle::haupt()) {
+    if (bundle) {
         angebot.eingebaut =
             ohneAusgeblendete(Vorlagen::eingebaute(*bundle), einstellungen.ausgeblendet);
     }
@@ -94,14 +99,20 @@ std::optional<Menue> FBFinderErweiterung::menu(MenueArt kind) {
     if (kind == Menuearten::contextualMenuForSidebar || kind > Menuearten::toolbarItemMenu) {
         return std::nullopt;
     }
-    auto angebot = aktuelleListe();
+    // The main bundle is found once per request; its texts are what L() gives.
+    const auto bundle = plattform::Bundle::haupt();
+    const auto text = [&](std::string_view schluessel) {
+        return bundle ? bundle->lokalisiert(schluessel) : std::string(schluessel);
+    };
+    auto angebot = angebotAus(bundle);
     const auto eingebautAnzahl = angebot.eingebaut.size();
     const bool eigeneDa = !angebot.eigene.empty();
     liste_ = std::move(angebot.eingebaut);
     liste_.insert(liste_.end(), std::make_move_iterator(angebot.eigene.begin()),
                   std::make_move_iterator(angebot.eigene.end()));
 
-    Menue vorlagen{L("menu.titel"), {}};
+    const auto titel = text("menu.titel");
+    Menue vorlagen{titel, {}};
     vorlagen.items.reserve(liste_.size() + 3);
     for (std::size_t position = 0; position < liste_.size(); ++position) {
         if (position == eingebautAnzahl && position > 0 && eigeneDa) {
@@ -112,12 +123,12 @@ std::optional<Menue> FBFinderErweiterung::menu(MenueArt kind) {
                                          arbeitsplatz_.iconForFile(vorlage.quelle)));
     }
     vorlagen.items.push_back(MenueEintrag::separatorItem());
-    vorlagen.items.push_back(eintrag(L("menu.verwalten"), Aktion::anlegen, verwaltenTag));
+    vorlagen.items.push_back(eintrag(text("menu.verwalten"), Aktion::anlegen, verwaltenTag));
 
     if (kind == Menuearten::toolbarItemMenu)
         return vorlagen;
 
-    auto huelle = eintrag(L("menu.titel"), Aktion::keine, 0, std::string(neuesDokumentSymbol));
+    auto huelle = eintrag(titel, Aktion::keine, 0, std::string(neuesDokumentSymbol));
     huelle.submenu = std::make_shared<const Menue>(std::move(vorlagen));
     return Menue{"", {std::move(huelle)}};
 }

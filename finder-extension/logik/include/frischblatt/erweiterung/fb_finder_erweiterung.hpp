@@ -7,6 +7,7 @@
 
 #include "frischblatt/erweiterung/anschluesse.hpp"
 #include "frischblatt/erweiterung/menue.hpp"
+#include "frischblatt/plattform/bundle.hpp"
 #include "frischblatt/vorlage.hpp"
 
 namespace frischblatt {
@@ -54,6 +55,7 @@ class FBFinderErweiterung {
     static std::string fehlerZeile(const std::filesystem::path& ordner, std::string_view fehler);
 
   private:
+    static Angebot angebotAus(const std::optional<plattform::Bundle>& bundle);
     void listeErneuern();
     std::optional<std::filesystem::path> zielOrdner() const;
     void verwalten();

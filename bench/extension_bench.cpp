@@ -1,0 +1,260 @@
+// Speed of the file-manager extension: one menu request with the built-in templates and
+// 0, 100 or 1000 own ones, compared with the bare reads a request cannot avoid; and one
+// create action from start to end without the reveal. Run through bench/run with
+// FRISCHBLATT_BENCH_PROGRAMM=frischblatt_extension_bench.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "attrappen.hpp"
+#include "frischblatt/ablage.hpp"
+#include "frischblatt/einstellungen.hpp"
+#include "frischblatt/erweiterung/arbeitsplatz_gio.hpp"
+#include "frischblatt/erweiterung/fb_finder_erweiterung.hpp"
+#include "frischblatt/erweiterung/kontext_steuerung.hpp"
+#include "frischblatt/plattform/bundle.hpp"
+#include "frischblatt/register.hpp"
+#include "frischblatt/vorlagen.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace frischblatt;
+using Uhr = std::chrono::steady_clock;
+
+void schreiben(const fs::path& pfad, const std::string& inhalt) {
+    fs::create_directories(pfad.parent_path());
+    std::ofstream(pfad, std::ios::binary | std::ios::trunc) << inhalt;
+}
+
+// The private home given by bench/run; nothing runs anywhere else.
+fs::path benchHeim() {
+    static const fs::path heim = [] {
+        const char* soll = std::getenv("FRISCHBLATT_BENCH_HOME");
+        if (soll == nullptr || Ablage::zuhause() != fs::path(soll)) {
+            std::fprintf(stderr,
+                         "Run through bench/run: it gives the benchmarks a home of "
+                         "their own.\n");
+            std::exit(2);
+        }
+        return fs::path(soll);
+    }();
+    return heim;
+}
+
+// An app bundle holding the extension bundle with all built-in templates; it is made
+// the main bundle, as the module's own location makes it in the file manager.
+fs::path appexAnlegen() {
+    const fs::path ort =
+        benchHeim() / "bench/Frischblatt.app/Contents/PlugIns/FrischblattFinder.appex";
+    if (!fs::exists(ort)) {
+        for (const auto& zeile : Vorlagen::mitgeliefert) {
+            schreiben(ort / "Contents/Resources/Vorlagen" / zeile.datei, "x");
+        }
+        fs::create_directories(ort / "Contents/MacOS");
+    }
+    plattform::hauptBundleFestlegen(ort);
+    return ort;
+}
+
+void eigeneVorlagenAnlegen(long anzahl) {
+    fs::remove_all(Ablage::eigeneVorlagen());
+    fs::create_directories(Ablage::eigeneVorlagen());
+    for (long i = 0; i < anzahl; ++i) {
+        schreiben(Ablage::eigeneVorlagen() / ("Vorlage " + std::to_string(i) + ".txt"), "x");
+    }
+}
+
+void vorbereiten(long eigene) {
+    appexAnlegen();
+    Einstellungen({"eingebaut:rtf", "eigen:Vorlage 3.txt", "eigen:Alt.docx"}, false).speichern();
+    eigeneVorlagenAnlegen(eigene);
+}
+
+std::size_t ordnerLesen(const fs::path& ordner) {
+    std::size_t anzahl = 0;
+    if (DIR* d = ::opendir(ordner.c_str())) {
+        while (::readdir(d) != nullptr)
+            ++anzahl;
+        ::closedir(d);
+    }
+    return anzahl;
+}
+
+std::map<long, double> leseZeit;  // seconds per request's bare reads, by own templates
+
+// The reads no request can do without: the settings file's bytes, the bundle's folder,
+// one listing of the built-in template folder and one of the own-templates folder.
+void BM_BlosseLesevorgaenge(benchmark::State& state) {
+    vorbereiten(state.range(0));
+    const fs::path bundle = appexAnlegen();
+    const fs::path einstellungen = Ablage::einstellungsDatei();
+    const fs::path eigene = Ablage::eigeneVorlagen();
+    const fs::path eingebaute = bundle / "Contents/Resources/Vorlagen";
+    double summe = 0;
+    char puffer[4096];
+    for (auto _ : state) {
+        const auto start = Uhr::now();
+        const int fd = ::open(einstellungen.c_str(), O_RDONLY | O_CLOEXEC);
+        while (::read(fd, puffer, sizeof puffer) > 0) {
+        }
+        ::close(fd);
+        struct stat info {};
+        ::stat(bundle.c_str(), &info);
+        benchmark::DoNotOptimize(info);
+        benchmark::DoNotOptimize(ordnerLesen(eingebaute));
+        benchmark::DoNotOptimize(ordnerLesen(eigene));
+        const std::chrono::duration<double> dauer = Uhr::now() - start;
+        state.SetIterationTime(dauer.count());
+        summe += dauer.count();
+    }
+    leseZeit[state.range(0)] = summe / static_cast<double>(state.iterations());
+}
+
+template <typename Arbeitsplatz>
+void menueMessen(benchmark::State& state, Arbeitsplatz& arbeitsplatz) {
+    vorbereiten(state.range(0));
+    test::AttrappeSteuerung steuerung;
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    double summe = 0;
+    for (auto _ : state) {
+        const auto start = Uhr::now();
+        auto menue = erweiterung.menu(Menuearten::contextualMenuForContainer);
+        benchmark::DoNotOptimize(menue);
+        const std::chrono::duration<double> dauer = Uhr::now() - start;
+        state.SetIterationTime(dauer.count());
+        summe += dauer.count();
+    }
+    const double mittel = summe / static_cast<double>(state.iterations());
+    if (const auto basis = leseZeit.find(state.range(0)); basis != leseZeit.end()) {
+        state.counters["zu_lesen"] = mittel / basis->second;
+    }
+    state.counters["vorlagen"] = static_cast<double>(erweiterung.liste().size());
+}
+
+// The catalogue reads alone: settings, built-in and own templates, hidden ones left out.
+void BM_AktuelleListe(benchmark::State& state) {
+    vorbereiten(state.range(0));
+    double summe = 0;
+    for (auto _ : state) {
+        const auto start = Uhr::now();
+        auto angebot = FBFinderErweiterung::aktuelleListe();
+        benchmark::DoNotOptimize(angebot);
+        const std::chrono::duration<double> dauer = Uhr::now() - start;
+        state.SetIterationTime(dauer.count());
+        summe += dauer.count();
+    }
+    const double mittel = summe / static_cast<double>(state.iterations());
+    if (const auto basis = leseZeit.find(state.range(0)); basis != leseZeit.end()) {
+        state.counters["zu_lesen"] = mittel / basis->second;
+    }
+}
+
+// The extension's own work, with a workspace that answers icon names at once.
+void BM_Menue(benchmark::State& state) {
+    test::AttrappeArbeitsplatz arbeitsplatz;
+    menueMessen(state, arbeitsplatz);
+}
+
+// The same with the icon names from the MIME database, as GNOME Files' module does.
+void BM_MenueMitGioSymbolen(benchmark::State& state) {
+    ArbeitsplatzGio arbeitsplatz({});
+    menueMessen(state, arbeitsplatz);
+}
+
+// What GNOME Files' module does per request on top: the registry's enabled state.
+void BM_Freigabepruefung(benchmark::State& state) {
+    std::string meldung;
+    Register::werkzeug({"-e", "use", "-i", "org.frischblatt.Frischblatt.Finder"}, meldung);
+    KontextSteuerung steuerung(
+        [] { return Register::eingeschaltet("org.frischblatt.Frischblatt.Finder"); });
+    steuerung.setDirectoryURLs({"/"});
+    const Kontext kontext{benchHeim(), {}};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(steuerung.bedient(kontext));
+    }
+}
+
+// One create action, start to end, without the reveal: the list is rebuilt, the target
+// folder chosen, the file copied and dated, the settings read again.
+void BM_Aktion(benchmark::State& state) {
+    vorbereiten(state.range(0));
+    const fs::path ziel = benchHeim() / "bench/ziel";
+    fs::remove_all(ziel);
+    fs::create_directories(ziel);
+    test::AttrappeSteuerung steuerung;
+    test::AttrappeArbeitsplatz arbeitsplatz;
+    steuerung.ziel = ziel;
+    for (auto _ : state) {
+        FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+        const auto start = Uhr::now();
+        erweiterung.anlegen(1);
+        const std::chrono::duration<double> dauer = Uhr::now() - start;
+        state.SetIterationTime(dauer.count());
+        state.PauseTiming();
+        fs::remove_all(ziel);
+        fs::create_directories(ziel);
+        arbeitsplatz.journal.clear();
+        state.ResumeTiming();
+    }
+}
+
+// The bare reads run first so that each menu benchmark can report its ratio to them.
+BENCHMARK(BM_BlosseLesevorgaenge)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AktuelleListe)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Menue)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenueMitGioSymbolen)
+    ->Arg(100)
+    ->UseManualTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Freigabepruefung)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Aktion)->Arg(100)->UseManualTime()->Repetitions(15)->ReportAggregatesOnly(true)->Unit(
+    benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The registry follows XDG_CONFIG_HOME; the caller's must not lead out of this home.
+    setenv("XDG_CONFIG_HOME", (benchHeim() / ".config").c_str(), 1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(benchHeim() / "bench");
+    fs::remove_all(Ablage::ordner());
+    fs::remove_all(Register::datei().parent_path());
+    return 0;
+}

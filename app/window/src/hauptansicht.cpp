@@ -59,6 +59,9 @@ Hauptansicht::Hauptansicht(std::unique_ptr<DateiAuswahl> auswahl, QWidget* paren
       modell_(auswahl ? std::make_unique<Modell>(std::move(auswahl)) : std::make_unique<Modell>()),
       m(*modell_) {
     symbolthemaEinrichten();
+    if (QApplication::windowIcon().isNull()) {
+        QApplication::setWindowIcon(programmSymbol());
+    }
     aufbauen();
     setAcceptDrops(true);
 

@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "frischblatt/fenster/hauptansicht.hpp"
 #include "frischblatt/shell.hpp"
 #include "frischblatt/text.hpp"
 
@@ -15,7 +16,7 @@ constexpr QSize ideal(520, 720);
 
 // The window's whole content.
 QWidget* inhaltErzeugen(QWidget* fenster) {
-    return new QWidget(fenster);
+    return new fenster::Hauptansicht(fenster);
 }
 
 }  // namespace

@@ -250,9 +250,17 @@ def main():
         # Run as root, Dolphin shows a warning banner above the view that pushes it down;
         # the lower half of the window is the folder's empty background either way.
         zugang.pumpen(1.0)
-        xdotool(umgebung, "mousemove", "--window", fenster, "600", "500", "click", "3")
-        zugang.pumpen(1.0)
-        zugang.gehe_zu("New Document", umgebung)
+        for _ in range(3):
+            xdotool(umgebung, "mousemove", "--window", fenster, "600", "500", "click", "3")
+            zugang.pumpen(1.0)
+            erster = zugang.naechster_fokus("Down", umgebung)
+            if erster is not None:
+                break
+            xdotool(umgebung, "key", "Escape")
+        else:
+            raise Fehlschlag("no context menu opened on the folder's background")
+        if erster != "New Document":
+            zugang.gehe_zu("New Document", umgebung)
         erste = zugang.naechster_fokus("Right", umgebung)
         if erste is None:
             raise Fehlschlag("the submenu did not open")

@@ -59,8 +59,13 @@ Hauptansicht::Hauptansicht(std::unique_ptr<DateiAuswahl> auswahl, QWidget* paren
       modell_(auswahl ? std::make_unique<Modell>(std::move(auswahl)) : std::make_unique<Modell>()),
       m(*modell_) {
     symbolthemaEinrichten();
+    // The icon the window manager shows, and the launcher entry a Wayland compositor
+    // matches the window with (its app id); a program may have set its own before.
     if (QApplication::windowIcon().isNull()) {
         QApplication::setWindowIcon(programmSymbol());
+    }
+    if (QGuiApplication::desktopFileName().isEmpty()) {
+        QGuiApplication::setDesktopFileName(QStringLiteral("org.frischblatt.Frischblatt"));
     }
     aufbauen();
     setAcceptDrops(true);

@@ -76,6 +76,9 @@ TEST_P(Status, PunktTextUndKnoepfeFolgenDemEingeschaltetenZustand) {
     EXPECT_TRUE(kind<QPushButton>(a.get(), "systemeinstellungen")->isVisible());
     EXPECT_EQ(kind<QLabel>(a.get(), "titel")->text(), L("menu.titel"));
     EXPECT_FALSE(kind<QLabel>(a.get(), "programmSymbol")->pixmap().isNull());
+    // The window manager's icon and the app id that matches the launcher entry.
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("org.frischblatt.Frischblatt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Fenster, Status,

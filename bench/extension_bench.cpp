@@ -25,6 +25,7 @@
 #include "frischblatt/plattform/bundle.hpp"
 #include "frischblatt/register.hpp"
 #include "frischblatt/vorlagen.hpp"
+#include "nautilus_attrappen.hpp"
 
 namespace {
 
@@ -175,13 +176,59 @@ void BM_MenueMitGioSymbolen(benchmark::State& state) {
 // What GNOME Files' module does per request on top: the registry's enabled state.
 void BM_Freigabepruefung(benchmark::State& state) {
     std::string meldung;
-    Register::werkzeug({"-e", "use", "-i", "org.frischblatt.Frischblatt.Finder"}, meldung);
+    Register::werkzeug({"-e", "use", "-i", FRISCHBLATT_ERWEITERUNGS_KENNUNG}, meldung);
     KontextSteuerung steuerung(
-        [] { return Register::eingeschaltet("org.frischblatt.Frischblatt.Finder"); });
+        [] { return Register::eingeschaltet(FRISCHBLATT_ERWEITERUNGS_KENNUNG); });
     steuerung.setDirectoryURLs({"/"});
     const Kontext kontext{benchHeim(), {}};
     for (auto _ : state) {
         benchmark::DoNotOptimize(steuerung.bedient(kontext));
+    }
+}
+
+// One request as GNOME Files makes it, through the built module in its bundle: the
+// enabled check, the offered list and the NautilusMenuItem objects, freed again.
+void BM_GnomeFilesAnfrage(benchmark::State& state) {
+    static NautilusMenuProvider* anbieter = [] {
+        test_modul_pfad = FRISCHBLATT_NAUTILUS_MODUL;
+        auto* modul = static_cast<GTypeModule*>(g_object_new(test_modul_get_type(), nullptr));
+        if (!g_type_module_use(modul))
+            return static_cast<NautilusMenuProvider*>(nullptr);
+        const GType* typen = nullptr;
+        int anzahl = 0;
+        reinterpret_cast<TestModul*>(modul)->list_types(&typen, &anzahl);
+        return anzahl == 1 ? NAUTILUS_MENU_PROVIDER(g_object_new(typen[0], nullptr)) : nullptr;
+    }();
+    if (!anbieter) {
+        state.SkipWithError("the module did not load");
+        return;
+    }
+    vorbereiten(state.range(0));
+    std::string meldung;
+    Register::werkzeug({"-e", "use", "-i", FRISCHBLATT_ERWEITERUNGS_KENNUNG}, meldung);
+    const fs::path ordner = benchHeim() / "bench/ziel";
+    fs::create_directories(ordner);
+    auto* info = static_cast<TestDateiInfo*>(g_object_new(test_datei_info_get_type(), nullptr));
+    info->ort = g_file_new_for_path(ordner.c_str());
+    info->ordner = TRUE;
+    double summe = 0;
+    std::size_t eintraege = 0;
+    for (auto _ : state) {
+        const auto start = Uhr::now();
+        GList* items =
+            nautilus_menu_provider_get_background_items(anbieter, NAUTILUS_FILE_INFO(info));
+        eintraege = g_list_length(items);
+        nautilus_menu_item_list_free(items);
+        const std::chrono::duration<double> dauer = Uhr::now() - start;
+        state.SetIterationTime(dauer.count());
+        summe += dauer.count();
+    }
+    g_object_unref(info);
+    if (eintraege != 1)
+        state.SkipWithError("the module offered no menu");
+    const double mittel = summe / static_cast<double>(state.iterations());
+    if (const auto basis = leseZeit.find(state.range(0)); basis != leseZeit.end()) {
+        state.counters["zu_lesen"] = mittel / basis->second;
     }
 }
 
@@ -234,6 +281,14 @@ BENCHMARK(BM_Menue)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MenueMitGioSymbolen)
     ->Arg(100)
+    ->UseManualTime()
+    ->Repetitions(15)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GnomeFilesAnfrage)
+    ->Arg(0)
+    ->Arg(100)
+    ->Arg(1000)
     ->UseManualTime()
     ->Repetitions(15)
     ->ReportAggregatesOnly(true)

@@ -19,7 +19,8 @@
 // - The wrapper menu's one entry becomes the one item GNOME Files shows; its template
 //   menu becomes that item's submenu. Menu titles have no place in GNOME Files' menus.
 // - Separators are dropped: a NautilusMenu has no separator item.
-// - Icon names go into the items' "icon" property, which GNOME Files 43 does not show.
+// - GNOME Files 43 does not show the items' "icon" property, so template entries get
+//   none (see ArbeitsplatzOhneSymbole); the wrapper entry keeps its theme name.
 // - Key equivalents are always empty and are not passed on.
 // - Entries with the create action carry their tag, the id of the template behind it
 //   and the request's context; choosing one hands the tag and the context back.
@@ -47,15 +48,65 @@ void piepen() {
         piep(display);
 }
 
+// GNOME Files 43 shows no icons in extension menus and asks for items on every folder
+// load and selection change, so the icon lookup (about 40 % of a request) is skipped.
+class ArbeitsplatzOhneSymbole final : public Arbeitsplatz {
+  public:
+    explicit ArbeitsplatzOhneSymbole(Arbeitsplatz& innen) : innen_(innen) {}
+
+    std::string iconForFile(const fs::path&) override { return {}; }
+    void openURL(const fs::path& datei) override { innen_.openURL(datei); }
+    void activateFileViewerSelectingURLs(const std::vector<fs::path>& dateien) override {
+        innen_.activateFileViewerSelectingURLs(dateien);
+    }
+    void openApplicationAtURL(const fs::path& app) override { innen_.openApplicationAtURL(app); }
+    void beep() override { innen_.beep(); }
+    void log(std::string_view zeile) override { innen_.log(zeile); }
+
+  private:
+    Arbeitsplatz& innen_;
+};
+
+// libnautilus-extension 43 takes a reference on every item appended to a NautilusMenu
+// and never gives it back, so every submenu entry of every request would stay alive,
+// and GNOME Files asks on every selection change. Whether the library at hand does so
+// is found out once, with a probe.
+bool menueBehaeltEintraege() {
+    NautilusMenu* menue = nautilus_menu_new();
+    NautilusMenuItem* probe = nautilus_menu_item_new("Frischblatt::probe", "", nullptr, nullptr);
+    gpointer lebt = probe;
+    g_object_add_weak_pointer(G_OBJECT(probe), &lebt);
+    nautilus_menu_append_item(menue, probe);
+    g_object_unref(probe);
+    g_object_unref(menue);
+    if (!lebt)
+        return false;
+    g_object_remove_weak_pointer(G_OBJECT(probe), &lebt);
+    g_object_unref(probe);
+    return true;
+}
+
+// Gives back, when a submenu goes, the references its library kept on the entries.
+void eintraegeFreigeben(gpointer daten, GObject*) {
+    const std::unique_ptr<std::vector<NautilusMenuItem*>> eintraege(
+        static_cast<std::vector<NautilusMenuItem*>*>(daten));
+    for (NautilusMenuItem* eintrag : *eintraege)
+        g_object_unref(eintrag);
+}
+
 struct Zustand {
     Zustand()
         : steuerung([] { return Register::eingeschaltet(FRISCHBLATT_ERWEITERUNGS_KENNUNG); }),
-          arbeitsplatz(piepen),
-          erweiterung(steuerung, arbeitsplatz) {}
+          gio(piepen),
+          arbeitsplatz(gio),
+          erweiterung(steuerung, arbeitsplatz),
+          behaeltEintraege(menueBehaeltEintraege()) {}
 
     KontextSteuerung steuerung;
-    ArbeitsplatzGio arbeitsplatz;
+    ArbeitsplatzGio gio;
+    ArbeitsplatzOhneSymbole arbeitsplatz;
     FBFinderErweiterung erweiterung;
+    bool behaeltEintraege;
 };
 
 std::unique_ptr<Zustand> zustand;
@@ -159,6 +210,13 @@ NautilusMenuItem* item(const MenueEintrag& eintrag, const Kontext& kontext) {
     if (eintrag.submenu) {
         NautilusMenu* untermenue = nautilus_menu_new();
         GList* kinder = items(*eintrag.submenu, kontext);
+        if (zustand->behaeltEintraege) {
+            auto eintraege = std::make_unique<std::vector<NautilusMenuItem*>>();
+            for (GList* k = kinder; k; k = k->next) {
+                eintraege->push_back(NAUTILUS_MENU_ITEM(k->data));
+            }
+            g_object_weak_ref(G_OBJECT(untermenue), eintraegeFreigeben, eintraege.release());
+        }
         for (GList* k = kinder; k; k = k->next) {
             nautilus_menu_append_item(untermenue, NAUTILUS_MENU_ITEM(k->data));
         }

@@ -15,6 +15,7 @@
 #include "frischblatt/plattform/dateien.hpp"
 #include "frischblatt/register.hpp"
 #include "frischblatt/vorlagen.hpp"
+#include "nautilus_attrappen.hpp"
 #include "privater_bus.hpp"
 
 namespace fs = std::filesystem;
@@ -33,96 +34,6 @@ __attribute__((visibility("default"))) void gdk_display_beep(void* display) {
     if (display == &anzeige)
         ++piepZaehler;
 }
-}
-
-// ---- A GTypeModule that loads a module file as GNOME Files' own type module does.
-
-struct TestModul {
-    GTypeModule parent;
-    GModule* bibliothek;
-    void (*initialize)(GTypeModule*);
-    void (*shutdown)();
-    void (*list_types)(const GType**, int*);
-};
-struct TestModulClass {
-    GTypeModuleClass parent;
-};
-G_DEFINE_TYPE(TestModul, test_modul, G_TYPE_TYPE_MODULE)
-
-static gboolean test_modul_load(GTypeModule* basis) {
-    auto* modul = reinterpret_cast<TestModul*>(basis);
-    modul->bibliothek =
-        g_module_open(std::getenv("FRISCHBLATT_NAUTILUS_MODUL"), G_MODULE_BIND_LAZY);
-    if (!modul->bibliothek)
-        return FALSE;
-    gpointer a = nullptr, b = nullptr, c = nullptr;
-    if (!g_module_symbol(modul->bibliothek, "nautilus_module_initialize", &a) ||
-        !g_module_symbol(modul->bibliothek, "nautilus_module_shutdown", &b) ||
-        !g_module_symbol(modul->bibliothek, "nautilus_module_list_types", &c)) {
-        return FALSE;
-    }
-    modul->initialize = reinterpret_cast<void (*)(GTypeModule*)>(a);
-    modul->shutdown = reinterpret_cast<void (*)()>(b);
-    modul->list_types = reinterpret_cast<void (*)(const GType**, int*)>(c);
-    modul->initialize(basis);
-    return TRUE;
-}
-static void test_modul_unload(GTypeModule*) {}
-static void test_modul_init(TestModul*) {}
-static void test_modul_class_init(TestModulClass* klasse) {
-    G_TYPE_MODULE_CLASS(klasse)->load = test_modul_load;
-    G_TYPE_MODULE_CLASS(klasse)->unload = test_modul_unload;
-}
-
-// ---- A file-info object as GNOME Files hands them to menu providers.
-
-struct TestDateiInfo {
-    GObject parent;
-    GFile* ort;
-    gboolean ordner;
-};
-struct TestDateiInfoClass {
-    GObjectClass parent;
-};
-static void test_datei_info_schnittstelle(NautilusFileInfoInterface* s);
-G_DEFINE_TYPE_WITH_CODE(TestDateiInfo, test_datei_info, G_TYPE_OBJECT,
-                        G_IMPLEMENT_INTERFACE(NAUTILUS_TYPE_FILE_INFO,
-                                              test_datei_info_schnittstelle))
-
-static TestDateiInfo* info(NautilusFileInfo* i) {
-    return reinterpret_cast<TestDateiInfo*>(i);
-}
-static void test_datei_info_init(TestDateiInfo*) {}
-static void test_datei_info_finalize(GObject* o) {
-    g_clear_object(&reinterpret_cast<TestDateiInfo*>(o)->ort);
-    G_OBJECT_CLASS(test_datei_info_parent_class)->finalize(o);
-}
-static void test_datei_info_class_init(TestDateiInfoClass* k) {
-    G_OBJECT_CLASS(k)->finalize = test_datei_info_finalize;
-}
-static void test_datei_info_schnittstelle(NautilusFileInfoInterface* s) {
-    s->is_gone = [](NautilusFileInfo*) -> gboolean { return FALSE; };
-    s->get_location = [](NautilusFileInfo* i) -> GFile* {
-        return G_FILE(g_object_ref(info(i)->ort));
-    };
-    s->get_uri = [](NautilusFileInfo* i) { return g_file_get_uri(info(i)->ort); };
-    s->get_name = [](NautilusFileInfo* i) { return g_file_get_basename(info(i)->ort); };
-    s->get_uri_scheme = [](NautilusFileInfo* i) { return g_file_get_uri_scheme(info(i)->ort); };
-    s->get_parent_location = [](NautilusFileInfo* i) { return g_file_get_parent(info(i)->ort); };
-    s->get_parent_uri = [](NautilusFileInfo* i) -> char* {
-        GFile* eltern = g_file_get_parent(info(i)->ort);
-        char* uri = eltern ? g_file_get_uri(eltern) : g_strdup("");
-        if (eltern)
-            g_object_unref(eltern);
-        return uri;
-    };
-    s->is_directory = [](NautilusFileInfo* i) { return info(i)->ordner; };
-    s->get_file_type = [](NautilusFileInfo* i) {
-        return info(i)->ordner ? G_FILE_TYPE_DIRECTORY : G_FILE_TYPE_REGULAR;
-    };
-    s->get_mime_type = [](NautilusFileInfo* i) {
-        return g_strdup(info(i)->ordner ? "inode/directory" : "application/octet-stream");
-    };
 }
 
 namespace {
@@ -144,10 +55,12 @@ Info dateiInfo(const fs::path& pfad) {
     return dateiInfo(g_file_new_for_path(pfad.c_str()), fs::is_directory(pfad));
 }
 
-// One menu item as read back through its properties.
+// One menu item as read back through its properties. Like GNOME Files, the reader
+// keeps its own reference on every item it may still activate.
 struct Item {
     std::string name;
     std::string label;
+    std::shared_ptr<NautilusMenuItem> gehalten;
     NautilusMenuItem* objekt;
     std::vector<Item> untermenue;
 };
@@ -160,7 +73,12 @@ std::vector<Item> lesen(GList* items) {
         gchar* label = nullptr;
         NautilusMenu* menue = nullptr;
         g_object_get(objekt, "name", &name, "label", &label, "menu", &menue, nullptr);
-        Item item{name ? name : "", label ? label : "", objekt, {}};
+        Item item{name ? name : "",
+                  label ? label : "",
+                  std::shared_ptr<NautilusMenuItem>(NAUTILUS_MENU_ITEM(g_object_ref(objekt)),
+                                                    GObjektFreigabe{}),
+                  objekt,
+                  {}};
         g_free(name);
         g_free(label);
         if (menue) {
@@ -187,6 +105,7 @@ class Umgebung : public ::testing::Environment {
     void SetUp() override {
         bus = new test::PrivaterBus(heim / "bus");
         dateimanager = new test::DateimanagerAttrappe(bus->adresse());
+        test_modul_pfad = std::getenv("FRISCHBLATT_NAUTILUS_MODUL");
         auto* modul = static_cast<GTypeModule*>(g_object_new(test_modul_get_type(), nullptr));
         ASSERT_TRUE(g_type_module_use(modul)) << g_module_error();
         const GType* typen = nullptr;
@@ -387,6 +306,41 @@ TEST_F(NautilusModulTest, EinAlterEintragLegtDieVorlageAnDieErZeigte) {
     g_signal_emit_by_name(skript.objekt, "activate");
     EXPECT_FALSE(fs::exists(arbeit / "Skript.sh"));
     EXPECT_EQ(piepZaehler, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NautilusModulTest, EintraegeGehenMitDemMenue) {
+    einschalten("use");
+    const auto ordner = dateiInfo(arbeit);
+    GList* items = nautilus_menu_provider_get_background_items(anbieter, ordner.get());
+    ASSERT_EQ(g_list_length(items), 1u);
+    NautilusMenu* menue = nullptr;
+    g_object_get(items->data, "menu", &menue, nullptr);
+    ASSERT_TRUE(menue);
+    GList* kinder = nautilus_menu_get_items(menue);
+
+    // Weak pointers on every object of the request; each must be gone at the end.
+    std::vector<gpointer> lebende;
+    lebende.reserve(g_list_length(kinder) + 2);
+    const auto beobachten = [&](gpointer objekt) {
+        lebende.push_back(objekt);
+        g_object_add_weak_pointer(G_OBJECT(objekt), &lebende.back());
+    };
+    for (GList* k = kinder; k; k = k->next)
+        beobachten(k->data);
+    beobachten(menue);
+    beobachten(items->data);
+    ASSERT_GT(lebende.size(), 3u);
+
+    nautilus_menu_item_list_free(kinder);
+    g_object_unref(menue);
+    nautilus_menu_item_list_free(items);
+    for (std::size_t i = 0; i < lebende.size(); ++i) {
+        EXPECT_EQ(lebende[i], nullptr) << "object " << i << " of the request is still alive";
+    }
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ std::unique_ptr<Zustand> zustand;
 struct Auftrag {
     Tag tag;
     std::string id;  // the template the item showed; empty for the manage entry
-    Kontext kontext;
+    std::shared_ptr<const Kontext> kontext;  // one per request, shared by its items
 };
 
 void protokollieren(const char* wo, const char* was) noexcept {
@@ -169,7 +169,7 @@ void gewaehlt(NautilusMenuItem* item, gpointer) noexcept {
             static_cast<const Auftrag*>(g_object_get_data(G_OBJECT(item), auftragSchluessel));
         if (!auftrag)
             return;
-        KontextSteuerung::Sitzung sitzung(zustand->steuerung, auftrag->kontext);
+        KontextSteuerung::Sitzung sitzung(zustand->steuerung, *auftrag->kontext);
         zustand->erweiterung.anlegen(aktuellerTag(*auftrag));
     } catch (const std::exception& e) {
         protokollieren("activate", e.what());
@@ -190,9 +190,9 @@ std::string itemName(const MenueEintrag& eintrag) {
     return "Frischblatt::vorlage-" + std::to_string(eintrag.tag);
 }
 
-NautilusMenuItem* item(const MenueEintrag& eintrag, const Kontext& kontext);
+NautilusMenuItem* item(const MenueEintrag& eintrag, const std::shared_ptr<const Kontext>& kontext);
 
-GList* items(const Menue& menue, const Kontext& kontext) {
+GList* items(const Menue& menue, const std::shared_ptr<const Kontext>& kontext) {
     GList* liste = nullptr;
     for (const auto& eintrag : menue.items) {
         if (eintrag.isSeparatorItem())
@@ -202,7 +202,7 @@ GList* items(const Menue& menue, const Kontext& kontext) {
     return g_list_reverse(liste);
 }
 
-NautilusMenuItem* item(const MenueEintrag& eintrag, const Kontext& kontext) {
+NautilusMenuItem* item(const MenueEintrag& eintrag, const std::shared_ptr<const Kontext>& kontext) {
     const auto name = itemName(eintrag);
     NautilusMenuItem* ergebnis =
         nautilus_menu_item_new(name.c_str(), eintrag.title.c_str(), eintrag.title.c_str(),
@@ -242,7 +242,7 @@ GList* anfragen(MenueArt art, const Kontext& kontext) {
         return nullptr;
     KontextSteuerung::Sitzung sitzung(zustand->steuerung, kontext);
     const auto menue = zustand->erweiterung.menu(art);
-    return menue ? items(*menue, kontext) : nullptr;
+    return menue ? items(*menue, std::make_shared<const Kontext>(kontext)) : nullptr;
 }
 
 }  // namespace

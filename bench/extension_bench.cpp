@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,8 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "attrappen.hpp"
 #include "frischblatt/ablage.hpp"
@@ -92,34 +95,67 @@ std::size_t ordnerLesen(const fs::path& ordner) {
     return anzahl;
 }
 
-std::map<long, double> leseZeit;  // seconds per request's bare reads, by own templates
+void dateiLesen(const fs::path& datei) {
+    char puffer[4096];
+    const int fd = ::open(datei.c_str(), O_RDONLY | O_CLOEXEC);
+    while (::read(fd, puffer, sizeof puffer) > 0) {
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(puffer);
+}
 
-// The reads no request can do without: the settings file's bytes, the bundle's folder,
-// one listing of the built-in template folder and one of the own-templates folder.
+// Whether a request also asks the registry for the enabled state, as GNOME Files'
+// module does before each request; the extension logic alone does not.
+enum class MitRegister : long { nein = 0, ja = 1 };
+
+// Per own-templates count and registry read, the mean time of each repetition's bare
+// reads; the ratios use their median, as the menu benchmarks report medians.
+std::map<std::pair<long, MitRegister>, std::vector<double>> leseZeiten;
+
+void verhaeltnisMelden(benchmark::State& state, MitRegister mitRegister, double mittel) {
+    auto it = leseZeiten.find({state.range(0), mitRegister});
+    if (it == leseZeiten.end() || it->second.empty())
+        return;
+    auto zeiten = it->second;
+    const auto mitte = zeiten.begin() + static_cast<std::ptrdiff_t>(zeiten.size() / 2);
+    std::nth_element(zeiten.begin(), mitte, zeiten.end());
+    state.counters["zu_lesen"] = mittel / *mitte;
+}
+
+// The bare reads: the system calls a menu request cannot do without, because nothing of
+// what they read may be kept between requests. They are
+// - the settings file, read whole;
+// - the listing of the bundle's built-in template folder;
+// - the listing of the own-templates folder;
+// - with MitRegister::ja, the registry file, read whole (the enabled check).
+// The string tables are immutable bundle resources and are kept once read, so reading
+// them is no part of a request. Locations are derived afresh per request, but that is
+// computation, not a read. `zu_lesen` of the menu benchmarks is their time over this.
 void BM_BlosseLesevorgaenge(benchmark::State& state) {
     vorbereiten(state.range(0));
-    const fs::path bundle = appexAnlegen();
+    const auto mitRegister = static_cast<MitRegister>(state.range(1));
+    if (mitRegister == MitRegister::ja) {
+        std::string meldung;
+        Register::werkzeug({"-e", "use", "-i", FRISCHBLATT_ERWEITERUNGS_KENNUNG}, meldung);
+    }
     const fs::path einstellungen = Ablage::einstellungsDatei();
+    const fs::path registerDatei = Register::datei();
     const fs::path eigene = Ablage::eigeneVorlagen();
-    const fs::path eingebaute = bundle / "Contents/Resources/Vorlagen";
+    const fs::path eingebaute = appexAnlegen() / "Contents/Resources/Vorlagen";
     double summe = 0;
-    char puffer[4096];
     for (auto _ : state) {
         const auto start = Uhr::now();
-        const int fd = ::open(einstellungen.c_str(), O_RDONLY | O_CLOEXEC);
-        while (::read(fd, puffer, sizeof puffer) > 0) {
-        }
-        ::close(fd);
-        struct stat info {};
-        ::stat(bundle.c_str(), &info);
-        benchmark::DoNotOptimize(info);
+        if (mitRegister == MitRegister::ja)
+            dateiLesen(registerDatei);
+        dateiLesen(einstellungen);
         benchmark::DoNotOptimize(ordnerLesen(eingebaute));
         benchmark::DoNotOptimize(ordnerLesen(eigene));
         const std::chrono::duration<double> dauer = Uhr::now() - start;
         state.SetIterationTime(dauer.count());
         summe += dauer.count();
     }
-    leseZeit[state.range(0)] = summe / static_cast<double>(state.iterations());
+    leseZeiten[{state.range(0), mitRegister}].push_back(summe /
+                                                        static_cast<double>(state.iterations()));
 }
 
 template <typename Arbeitsplatz>
@@ -136,10 +172,7 @@ void menueMessen(benchmark::State& state, Arbeitsplatz& arbeitsplatz) {
         state.SetIterationTime(dauer.count());
         summe += dauer.count();
     }
-    const double mittel = summe / static_cast<double>(state.iterations());
-    if (const auto basis = leseZeit.find(state.range(0)); basis != leseZeit.end()) {
-        state.counters["zu_lesen"] = mittel / basis->second;
-    }
+    verhaeltnisMelden(state, MitRegister::nein, summe / static_cast<double>(state.iterations()));
     state.counters["vorlagen"] = static_cast<double>(erweiterung.liste().size());
 }
 
@@ -155,10 +188,7 @@ void BM_AktuelleListe(benchmark::State& state) {
         state.SetIterationTime(dauer.count());
         summe += dauer.count();
     }
-    const double mittel = summe / static_cast<double>(state.iterations());
-    if (const auto basis = leseZeit.find(state.range(0)); basis != leseZeit.end()) {
-        state.counters["zu_lesen"] = mittel / basis->second;
-    }
+    verhaeltnisMelden(state, MitRegister::nein, summe / static_cast<double>(state.iterations()));
 }
 
 // The extension's own work, with a workspace that answers icon names at once.
@@ -226,10 +256,7 @@ void BM_GnomeFilesAnfrage(benchmark::State& state) {
     g_object_unref(info);
     if (eintraege != 1)
         state.SkipWithError("the module offered no menu");
-    const double mittel = summe / static_cast<double>(state.iterations());
-    if (const auto basis = leseZeit.find(state.range(0)); basis != leseZeit.end()) {
-        state.counters["zu_lesen"] = mittel / basis->second;
-    }
+    verhaeltnisMelden(state, MitRegister::ja, summe / static_cast<double>(state.iterations()));
 }
 
 // One create action, start to end, without the reveal: the list is rebuilt, the target
@@ -258,9 +285,7 @@ void BM_Aktion(benchmark::State& state) {
 
 // The bare reads run first so that each menu benchmark can report its ratio to them.
 BENCHMARK(BM_BlosseLesevorgaenge)
-    ->Arg(0)
-    ->Arg(100)
-    ->Arg(1000)
+    ->ArgsProduct({{0, 100, 1000}, {0, 1}})
     ->UseManualTime()
     ->Repetitions(15)
     ->ReportAggregatesOnly(true)

@@ -1,5 +1,6 @@
 #include "frischblatt/plattform/fehler.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -50,8 +51,15 @@ std::size_t gueltigeFolge(std::string_view s) {
 }  // namespace
 
 std::string gueltigesUtf8(std::string_view bytes) {
-    std::string ergebnis;
+    // Most names are plain ASCII, which is valid as it stands.
+    const auto ascii = std::find_if(bytes.begin(), bytes.end(),
+                                    [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    std::string ergebnis(bytes.begin(), ascii);
+    if (ascii == bytes.end()) {
+        return ergebnis;
+    }
     ergebnis.reserve(bytes.size());
+    bytes.remove_prefix(ergebnis.size());
     while (!bytes.empty()) {
         const std::size_t n = gueltigeFolge(bytes);
         if (n == 0) {

@@ -65,18 +65,20 @@ std::vector<Vorlage> eingebaute(const plattform::Bundle& aus) {
 
 std::vector<Vorlage> eigene() {
     try {
-        const auto eintraege = plattform::auflisten(Ablage::eigeneVorlagen());
+        auto eintraege = plattform::auflisten(Ablage::eigeneVorlagen());
         if (!eintraege) {
             return {};
         }
         std::vector<Vorlage> liste;
         liste.reserve(eintraege->size());
-        for (const auto& eintrag : *eintraege) {
+        // Each location moves into its record: copying a path copies all its components.
+        for (auto& eintrag : *eintraege) {
             // Ids and names go into the settings file and into labels, which need UTF-8;
             // `quelle` keeps the exact bytes so the file itself is still found.
             const std::string datei = letzterName(eintrag);
             liste.emplace_back("eigen:" + plattform::gueltigesUtf8(datei),
-                               plattform::gueltigesUtf8(teileName(datei).basis), eintrag, false);
+                               plattform::gueltigesUtf8(teileName(datei).basis), std::move(eintrag),
+                               false);
         }
         return sortiert(std::move(liste));
     } catch (...) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -480,11 +481,19 @@ std::optional<std::string> lesen(const fs::path& pfad, std::size_t hoechstens) t
         static_cast<std::uintmax_t>(st.st_size) > hoechstens) {
         return std::nullopt;
     }
-    std::string inhalt;
-    inhalt.reserve(static_cast<std::size_t>(st.st_size));
-    std::array<char, 64 * 1024> puffer{};
+    // Read straight into the result; one byte beyond the size seen lets the usual case
+    // end with the read that returns 0 without growing the string again.
+    constexpr std::size_t kNachschlag = 64 * 1024;
+    std::string inhalt(static_cast<std::size_t>(st.st_size) + 1, '\0');
+    std::size_t gelesen = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), puffer.data(), puffer.size());
+        if (gelesen == inhalt.size()) {
+            if (gelesen > hoechstens) {
+                return std::nullopt;  // grew while we read
+            }
+            inhalt.resize(gelesen + std::min(kNachschlag, hoechstens - gelesen + 1));
+        }
+        const ssize_t n = ::read(fd.get(), inhalt.data() + gelesen, inhalt.size() - gelesen);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -492,12 +501,13 @@ std::optional<std::string> lesen(const fs::path& pfad, std::size_t hoechstens) t
             return std::nullopt;
         }
         if (n == 0) {
+            inhalt.resize(gelesen);
             return inhalt;
         }
-        if (inhalt.size() + static_cast<std::size_t>(n) > hoechstens) {
+        gelesen += static_cast<std::size_t>(n);
+        if (gelesen > hoechstens) {
             return std::nullopt;  // grew while we read
         }
-        inhalt.append(puffer.data(), static_cast<std::size_t>(n));
     }
 } catch (const std::bad_alloc&) {
     return std::nullopt;  // a file too large for memory reads as unreadable

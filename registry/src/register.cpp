@@ -159,8 +159,13 @@ fs::path datei() {
 }
 
 Stand lesen() {
+    // Asked on every menu request: one read, without first telling a missing file from
+    // an unreadable one, since either reads as the empty stand.
     try {
-        return einlesen(datei()).stand;
+        const auto bytes = plattform::lesen(datei());
+        if (!bytes)
+            return {};
+        return dekodieren(*bytes).value_or(Stand{});
     } catch (const std::exception&) {
         return {};
     }

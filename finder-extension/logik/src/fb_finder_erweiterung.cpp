@@ -25,24 +25,39 @@ bool nurAscii(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Canonical equivalence, without asking the collator for the common case of two
-// different ASCII ids, which can never be equivalent.
-bool gleicheKennung(std::string_view a, std::string_view b) {
-    if (a == b)
-        return true;
-    if (nurAscii(a) && nurAscii(b))
-        return false;
-    return plattform::kanonischGleich(a, b);
-}
+// The hidden list, with what each entry needs for matching found once per request
+// rather than once per template.
+class Ausgeblendet {
+  public:
+    explicit Ausgeblendet(const std::vector<std::string>& ids) : ids_(ids) {
+        ascii_.reserve(ids.size());
+        for (const auto& id : ids)
+            ascii_.push_back(nurAscii(id));
+    }
 
-std::vector<Vorlage> ohneAusgeblendete(std::vector<Vorlage> vorlagen,
-                                       const std::vector<std::string>& ausgeblendet) {
-    std::erase_if(vorlagen, [&](const Vorlage& v) {
-        return std::any_of(ausgeblendet.begin(), ausgeblendet.end(),
-                           [&](const std::string& id) { return gleicheKennung(id, v.id); });
-    });
-    return vorlagen;
-}
+    // Canonical equivalence, without asking the normaliser for the common case of two
+    // different ASCII ids, which can never be equivalent.
+    bool enthaelt(std::string_view id) const {
+        const bool idAscii = nurAscii(id);
+        for (std::size_t i = 0; i < ids_.size(); ++i) {
+            if (ids_[i] == id)
+                return true;
+            if ((!idAscii || !ascii_[i]) && plattform::kanonischGleich(ids_[i], id))
+                return true;
+        }
+        return false;
+    }
+
+    std::vector<Vorlage> ohne(std::vector<Vorlage> vorlagen) const {
+        if (!ids_.empty())
+            std::erase_if(vorlagen, [&](const Vorlage& v) { return enthaelt(v.id); });
+        return vorlagen;
+    }
+
+  private:
+    const std::vector<std::string>& ids_;
+    std::vector<bool> ascii_;
+};
 
 MenueEintrag eintrag(std::string title, Aktion action, Tag tag, std::string iconName = {}) {
     MenueEintrag e;
@@ -79,12 +94,12 @@ FBFinderErweiterung::Angebot FBFinderErweiterung::aktuelleListe() {
 FBFinderErweiterung::Angebot FBFinderErweiterung::angebotAus(
     const std::optional<plattform::Bundle>& bundle) {
     const auto einstellungen = Einstellungen::laden();
+    const Ausgeblendet ausgeblendet(einstellungen.ausgeblendet);
     Angebot angebot;
     if (bundle) {
-        angebot.eingebaut =
-            ohneAusgeblendete(Vorlagen::eingebaute(*bundle), einstellungen.ausgeblendet);
+        angebot.eingebaut = ausgeblendet.ohne(Vorlagen::eingebaute(*bundle));
     }
-    angebot.eigene = ohneAusgeblendete(Vorlagen::eigene(), einstellungen.ausgeblendet);
+    angebot.eigene = ausgeblendet.ohne(Vorlagen::eigene());
     return angebot;
 }
 

@@ -102,11 +102,22 @@ std::optional<fs::path> Bundle::builtInPlugInsURL() const {
 }
 
 std::string Bundle::lokalisiert(std::string_view schluessel) const {
+    return texte()(schluessel);
+}
+
+Texte Bundle::texte() const {
     const auto resourcen = resourceURL();
     if (!resourcen) {
+        return {};
+    }
+    return Texte(tabellenFuer(*resourcen));
+}
+
+std::string Texte::operator()(std::string_view schluessel) const {
+    if (!tabellen_) {
         return std::string(schluessel);
     }
-    return nachschlagen(tabellenFuer(*resourcen), schluessel);
+    return nachschlagen(*tabellen_, schluessel);
 }
 
 void hauptBundleFestlegen(std::optional<fs::path> ort) {

@@ -54,7 +54,7 @@ std::vector<Vorlage> eingebaute(const plattform::Bundle& aus) {
             std::string schluessel = "vorlage.";
             schluessel += zeile.id;
             liste.emplace_back("eingebaut:" + std::string(zeile.id),
-                               plattform::nachschlagen(tabellen, schluessel), std::move(quelle),
+                               plattform::nachschlagen(*tabellen, schluessel), std::move(quelle),
                                true);
         }
         return sortiert(std::move(liste));

@@ -157,11 +157,11 @@ std::optional<std::string_view> Zeichentabelle::suchen(std::string_view schluess
     return std::string_view(it->second);
 }
 
-std::vector<std::shared_ptr<const Zeichentabelle>> tabellenFuer(
-    const std::filesystem::path& resourcen) {
-    auto sprachen = nachrichtenSprachen();
+namespace {
+
+Tabellen tabellenSuchen(const std::filesystem::path& resourcen, std::vector<std::string> sprachen) {
     sprachen.emplace_back("en");
-    std::vector<std::shared_ptr<const Zeichentabelle>> tabellen;
+    Tabellen tabellen;
     std::vector<std::string> gesehen;
     for (const auto& sprache : sprachen) {
         // A language name is one folder name; anything else cannot be one of ours.
@@ -181,8 +181,33 @@ std::vector<std::shared_ptr<const Zeichentabelle>> tabellenFuer(
     return tabellen;
 }
 
-std::string nachschlagen(const std::vector<std::shared_ptr<const Zeichentabelle>>& tabellen,
-                         std::string_view schluessel) {
+}  // namespace
+
+std::shared_ptr<const Tabellen> tabellenFuer(const std::filesystem::path& resourcen) {
+    // Few folders are ever asked for (the own bundle; in the app also the extension's);
+    // the bound only keeps a process that opens many from growing without end.
+    constexpr std::size_t kHoechstEintraege = 64;
+    using Schluessel = std::pair<std::string, std::vector<std::string>>;
+    static std::mutex sperre;
+    static std::map<Schluessel, std::shared_ptr<const Tabellen>> gefunden;
+
+    Schluessel schluessel{resourcen.native(), nachrichtenSprachen()};
+    {
+        const std::lock_guard lock(sperre);
+        if (const auto it = gefunden.find(schluessel); it != gefunden.end()) {
+            return it->second;
+        }
+    }
+    auto tabellen = std::make_shared<const Tabellen>(tabellenSuchen(resourcen, schluessel.second));
+    const std::lock_guard lock(sperre);
+    if (gefunden.size() >= kHoechstEintraege) {
+        gefunden.clear();
+    }
+    gefunden.insert_or_assign(std::move(schluessel), tabellen);
+    return tabellen;
+}
+
+std::string nachschlagen(const Tabellen& tabellen, std::string_view schluessel) {
     for (const auto& tabelle : tabellen) {
         if (const auto text = tabelle->suchen(schluessel)) {
             return std::string(*text);

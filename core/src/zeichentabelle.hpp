@@ -38,13 +38,15 @@ class Zeichentabelle {
     std::unordered_map<std::string, std::string, Hash, std::equal_to<>> eintraege_;
 };
 
+using Tabellen = std::vector<std::shared_ptr<const Zeichentabelle>>;
+
 // The string tables of a bundle's resource folder, best language first, ending with the
-// English base table.
-std::vector<std::shared_ptr<const Zeichentabelle>> tabellenFuer(
-    const std::filesystem::path& resourcen);
+// English base table. Tables are immutable resources of an installed bundle, so which
+// ones apply is found once per resource folder and language environment and then kept:
+// a lookup touches no file.
+std::shared_ptr<const Tabellen> tabellenFuer(const std::filesystem::path& resourcen);
 
 // The text of `schluessel` in the first table that has it, else the key itself.
-std::string nachschlagen(const std::vector<std::shared_ptr<const Zeichentabelle>>& tabellen,
-                         std::string_view schluessel);
+std::string nachschlagen(const Tabellen& tabellen, std::string_view schluessel);
 
 }  // namespace frischblatt::plattform

@@ -116,9 +116,7 @@ std::optional<Menue> FBFinderErweiterung::menu(MenueArt kind) {
     }
     // The main bundle is found once per request; its texts are what L() gives.
     const auto bundle = plattform::Bundle::haupt();
-    const auto text = [&](std::string_view schluessel) {
-        return bundle ? bundle->lokalisiert(schluessel) : std::string(schluessel);
-    };
+    const auto text = bundle ? bundle->texte() : plattform::Texte{};
     auto angebot = angebotAus(bundle);
     const auto eingebautAnzahl = angebot.eingebaut.size();
     const bool eigeneDa = !angebot.eigene.empty();

@@ -1,11 +1,29 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace frischblatt::plattform {
+
+class Zeichentabelle;
+
+// The texts of one bundle's string tables for the user's language, found once for a
+// series of lookups. Without tables every key comes back unchanged.
+class Texte {
+  public:
+    Texte() = default;
+    std::string operator()(std::string_view schluessel) const;
+
+  private:
+    friend class Bundle;
+    using Tabellen = std::vector<std::shared_ptr<const Zeichentabelle>>;
+    explicit Texte(std::shared_ptr<const Tabellen> tabellen) : tabellen_(std::move(tabellen)) {}
+    std::shared_ptr<const Tabellen> tabellen_;
+};
 
 // A folder with the relative layout Contents/MacOS, Contents/Resources, Contents/PlugIns.
 class Bundle {
@@ -27,6 +45,8 @@ class Bundle {
     // Text of `schluessel` in the bundle's string table for the user's language, then in
     // the English base table; the key itself when neither has it.
     std::string lokalisiert(std::string_view schluessel) const;
+    // The same lookup for several keys, with the tables found once.
+    Texte texte() const;
 
   private:
     explicit Bundle(std::filesystem::path ort) : ort_(std::move(ort)) {}

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QTimer>
 
 #include "einzelinstanz.hpp"
 #include "frischblatt/shell.hpp"
@@ -17,13 +16,16 @@ int programm(int argc, char** argv) {
         return instanz.ersteNachVorne() ? 0 : 1;
     }
 
+    // Registration runs before the window's model first reads the enabled state. Were it
+    // to run after the window appeared, a first launch would show the extension as off
+    // until the window was next activated, and without a window manager never.
+    AppDelegate delegate;
+    delegate.anwendungGestartet();
+
     Hauptfenster fenster;
     QObject::connect(&instanz, &Einzelinstanz::nachVorneGewuenscht, &fenster,
                      &Hauptfenster::nachVorne);
-    AppDelegate delegate;
     fenster.show();
-    // Runs once the event loop has started, that is once launching has finished.
-    QTimer::singleShot(0, &delegate, &AppDelegate::anwendungGestartet);
     return QApplication::exec();
 }
 

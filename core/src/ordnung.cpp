@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "frischblatt/plattform/fehler.hpp"
 #include "frischblatt/plattform/sprache.hpp"
@@ -18,17 +19,39 @@ namespace frischblatt::plattform {
 namespace {
 
 std::mutex sperre;
+
+// Writing a collation key costs far more than finding it again, and a key depends on
+// nothing but the collator and the name, so keys of names seen before are kept. The
+// bound keeps a process that sorts ever new names from growing without end.
+constexpr std::size_t kHoechstSchluessel = 4096;
+
+struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept {
+        return std::hash<std::string_view>{}(s);
+    }
+};
+
+}  // namespace
+
+struct Kollation {
+    std::unique_ptr<icu::Collator> kollator;
+    std::unordered_map<std::string, std::string, Hash, std::equal_to<>> schluessel;
+};
+
+namespace {
+
 // Creating a collator costs far more than many comparisons, so one is kept per locale
 // id. ICU collators are not used concurrently here: every use holds `sperre`.
-std::map<std::string, std::unique_ptr<icu::Collator>>& sammlung() {
-    static auto* s = new std::map<std::string, std::unique_ptr<icu::Collator>>();
+std::map<std::string, Kollation>& sammlung() {
+    static auto* s = new std::map<std::string, Kollation>();
     return *s;
 }
 
-icu::Collator* kollatorFuer(const std::string& gebiet) {
+Kollation& kollationFuer(const std::string& gebiet) {
     auto& s = sammlung();
     if (const auto it = s.find(gebiet); it != s.end()) {
-        return it->second.get();
+        return it->second;
     }
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::Collator> k(
@@ -43,7 +66,7 @@ icu::Collator* kollatorFuer(const std::string& gebiet) {
             k.reset();
         }
     }
-    return s.emplace(gebiet, std::move(k)).first->second.get();
+    return s.emplace(gebiet, Kollation{std::move(k), {}}).first->second;
 }
 
 std::weak_ordering bytes(std::string_view a, std::string_view b) {
@@ -79,7 +102,11 @@ std::optional<icu::UnicodeString> nfd(std::string_view s) {
 }  // namespace
 
 Namensvergleich::Namensvergleich() : lock_(sperre) {
-    kollator_ = kollatorFuer(sortierGebietsschema());
+    kollation_ = &kollationFuer(sortierGebietsschema());
+    kollator_ = kollation_->kollator.get();
+    if (kollation_->schluessel.size() > kHoechstSchluessel) {
+        kollation_->schluessel.clear();
+    }
 }
 
 Namensvergleich::~Namensvergleich() = default;
@@ -100,7 +127,15 @@ std::weak_ordering Namensvergleich::operator()(std::string_view a, std::string_v
                : (r == UCOL_GREATER ? std::weak_ordering::greater : std::weak_ordering::equivalent);
 }
 
-std::string Namensvergleich::sortierSchluessel(std::string_view name) const {
+const std::string& Namensvergleich::sortierSchluessel(std::string_view name) const {
+    auto& bekannt = kollation_->schluessel;
+    if (const auto it = bekannt.find(name); it != bekannt.end()) {
+        return it->second;
+    }
+    return bekannt.emplace(std::string(name), neuerSchluessel(name)).first->second;
+}
+
+std::string Namensvergleich::neuerSchluessel(std::string_view name) const {
     if (kollator_ == nullptr || name.size() > INT32_MAX) {
         return std::string(name);
     }

@@ -13,6 +13,8 @@ U_NAMESPACE_END
 
 namespace frischblatt::plattform {
 
+struct Kollation;
+
 // The file browser's name order for the current collation locale, held for a series of
 // comparisons (a sort) so that the locale is read and the collator found only once.
 // Holds the collator lock for its lifetime: create one per sort, never nest two.
@@ -26,11 +28,15 @@ class Namensvergleich {
     std::weak_ordering operator()(std::string_view a, std::string_view b) const;
 
     // A byte string whose plain comparison gives the same order as operator(): cheaper
-    // than comparing the names themselves when one list is sorted.
-    std::string sortierSchluessel(std::string_view name) const;
+    // than comparing the names themselves when one list is sorted. Valid while this
+    // object lives.
+    const std::string& sortierSchluessel(std::string_view name) const;
 
   private:
+    std::string neuerSchluessel(std::string_view name) const;
+
     std::unique_lock<std::mutex> lock_;
+    Kollation* kollation_ = nullptr;
     icu::Collator* kollator_ = nullptr;
 };
 

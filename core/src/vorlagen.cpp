@@ -91,14 +91,12 @@ std::vector<Vorlage> sortiert(std::vector<Vorlage> vorlagen) {
         return vorlagen;
     }
     // One collation key per name, then byte comparisons: far fewer collator calls than
-    // comparing names pairwise, and the same order.
-    std::vector<std::pair<std::string, std::size_t>> schluessel;
+    // comparing names pairwise, and the same order. The keys live as long as `vergleich`.
+    std::vector<std::pair<std::string_view, std::size_t>> schluessel;
     schluessel.reserve(vorlagen.size());
-    {
-        const plattform::Namensvergleich vergleich;
-        for (std::size_t i = 0; i < vorlagen.size(); ++i) {
-            schluessel.emplace_back(vergleich.sortierSchluessel(vorlagen[i].name), i);
-        }
+    const plattform::Namensvergleich vergleich;
+    for (std::size_t i = 0; i < vorlagen.size(); ++i) {
+        schluessel.emplace_back(vergleich.sortierSchluessel(vorlagen[i].name), i);
     }
     std::stable_sort(schluessel.begin(), schluessel.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -447,6 +447,28 @@ TEST(Sortiert, WieDerPaarweiseVergleich) {
     }
 }
 
+// Keys of names seen before are kept per collator: the same names must still sort by
+// the collation in force, also when a locale comes back after another.
+TEST(Sortiert, BekannteNamenNachGeltenderSortierung) {
+    const std::vector<Vorlage> liste{
+        Vorlage("eigen:z", "z", "/v/z", false),
+        Vorlage("eigen:ae", "\xC3\xA4", "/v/\xC3\xA4", false),
+        Vorlage("eigen:a", "a", "/v/a", false),
+    };
+    const std::vector<std::string> deutsch{"eigen:a", "eigen:ae", "eigen:z"};
+    const std::vector<std::string> schwedisch{"eigen:a", "eigen:z", "eigen:ae"};
+    for (int runde = 0; runde < 2; ++runde) {
+        {
+            const Sprachumgebung umgebung({.lang = "de_DE.UTF-8"});
+            EXPECT_EQ(idsVon(Vorlagen::sortiert(liste)), deutsch) << runde;
+        }
+        {
+            const Sprachumgebung umgebung({.lang = "sv_SE.UTF-8"});
+            EXPECT_EQ(idsVon(Vorlagen::sortiert(liste)), schwedisch) << runde;
+        }
+    }
+}
+
 // ---- free names ----
 
 struct KandidatFall {

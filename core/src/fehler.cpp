@@ -51,15 +51,18 @@ std::size_t gueltigeFolge(std::string_view s) {
 }  // namespace
 
 std::string gueltigesUtf8(std::string_view bytes) {
+    std::string ergebnis;
+    gueltigesUtf8Anhaengen(ergebnis, bytes);
+    return ergebnis;
+}
+
+void gueltigesUtf8Anhaengen(std::string& ergebnis, std::string_view bytes) {
+    ergebnis.reserve(ergebnis.size() + bytes.size());
     // Most names are plain ASCII, which is valid as it stands.
     const auto ascii = std::find_if(bytes.begin(), bytes.end(),
                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    std::string ergebnis(bytes.begin(), ascii);
-    if (ascii == bytes.end()) {
-        return ergebnis;
-    }
-    ergebnis.reserve(bytes.size());
-    bytes.remove_prefix(ergebnis.size());
+    ergebnis.append(bytes.begin(), ascii);
+    bytes.remove_prefix(static_cast<std::size_t>(ascii - bytes.begin()));
     while (!bytes.empty()) {
         const std::size_t n = gueltigeFolge(bytes);
         if (n == 0) {
@@ -70,7 +73,6 @@ std::string gueltigesUtf8(std::string_view bytes) {
             bytes.remove_prefix(n);
         }
     }
-    return ergebnis;
 }
 
 DateiFehler::DateiFehler(int fehlernummer, std::string beschreibung)

@@ -5,21 +5,32 @@
 namespace frischblatt {
 
 Namensteile teileName(std::string_view dateiname) {
-    const auto punkt = dateiname.rfind('.');
-    if (punkt == std::string_view::npos || punkt == 0 || punkt + 1 == dateiname.size()) {
+    const auto basis = basisVon(dateiname);
+    if (basis.size() == dateiname.size()) {
         return {std::string(dateiname), {}};
     }
-    return {std::string(dateiname.substr(0, punkt)), std::string(dateiname.substr(punkt + 1))};
+    return {std::string(basis), std::string(dateiname.substr(basis.size() + 1))};
 }
 
-std::string letzterName(const std::filesystem::path& pfad) {
-    std::string_view text = pfad.native();
+std::string_view basisVon(std::string_view dateiname) {
+    const auto punkt = dateiname.rfind('.');
+    if (punkt == std::string_view::npos || punkt == 0 || punkt + 1 == dateiname.size()) {
+        return dateiname;
+    }
+    return dateiname.substr(0, punkt);
+}
+
+std::string_view letzterNameIn(std::string_view text) {
     // "…/Projekt/" names the folder Projekt.
     while (text.size() > 1 && text.back() == '/') {
         text.remove_suffix(1);
     }
     const auto strich = text.rfind('/');
-    return std::string(strich == std::string_view::npos ? text : text.substr(strich + 1));
+    return strich == std::string_view::npos ? text : text.substr(strich + 1);
+}
+
+std::string letzterName(const std::filesystem::path& pfad) {
+    return std::string(letzterNameIn(pfad.native()));
 }
 
 Vorlage::Vorlage(std::string id_, std::string name_, std::filesystem::path quelle_, bool eingebaut_)

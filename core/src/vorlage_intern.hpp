@@ -2,10 +2,15 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace frischblatt {
 
 // The last component of `pfad` as raw bytes; a trailing slash is ignored.
 std::string letzterName(const std::filesystem::path& pfad);
+std::string_view letzterNameIn(std::string_view pfad);
+
+// The part of a file name before its extension, as teileName() splits it.
+std::string_view basisVon(std::string_view dateiname);
 
 }  // namespace frischblatt

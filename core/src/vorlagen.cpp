@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kBasisSchluessel = "name.unbenannt";
+constexpr std::string_view kEigenPraefix = "eigen:";
 constexpr std::array<std::string_view, 2> kAusfuehrbar{"sh", "py"};
 constexpr mode_t kAusfuehrbarRechte = 0755;
 
@@ -75,10 +76,13 @@ std::vector<Vorlage> eigene() {
         for (auto& eintrag : *eintraege) {
             // Ids and names go into the settings file and into labels, which need UTF-8;
             // `quelle` keeps the exact bytes so the file itself is still found.
-            const std::string datei = letzterName(eintrag);
-            liste.emplace_back("eigen:" + plattform::gueltigesUtf8(datei),
-                               plattform::gueltigesUtf8(teileName(datei).basis), std::move(eintrag),
-                               false);
+            const std::string_view datei = letzterNameIn(eintrag.native());
+            std::string id;
+            id.reserve(kEigenPraefix.size() + datei.size());
+            id += kEigenPraefix;
+            plattform::gueltigesUtf8Anhaengen(id, datei);
+            std::string name = plattform::gueltigesUtf8(basisVon(datei));
+            liste.emplace_back(std::move(id), std::move(name), std::move(eintrag), false);
         }
         return sortiert(std::move(liste));
     } catch (...) {

@@ -27,5 +27,7 @@ class DateiFehler : public std::system_error {
 
 // `bytes` as valid UTF-8, every invalid sequence replaced by U+FFFD.
 std::string gueltigesUtf8(std::string_view bytes);
+// The same, appended to `ziel`.
+void gueltigesUtf8Anhaengen(std::string& ziel, std::string_view bytes);
 
 }  // namespace frischblatt::plattform

@@ -32,8 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* auftragSchluessel = "frischblatt-auftrag";
-
 // The alert sound of the host's display. The module links no toolkit: GNOME Files
 // has GTK loaded, so its display is looked up in the process at the moment of need.
 // Without it (no display, another host) the failure stays silent beyond the log line.
@@ -161,12 +159,13 @@ Tag aktuellerTag(const Auftrag& auftrag) {
     return -1;
 }
 
-void gewaehlt(NautilusMenuItem* item, gpointer) noexcept {
+// The order rides on the activate handler's closure, which is made anyway; object data
+// would cost a quark lookup and a data list per item.
+void gewaehlt(NautilusMenuItem* item, gpointer daten) noexcept {
     try {
         if (!zustand || !item)
             return;
-        const auto* auftrag =
-            static_cast<const Auftrag*>(g_object_get_data(G_OBJECT(item), auftragSchluessel));
+        const auto* auftrag = static_cast<const Auftrag*>(daten);
         if (!auftrag)
             return;
         KontextSteuerung::Sitzung sitzung(zustand->steuerung, *auftrag->kontext);
@@ -178,7 +177,7 @@ void gewaehlt(NautilusMenuItem* item, gpointer) noexcept {
     }
 }
 
-void auftragFreigeben(gpointer daten) {
+void auftragFreigeben(gpointer daten, GClosure*) {
     delete static_cast<Auftrag*>(daten);
 }
 
@@ -230,9 +229,9 @@ NautilusMenuItem* item(const MenueEintrag& eintrag, const std::shared_ptr<const 
         if (eintrag.tag >= 0 && static_cast<std::size_t>(eintrag.tag) < liste.size()) {
             id = liste[static_cast<std::size_t>(eintrag.tag)].id;
         }
-        g_object_set_data_full(G_OBJECT(ergebnis), auftragSchluessel,
-                               new Auftrag{eintrag.tag, std::move(id), kontext}, auftragFreigeben);
-        g_signal_connect(ergebnis, "activate", G_CALLBACK(gewaehlt), nullptr);
+        g_signal_connect_data(ergebnis, "activate", G_CALLBACK(gewaehlt),
+                              new Auftrag{eintrag.tag, std::move(id), kontext}, auftragFreigeben,
+                              static_cast<GConnectFlags>(0));
     }
     return ergebnis;
 }

@@ -86,11 +86,15 @@ std::optional<Bundle> Bundle::haupt() {
 }
 
 std::optional<fs::path> Bundle::resourceURL() const {
-    auto pfad = ort_ / "Contents" / "Resources";
+    auto pfad = resourcenOrt();
     if (!istOrdner(pfad)) {
         return std::nullopt;
     }
     return pfad;
+}
+
+fs::path Bundle::resourcenOrt() const {
+    return ort_ / "Contents" / "Resources";
 }
 
 std::optional<fs::path> Bundle::builtInPlugInsURL() const {
@@ -106,11 +110,8 @@ std::string Bundle::lokalisiert(std::string_view schluessel) const {
 }
 
 Texte Bundle::texte() const {
-    const auto resourcen = resourceURL();
-    if (!resourcen) {
-        return {};
-    }
-    return Texte(tabellenFuer(*resourcen));
+    // Without the folder no table is found, so every key comes back unchanged.
+    return Texte(tabellenFuer(resourcenOrt()));
 }
 
 std::string Texte::operator()(std::string_view schluessel) const {

@@ -35,23 +35,24 @@ bool istEinName(std::string_view name) {
 
 std::vector<Vorlage> eingebaute(const plattform::Bundle& aus) {
     try {
-        const auto resourcen = aus.resourceURL();
-        if (!resourcen) {
-            return {};
-        }
-        const fs::path ordner = *resourcen / "Vorlagen";
+        // A bundle without a resource folder has no template folder either, so listing
+        // that folder answers both questions.
+        const fs::path resourcen = aus.resourcenOrt();
+        const fs::path ordner = resourcen / "Vorlagen";
         const auto vorhanden = plattform::vorhandeneNamen(ordner);
         if (!vorhanden) {
             return {};
         }
-        const auto tabellen = plattform::tabellenFuer(*resourcen);
+        const auto tabellen = plattform::tabellenFuer(resourcen);
+        // Locations are built as text and parsed once; appending to a path costs more.
+        const std::string ordnerText = (ordner / "").native();
         std::vector<Vorlage> liste;
         liste.reserve(mitgeliefert.size());
         for (const auto& zeile : mitgeliefert) {
             if (std::find(vorhanden->begin(), vorhanden->end(), zeile.datei) == vorhanden->end()) {
                 continue;
             }
-            fs::path quelle = ordner / zeile.datei;
+            fs::path quelle(ordnerText + std::string(zeile.datei));
             std::string schluessel = "vorlage.";
             schluessel += zeile.id;
             liste.emplace_back("eingebaut:" + std::string(zeile.id),

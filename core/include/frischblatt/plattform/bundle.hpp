@@ -39,6 +39,9 @@ class Bundle {
     const std::filesystem::path& bundleURL() const { return ort_; }
     // Contents/Resources, when that folder exists.
     std::optional<std::filesystem::path> resourceURL() const;
+    // Where Contents/Resources lies, without looking whether it exists: for readers whose
+    // own reads fail on a missing folder just as the check would.
+    std::filesystem::path resourcenOrt() const;
     // Contents/PlugIns, when that folder exists.
     std::optional<std::filesystem::path> builtInPlugInsURL() const;
 

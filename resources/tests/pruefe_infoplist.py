@@ -8,6 +8,8 @@ import os
 import plistlib
 import sys
 
+from pruefhilfe import melde, status
+
 
 def erwartet(version, kennung):
     gemeinsam = {
@@ -47,11 +49,8 @@ def main(argv):
                   for k, v in soll.items() if liste.get(k) != v]
         if "@" in repr(liste):
             fehler.append("unsubstituted build variable")
-        print(f"{pfad} ({art}): {'ok' if not fehler else str(len(fehler)) + ' fault(s)'}")
-        for f in fehler:
-            print(f"  {f}")
-        gesamt += len(fehler)
-    return 1 if gesamt else 0
+        gesamt += melde(f"{pfad} ({art})", fehler)
+    return status(gesamt)
 
 
 if __name__ == "__main__":

@@ -12,6 +12,8 @@ A4 page with a default paragraph style; one empty sheet named "Sheet1".
 import sys
 import warnings
 
+from pruefhilfe import melde, status
+
 A4_EMU = (7560310, 10692130)  # 210 mm x 297 mm, as python-docx reports twips in EMU
 TOLERANZ_EMU = 36000  # 1 mm
 
@@ -77,11 +79,8 @@ def main(argv):
             except Exception as e:  # any failure to load is the finding
                 fehler = [f"cannot be read: {type(e).__name__}: {e}"]
         fehler += [f"warning: {w.message}" for w in warnungen]
-        print(f"{pfad}: {'ok' if not fehler else str(len(fehler)) + ' fault(s)'}")
-        for f in fehler:
-            print(f"  {f}")
-        gesamt += len(fehler)
-    return 1 if gesamt else 0
+        gesamt += melde(pfad, fehler)
+    return status(gesamt)
 
 
 if __name__ == "__main__":

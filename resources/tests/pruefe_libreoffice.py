@@ -22,6 +22,8 @@ import sys
 import zipfile
 import xml.etree.ElementTree as ET
 
+from pruefhilfe import melde, status
+
 ODF = {
     "office": "urn:oasis:names:tc:opendocument:xmlns:office:1.0",
     "style": "urn:oasis:names:tc:opendocument:xmlns:style:1.0",
@@ -160,11 +162,8 @@ def main(argv):
     # One target format per call: the suite converts a batch only to a single format.
     for vorlage in vorlagen:
         fehler = umwandeln(programm, arbeit, os.path.abspath(vorlage))
-        print(f"{vorlage}: {'ok' if not fehler else str(len(fehler)) + ' fault(s)'}")
-        for f in fehler:
-            print(f"  {f}")
-        gesamt += len(fehler)
-    return 1 if gesamt else 0
+        gesamt += melde(vorlage, fehler)
+    return status(gesamt)
 
 
 if __name__ == "__main__":

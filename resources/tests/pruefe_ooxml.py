@@ -26,6 +26,8 @@ import sys
 import zipfile
 import xml.etree.ElementTree as ET
 
+from pruefhilfe import melde, status
+
 NS = {
     "ct": "http://schemas.openxmlformats.org/package/2006/content-types",
     "rel": "http://schemas.openxmlformats.org/package/2006/relationships",
@@ -1032,14 +1034,10 @@ def main(argv):
             continue
         if modus_selbsttest:
             fehler, anzahl = selbsttest(datei, daten)
-            print(f"{datei}: {anzahl} breaks, {len(fehler)} not caught")
+            gesamt += melde(datei, fehler, f"{anzahl} breaks, {len(fehler)} not caught")
         else:
-            fehler = pruefen(datei, daten)
-            print(f"{datei}: {'ok' if not fehler else str(len(fehler)) + ' fault(s)'}")
-        for f in fehler:
-            print(f"  {f}")
-        gesamt += len(fehler)
-    return 1 if gesamt else 0
+            gesamt += melde(datei, pruefen(datei, daten))
+    return status(gesamt)
 
 
 if __name__ == "__main__":

@@ -19,6 +19,8 @@ import subprocess
 import sys
 import zipfile
 
+from pruefhilfe import melde, status
+
 DATEIEN = ["leer", "text.txt", "markdown.md", "rtf.rtf", "word.docx", "excel.xlsx",
            "powerpoint.pptx", "html.html", "csv.csv", "json.json", "python.py", "shell.sh",
            "swift.swift", "javascript.js"]
@@ -246,11 +248,8 @@ def main(argv):
             continue
         with open(pfad, "rb") as f:
             fehler = PRUEFUNGEN[name](f.read())
-        print(f"{name}: {'ok' if not fehler else str(len(fehler)) + ' fault(s)'}")
-        for f in fehler:
-            print(f"  {f}")
-        gesamt += len(fehler)
-    return 1 if gesamt else 0
+        gesamt += melde(name, fehler)
+    return status(gesamt)
 
 
 if __name__ == "__main__":

@@ -6,13 +6,12 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 
+#include "bench_heim.hpp"
 #include "frischblatt/ablage.hpp"
 #include "frischblatt/einstellungen.hpp"
 #include "frischblatt/plattform/bundle.hpp"
@@ -22,34 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace frischblatt;
-
-void schreiben(const fs::path& pfad, const std::string& inhalt) {
-    fs::create_directories(pfad.parent_path());
-    std::ofstream(pfad, std::ios::binary | std::ios::trunc) << inhalt;
-}
-
-// The private home given by bench/run; nothing runs anywhere else.
-fs::path benchHeim() {
-    static const fs::path heim = [] {
-        const char* soll = std::getenv("FRISCHBLATT_BENCH_HOME");
-        if (soll == nullptr || Ablage::zuhause() != fs::path(soll)) {
-            std::fprintf(stderr,
-                         "Run through bench/run: it gives the benchmarks a home of "
-                         "their own.\n");
-            std::exit(2);
-        }
-        return fs::path(soll);
-    }();
-    return heim;
-}
-
-void eigeneVorlagenAnlegen(long anzahl) {
-    fs::remove_all(Ablage::eigeneVorlagen());
-    fs::create_directories(Ablage::eigeneVorlagen());
-    for (long i = 0; i < anzahl; ++i) {
-        schreiben(Ablage::eigeneVorlagen() / ("Vorlage " + std::to_string(i) + ".txt"), "x");
-    }
-}
+using namespace frischblatt::bench;
 
 // An extension bundle with all built-in templates and the string tables.
 fs::path bundleAnlegen() {

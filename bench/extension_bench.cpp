@@ -10,16 +10,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "attrappen.hpp"
+#include "bench_heim.hpp"
 #include "frischblatt/ablage.hpp"
 #include "frischblatt/einstellungen.hpp"
 #include "frischblatt/erweiterung/arbeitsplatz_gio.hpp"
@@ -34,27 +33,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace frischblatt;
+using namespace frischblatt::bench;
 using Uhr = std::chrono::steady_clock;
-
-void schreiben(const fs::path& pfad, const std::string& inhalt) {
-    fs::create_directories(pfad.parent_path());
-    std::ofstream(pfad, std::ios::binary | std::ios::trunc) << inhalt;
-}
-
-// The private home given by bench/run; nothing runs anywhere else.
-fs::path benchHeim() {
-    static const fs::path heim = [] {
-        const char* soll = std::getenv("FRISCHBLATT_BENCH_HOME");
-        if (soll == nullptr || Ablage::zuhause() != fs::path(soll)) {
-            std::fprintf(stderr,
-                         "Run through bench/run: it gives the benchmarks a home of "
-                         "their own.\n");
-            std::exit(2);
-        }
-        return fs::path(soll);
-    }();
-    return heim;
-}
 
 // An app bundle holding the extension bundle with all built-in templates; it is made
 // the main bundle, as the module's own location makes it in the file manager.
@@ -69,14 +49,6 @@ fs::path appexAnlegen() {
     }
     plattform::hauptBundleFestlegen(ort);
     return ort;
-}
-
-void eigeneVorlagenAnlegen(long anzahl) {
-    fs::remove_all(Ablage::eigeneVorlagen());
-    fs::create_directories(Ablage::eigeneVorlagen());
-    for (long i = 0; i < anzahl; ++i) {
-        schreiben(Ablage::eigeneVorlagen() / ("Vorlage " + std::to_string(i) + ".txt"), "x");
-    }
 }
 
 void vorbereiten(long eigene) {

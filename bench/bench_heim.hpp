@@ -1,0 +1,43 @@
+// The private home the benchmarks run in, and the files they lay out below it.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "frischblatt/ablage.hpp"
+
+namespace frischblatt::bench {
+
+inline void schreiben(const std::filesystem::path& pfad, const std::string& inhalt) {
+    std::filesystem::create_directories(pfad.parent_path());
+    std::ofstream(pfad, std::ios::binary | std::ios::trunc) << inhalt;
+}
+
+// The private home given by bench/run; nothing runs anywhere else.
+inline std::filesystem::path benchHeim() {
+    static const std::filesystem::path heim = [] {
+        const char* soll = std::getenv("FRISCHBLATT_BENCH_HOME");
+        if (soll == nullptr || Ablage::zuhause() != std::filesystem::path(soll)) {
+            std::fprintf(stderr,
+                         "Run through bench/run: it gives the benchmarks a home of "
+                         "their own.\n");
+            std::exit(2);
+        }
+        return std::filesystem::path(soll);
+    }();
+    return heim;
+}
+
+// Exactly `anzahl` own templates, whatever the folder held before.
+inline void eigeneVorlagenAnlegen(long anzahl) {
+    std::filesystem::remove_all(Ablage::eigeneVorlagen());
+    std::filesystem::create_directories(Ablage::eigeneVorlagen());
+    for (long i = 0; i < anzahl; ++i) {
+        schreiben(Ablage::eigeneVorlagen() / ("Vorlage " + std::to_string(i) + ".txt"), "x");
+    }
+}
+
+}  // namespace frischblatt::bench

@@ -130,6 +130,27 @@ bool datenKopieren(int von, int nach, off_t erwartet) {
     }
 }
 
+// Hands every entry of the open folder `d` but "." and ".." to `jeder`, then closes `d`.
+// Answers the errno that cut the listing short, or 0: readdir() tells an error from the
+// end only through errno, so it is cleared before every call.
+template <typename Jeder>
+int jedenEintrag(DIR* d, Jeder&& jeder) {
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(d);
+        if (e == nullptr) {
+            break;
+        }
+        const std::string_view name = e->d_name;
+        if (name != "." && name != "..") {
+            jeder(*e);
+        }
+    }
+    const int fehler = errno;
+    ::closedir(d);
+    return fehler;
+}
+
 // Removes what a failed copy made, without following links. Folders are made writable
 // first, since the copy gives them the source's (possibly read-only) bits.
 void entfernen(const fs::path& pfad) noexcept {
@@ -144,13 +165,8 @@ void entfernen(const fs::path& pfad) noexcept {
     ::chmod(pfad.c_str(), S_IRWXU);
     if (DIR* d = ::opendir(pfad.c_str())) {
         std::vector<std::string> namen;
-        while (const dirent* e = ::readdir(d)) {
-            const std::string_view name = e->d_name;
-            if (name != "." && name != "..") {
-                namen.emplace_back(name);
-            }
-        }
-        ::closedir(d);
+        // Best effort: what could not be listed stays, and rmdir() below fails.
+        jedenEintrag(d, [&](const dirent& e) { namen.emplace_back(e.d_name); });
         for (const auto& name : namen) {
             entfernen(pfad / name);
         }
@@ -218,19 +234,8 @@ class Kopierer {
         }
         ::rewinddir(d);
         std::vector<std::string> namen;
-        for (;;) {
-            errno = 0;
-            const dirent* e = ::readdir(d);
-            if (e == nullptr) {
-                break;
-            }
-            const std::string_view name = e->d_name;
-            if (name != "." && name != "..") {
-                namen.emplace_back(name);
-            }
-        }
-        const int lesefehler = errno;
-        ::closedir(d);
+        const int lesefehler =
+            jedenEintrag(d, [&](const dirent& e) { namen.emplace_back(e.d_name); });
         if (lesefehler != 0) {
             werfen(kKopieren, vonPfad, lesefehler);
         }
@@ -363,18 +368,11 @@ std::optional<std::vector<fs::path>> auflisten(const fs::path& ordner) {
     }
     std::vector<fs::path> eintraege;
     const std::string basis = (ordner / "").native();
-    for (;;) {
-        errno = 0;
-        const dirent* e = ::readdir(d);
-        if (e == nullptr) {
-            break;
+    const int fehler = jedenEintrag(d, [&](const dirent& e) {
+        if (e.d_name[0] != '.') {
+            eintraege.emplace_back(basis + e.d_name);
         }
-        if (e->d_name[0] != '.') {
-            eintraege.emplace_back(basis + e->d_name);
-        }
-    }
-    const int fehler = errno;
-    ::closedir(d);
+    });
     if (fehler != 0) {
         return std::nullopt;
     }
@@ -387,27 +385,16 @@ std::optional<std::vector<std::string>> vorhandeneNamen(const fs::path& ordner) 
         return std::nullopt;
     }
     std::vector<std::string> namen;
-    for (;;) {
-        errno = 0;
-        const dirent* e = ::readdir(d);
-        if (e == nullptr) {
-            break;
-        }
-        const std::string_view name = e->d_name;
-        if (name == "." || name == "..") {
-            continue;
-        }
+    const int fehler = jedenEintrag(d, [&](const dirent& e) {
         // Only links (and file systems that do not tell the type) need a look at the target.
-        if (e->d_type == DT_LNK || e->d_type == DT_UNKNOWN) {
+        if (e.d_type == DT_LNK || e.d_type == DT_UNKNOWN) {
             struct stat st {};
-            if (::fstatat(::dirfd(d), e->d_name, &st, 0) != 0) {
-                continue;
+            if (::fstatat(::dirfd(d), e.d_name, &st, 0) != 0) {
+                return;
             }
         }
-        namen.emplace_back(name);
-    }
-    const int fehler = errno;
-    ::closedir(d);
+        namen.emplace_back(e.d_name);
+    });
     if (fehler != 0) {
         return std::nullopt;
     }

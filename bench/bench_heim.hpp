@@ -1,6 +1,8 @@
 // The private home the benchmarks run in, and the files they lay out below it.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +40,20 @@ inline void eigeneVorlagenAnlegen(long anzahl) {
     for (long i = 0; i < anzahl; ++i) {
         schreiben(Ablage::eigeneVorlagen() / ("Vorlage " + std::to_string(i) + ".txt"), "x");
     }
+}
+
+// Runs the benchmarks the command line selects, then removes what they laid out in the
+// home. Answers the exit status; on unknown arguments nothing runs and nothing is removed.
+inline int laufen(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(benchHeim() / "bench");
+    std::filesystem::remove_all(Ablage::ordner());
+    return 0;
 }
 
 }  // namespace frischblatt::bench

@@ -171,13 +171,5 @@ BENCHMARK(BM_Anlegen)->Arg(4 << 10)->Arg(4 << 20)->UseManualTime();
 
 int main(int argc, char** argv) {
     benchHeim();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fs::remove_all(benchHeim() / "bench");
-    fs::remove_all(Ablage::ordner());
-    return 0;
+    return laufen(argc, argv);
 }

@@ -299,14 +299,9 @@ BENCHMARK(BM_Aktion)->Arg(100)->UseManualTime()->Repetitions(15)->ReportAggregat
 int main(int argc, char** argv) {
     // The registry follows XDG_CONFIG_HOME; the caller's must not lead out of this home.
     setenv("XDG_CONFIG_HOME", (benchHeim() / ".config").c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
+    const int status = laufen(argc, argv);
+    if (status == 0) {
+        fs::remove_all(Register::datei().parent_path());
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    fs::remove_all(benchHeim() / "bench");
-    fs::remove_all(Ablage::ordner());
-    fs::remove_all(Register::datei().parent_path());
-    return 0;
+    return status;
 }

@@ -51,8 +51,10 @@ class AttrappeArbeitsplatz : public Arbeitsplatz {
     void activateFileViewerSelectingURLs(
         const std::vector<std::filesystem::path>& dateien) override {
         std::string zeile = "zeigen";
-        for (const auto& d : dateien)
-            zeile += " " + d.string();
+        for (const auto& d : dateien) {
+            zeile += ' ';
+            zeile += d.native();
+        }
         journal.push_back(zeile);
     }
     void openApplicationAtURL(const std::filesystem::path& app) override {

@@ -361,32 +361,30 @@ void Hauptansicht::verwaltungZeigen() {
     dialog->open();
 }
 
-void Hauptansicht::dragEnterEvent(QDragEnterEvent* ereignis) {
+namespace {
+
+// Drag enter, move and drop all answer the same way: only local files, and always as a
+// copy, so the dragged originals stay where they are.
+bool alsKopieAnnehmen(QDropEvent* ereignis) {
     if (!traegtDateien(ereignis->mimeData())) {
         ereignis->ignore();
-        return;
+        return false;
     }
-    // Always a copy: the dragged originals stay where they are.
     ereignis->setDropAction(Qt::CopyAction);
     ereignis->accept();
+    return true;
 }
 
-void Hauptansicht::dragMoveEvent(QDragMoveEvent* ereignis) {
-    if (!traegtDateien(ereignis->mimeData())) {
-        ereignis->ignore();
-        return;
-    }
-    ereignis->setDropAction(Qt::CopyAction);
-    ereignis->accept();
-}
+}  // namespace
+
+void Hauptansicht::dragEnterEvent(QDragEnterEvent* ereignis) { alsKopieAnnehmen(ereignis); }
+
+void Hauptansicht::dragMoveEvent(QDragMoveEvent* ereignis) { alsKopieAnnehmen(ereignis); }
 
 void Hauptansicht::dropEvent(QDropEvent* ereignis) {
-    if (!traegtDateien(ereignis->mimeData())) {
-        ereignis->ignore();
+    if (!alsKopieAnnehmen(ereignis)) {
         return;
     }
-    ereignis->setDropAction(Qt::CopyAction);
-    ereignis->accept();
     annehmen(ereignis->mimeData()->data(QString::fromLatin1(kUriListe)), this,
              [this](std::vector<std::filesystem::path> dateien) {
                  emit abgegeben(dateien);

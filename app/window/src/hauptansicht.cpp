@@ -377,9 +377,13 @@ bool alsKopieAnnehmen(QDropEvent* ereignis) {
 
 }  // namespace
 
-void Hauptansicht::dragEnterEvent(QDragEnterEvent* ereignis) { alsKopieAnnehmen(ereignis); }
+void Hauptansicht::dragEnterEvent(QDragEnterEvent* ereignis) {
+    alsKopieAnnehmen(ereignis);
+}
 
-void Hauptansicht::dragMoveEvent(QDragMoveEvent* ereignis) { alsKopieAnnehmen(ereignis); }
+void Hauptansicht::dragMoveEvent(QDragMoveEvent* ereignis) {
+    alsKopieAnnehmen(ereignis);
+}
 
 void Hauptansicht::dropEvent(QDropEvent* ereignis) {
     if (!alsKopieAnnehmen(ereignis)) {

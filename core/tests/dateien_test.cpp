@@ -20,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::Dateigrenze;
 using test::inhalt;
+using test::namenIn;
 using test::schreiben;
 
 class Dateien : public test::ImTestHeim {};
@@ -28,15 +29,6 @@ mode_t rechteVon(const fs::path& p) {
     struct stat st {};
     EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
     return st.st_mode & 07777;
-}
-
-std::vector<std::string> namenIn(const fs::path& ordner) {
-    std::vector<std::string> namen;
-    for (const auto& e : fs::directory_iterator(ordner)) {
-        namen.push_back(e.path().filename().string());
-    }
-    std::sort(namen.begin(), namen.end());
-    return namen;
 }
 
 // ---- existence, folders, listing ----

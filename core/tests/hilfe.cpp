@@ -1,5 +1,6 @@
 #include "hilfe.hpp"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -62,6 +63,15 @@ void schreiben(const fs::path& pfad, std::string_view text) {
     std::ofstream aus(pfad, std::ios::binary | std::ios::trunc);
     aus.write(text.data(), static_cast<std::streamsize>(text.size()));
     ASSERT_TRUE(aus.good()) << pfad;
+}
+
+std::vector<std::string> namenIn(const fs::path& ordner) {
+    std::vector<std::string> namen;
+    for (const auto& e : fs::directory_iterator(ordner)) {
+        namen.push_back(e.path().filename().string());
+    }
+    std::sort(namen.begin(), namen.end());
+    return namen;
 }
 
 std::string inhalt(const fs::path& pfad) {

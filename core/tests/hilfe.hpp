@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace frischblatt::test {
 
@@ -33,6 +34,8 @@ class ImTestHeim : public ::testing::Test {
 
 void schreiben(const fs::path& pfad, std::string_view inhalt);
 std::string inhalt(const fs::path& pfad);
+// The names directly in `ordner`, hidden ones included, sorted.
+std::vector<std::string> namenIn(const fs::path& ordner);
 
 // Lays out a bundle at `ort` with the test string tables (English and German) and the
 // given built-in template files in Contents/Resources/Vorlagen.

@@ -27,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using plattform::Bundle;
 using test::inhalt;
+using test::namenIn;
 using test::schreiben;
 using test::Sprachumgebung;
 
@@ -47,15 +48,6 @@ std::vector<std::string> idsVon(const std::vector<Vorlage>& liste) {
         ids.push_back(v.id);
     }
     return ids;
-}
-
-std::vector<std::string> namenIn(const fs::path& ordner) {
-    std::vector<std::string> namen;
-    for (const auto& e : fs::directory_iterator(ordner)) {
-        namen.push_back(e.path().filename().string());
-    }
-    std::sort(namen.begin(), namen.end());
-    return namen;
 }
 
 // ---- Vorlage ----

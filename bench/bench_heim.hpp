@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "frischblatt/ablage.hpp"
+#include "frischblatt/core/ablage.hpp"
 
 namespace frischblatt::bench {
 

@@ -12,10 +12,10 @@
 #include <string>
 
 #include "bench_heim.hpp"
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/einstellungen.hpp"
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/vorlagen.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/einstellungen.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/vorlagen.hpp"
 
 namespace {
 

@@ -19,14 +19,14 @@
 
 #include "attrappen.hpp"
 #include "bench_heim.hpp"
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/einstellungen.hpp"
-#include "frischblatt/erweiterung/arbeitsplatz_gio.hpp"
-#include "frischblatt/erweiterung/fb_finder_erweiterung.hpp"
-#include "frischblatt/erweiterung/kontext_steuerung.hpp"
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/register.hpp"
-#include "frischblatt/vorlagen.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/einstellungen.hpp"
+#include "frischblatt/gio/arbeitsplatz_gio.hpp"
+#include "frischblatt/extension/fb_finder_erweiterung.hpp"
+#include "frischblatt/extension/kontext_steuerung.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/registry/register.hpp"
+#include "frischblatt/core/vorlagen.hpp"
 #include "nautilus_attrappen.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "frischblatt/einstellungen.hpp"
+#include "frischblatt/core/einstellungen.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse) {
     const std::string_view bytes(reinterpret_cast<const char*>(daten), groesse);

@@ -1,6 +1,6 @@
-#include "frischblatt/ablage.hpp"
+#include "frischblatt/core/ablage.hpp"
 
-#include "frischblatt/plattform/dateien.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
 
 namespace frischblatt::Ablage {
 

@@ -1,4 +1,4 @@
-#include "frischblatt/plattform/bundle.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
 
 #include <dlfcn.h>
 #include <link.h>

@@ -1,4 +1,4 @@
-#include "frischblatt/plattform/dateien.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <random>
 
-#include "frischblatt/plattform/fehler.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
 
 namespace frischblatt::plattform {
 

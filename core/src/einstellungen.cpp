@@ -1,10 +1,10 @@
-#include "frischblatt/einstellungen.hpp"
+#include "frischblatt/core/einstellungen.hpp"
 
 #include <nlohmann/json.hpp>
 
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/plattform/dateien.hpp"
-#include "frischblatt/plattform/json.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/json.hpp"
 
 namespace frischblatt {
 

@@ -1,4 +1,4 @@
-#include "frischblatt/plattform/fehler.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "frischblatt/plattform/json.hpp"
+#include "frischblatt/core/platform/json.hpp"
 
 #include <cerrno>
 
-#include "frischblatt/plattform/fehler.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
 
 namespace frischblatt::plattform {
 

@@ -1,4 +1,4 @@
-#include "frischblatt/plattform/ordnung.hpp"
+#include "frischblatt/core/platform/ordnung.hpp"
 
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
@@ -10,8 +10,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "frischblatt/plattform/fehler.hpp"
-#include "frischblatt/plattform/sprache.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/sprache.hpp"
 #include "ordnung_intern.hpp"
 
 namespace frischblatt::plattform {

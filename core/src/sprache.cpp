@@ -1,4 +1,4 @@
-#include "frischblatt/plattform/sprache.hpp"
+#include "frischblatt/core/platform/sprache.hpp"
 
 #include <array>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "frischblatt/text.hpp"
+#include "frischblatt/core/text.hpp"
 
-#include "frischblatt/plattform/bundle.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
 
 namespace frischblatt {
 

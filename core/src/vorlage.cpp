@@ -1,4 +1,4 @@
-#include "frischblatt/vorlage.hpp"
+#include "frischblatt/core/vorlage.hpp"
 
 #include "vorlage_intern.hpp"
 

@@ -1,4 +1,4 @@
-#include "frischblatt/vorlagen.hpp"
+#include "frischblatt/core/vorlagen.hpp"
 
 #include <sys/stat.h>
 
@@ -6,10 +6,10 @@
 #include <cerrno>
 #include <chrono>
 
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/plattform/dateien.hpp"
-#include "frischblatt/plattform/fehler.hpp"
-#include "frischblatt/text.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/text.hpp"
 #include "ordnung_intern.hpp"
 #include "vorlage_intern.hpp"
 #include "zeichentabelle.hpp"

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <tuple>
 
-#include "frischblatt/plattform/dateien.hpp"
-#include "frischblatt/plattform/sprache.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/sprache.hpp"
 
 namespace frischblatt::plattform {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frischblatt/plattform/bundle.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
-#include "frischblatt/plattform/dateien.hpp"
-#include "frischblatt/plattform/fehler.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
 #include "hilfe.hpp"
 
 namespace frischblatt::plattform {

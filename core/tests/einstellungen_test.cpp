@@ -2,9 +2,9 @@
 // documented form and replaces the file atomically.
 #include <gtest/gtest.h>
 
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/einstellungen.hpp"
-#include "frischblatt/plattform/fehler.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/einstellungen.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
 #include "hilfe.hpp"
 
 namespace frischblatt {

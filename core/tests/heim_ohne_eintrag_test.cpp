@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/einstellungen.hpp"
-#include "frischblatt/plattform/dateien.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/einstellungen.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
 
 namespace frischblatt {
 namespace {

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "frischblatt/ablage.hpp"
+#include "frischblatt/core/ablage.hpp"
 
 namespace frischblatt::test {
 

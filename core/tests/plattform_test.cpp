@@ -8,10 +8,10 @@
 #include <map>
 #include <random>
 
-#include "frischblatt/plattform/fehler.hpp"
-#include "frischblatt/plattform/json.hpp"
-#include "frischblatt/plattform/ordnung.hpp"
-#include "frischblatt/plattform/sprache.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/json.hpp"
+#include "frischblatt/core/platform/ordnung.hpp"
+#include "frischblatt/core/platform/sprache.hpp"
 #include "hilfe.hpp"
 #include "zeichentabelle.hpp"
 

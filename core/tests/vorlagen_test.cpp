@@ -12,13 +12,13 @@
 #include <thread>
 #include <unordered_set>
 
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/plattform/dateien.hpp"
-#include "frischblatt/plattform/fehler.hpp"
-#include "frischblatt/plattform/ordnung.hpp"
-#include "frischblatt/text.hpp"
-#include "frischblatt/vorlagen.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/ordnung.hpp"
+#include "frischblatt/core/text.hpp"
+#include "frischblatt/core/vorlagen.hpp"
 #include "hilfe.hpp"
 
 namespace frischblatt {

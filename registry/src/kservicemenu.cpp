@@ -1,11 +1,11 @@
-#include "frischblatt/kservicemenu.hpp"
+#include "frischblatt/registry/kservicemenu.hpp"
 
 #include <cerrno>
 #include <optional>
 
-#include "frischblatt/plattform/dateien.hpp"
-#include "frischblatt/plattform/fehler.hpp"
-#include "frischblatt/register.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/registry/register.hpp"
 
 #ifndef FRISCHBLATT_ERWEITERUNGS_KENNUNG
 #error "FRISCHBLATT_ERWEITERUNGS_KENNUNG must name the extension id"

@@ -1,4 +1,4 @@
-#include "frischblatt/register.hpp"
+#include "frischblatt/registry/register.hpp"
 
 #include <algorithm>
 #include <exception>
@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/kservicemenu.hpp"
-#include "frischblatt/plattform/dateien.hpp"
-#include "frischblatt/plattform/fehler.hpp"
-#include "frischblatt/plattform/json.hpp"
-#include "frischblatt/plattform/sprache.hpp"
-#include "frischblatt/vorlagen.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/registry/kservicemenu.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/json.hpp"
+#include "frischblatt/core/platform/sprache.hpp"
+#include "frischblatt/core/vorlagen.hpp"
 
 namespace frischblatt::Register {
 

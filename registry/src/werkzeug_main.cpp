@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/register.hpp"
+#include "frischblatt/registry/register.hpp"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> argumente(argv + 1, argv + argc);

@@ -1,4 +1,4 @@
-#include "frischblatt/kservicemenu.hpp"
+#include "frischblatt/registry/kservicemenu.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "frischblatt/plattform/fehler.hpp"
-#include "frischblatt/register.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/registry/register.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;

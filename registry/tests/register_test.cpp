@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/plattform/dateien.hpp"
-#include "frischblatt/register.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/registry/register.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;

@@ -1,4 +1,4 @@
-#include "frischblatt/dateiauswahl.hpp"
+#include "frischblatt/app/dateiauswahl.hpp"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "frischblatt/modell.hpp"
+#include "frischblatt/app/modell.hpp"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -9,14 +9,14 @@
 #include <system_error>
 #include <utility>
 
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/kennung.hpp"
-#include "frischblatt/plattform/dateien.hpp"
-#include "frischblatt/plattform/fehler.hpp"
-#include "frischblatt/plattform/ordnung.hpp"
-#include "frischblatt/register.hpp"
-#include "frischblatt/text.hpp"
-#include "frischblatt/vorlagen.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/app/kennung.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/ordnung.hpp"
+#include "frischblatt/registry/register.hpp"
+#include "frischblatt/core/text.hpp"
+#include "frischblatt/core/vorlagen.hpp"
 #include "papierkorb.hpp"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "frischblatt/plattform/fehler.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
 
 namespace frischblatt {
 

@@ -1,4 +1,4 @@
-#include "frischblatt/modell.hpp"
+#include "frischblatt/app/modell.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/kennung.hpp"
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/plattform/dateien.hpp"
-#include "frischblatt/register.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/app/kennung.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/registry/register.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;

@@ -1,10 +1,10 @@
 #include <QSettings>
 #include <string>
 
-#include "frischblatt/kennung.hpp"
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/pluginkit.hpp"
-#include "frischblatt/shell.hpp"
+#include "frischblatt/app/kennung.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/app/pluginkit.hpp"
+#include "frischblatt/app/shell.hpp"
 
 namespace frischblatt {
 

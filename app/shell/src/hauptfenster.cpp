@@ -4,9 +4,9 @@
 #include <QStyle>
 #include <QWidget>
 
-#include "frischblatt/fenster/hauptansicht.hpp"
-#include "frischblatt/shell.hpp"
-#include "frischblatt/text.hpp"
+#include "frischblatt/app/hauptansicht.hpp"
+#include "frischblatt/app/shell.hpp"
+#include "frischblatt/core/text.hpp"
 
 namespace frischblatt {
 namespace {

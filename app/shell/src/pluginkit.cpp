@@ -1,4 +1,4 @@
-#include "frischblatt/pluginkit.hpp"
+#include "frischblatt/app/pluginkit.hpp"
 
 #include <spawn.h>
 #include <sys/types.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "frischblatt/plattform/bundle.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
 
 extern char** environ;
 

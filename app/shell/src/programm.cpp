@@ -1,7 +1,7 @@
 #include <QApplication>
 
 #include "einzelinstanz.hpp"
-#include "frischblatt/shell.hpp"
+#include "frischblatt/app/shell.hpp"
 
 namespace frischblatt {
 

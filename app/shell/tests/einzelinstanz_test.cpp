@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "frischblatt/register.hpp"
+#include "frischblatt/registry/register.hpp"
 
 namespace fs = std::filesystem;
 

@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "frischblatt/kennung.hpp"
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/plattform/dateien.hpp"
-#include "frischblatt/pluginkit.hpp"
-#include "frischblatt/shell.hpp"
+#include "frischblatt/app/kennung.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/app/pluginkit.hpp"
+#include "frischblatt/app/shell.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;

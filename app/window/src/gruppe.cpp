@@ -1,4 +1,4 @@
-#include "frischblatt/fenster/gruppe.hpp"
+#include "frischblatt/app/gruppe.hpp"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "frischblatt/fenster/stil.hpp"
+#include "frischblatt/app/stil.hpp"
 
 namespace frischblatt::fenster {
 

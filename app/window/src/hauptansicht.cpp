@@ -1,4 +1,4 @@
-#include "frischblatt/fenster/hauptansicht.hpp"
+#include "frischblatt/app/hauptansicht.hpp"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -12,16 +12,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "frischblatt/fenster/gruppe.hpp"
-#include "frischblatt/fenster/sammler.hpp"
-#include "frischblatt/fenster/schalter.hpp"
-#include "frischblatt/fenster/stil.hpp"
-#include "frischblatt/fenster/symbole.hpp"
-#include "frischblatt/fenster/verwaltung.hpp"
-#include "frischblatt/fenster/vorlagen_zeile.hpp"
-#include "frischblatt/kennung.hpp"
-#include "frischblatt/pluginkit.hpp"
-#include "frischblatt/text.hpp"
+#include "frischblatt/app/gruppe.hpp"
+#include "frischblatt/app/sammler.hpp"
+#include "frischblatt/app/schalter.hpp"
+#include "frischblatt/app/stil.hpp"
+#include "frischblatt/app/symbole.hpp"
+#include "frischblatt/app/verwaltung.hpp"
+#include "frischblatt/app/vorlagen_zeile.hpp"
+#include "frischblatt/app/kennung.hpp"
+#include "frischblatt/app/pluginkit.hpp"
+#include "frischblatt/core/text.hpp"
 
 namespace frischblatt::fenster {
 

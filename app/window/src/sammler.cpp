@@ -1,4 +1,4 @@
-#include "frischblatt/fenster/sammler.hpp"
+#include "frischblatt/app/sammler.hpp"
 
 #include <QCoreApplication>
 #include <QMimeData>

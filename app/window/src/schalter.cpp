@@ -1,4 +1,4 @@
-#include "frischblatt/fenster/schalter.hpp"
+#include "frischblatt/app/schalter.hpp"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "frischblatt/fenster/stil.hpp"
+#include "frischblatt/app/stil.hpp"
 
 #include <QWidget>
 

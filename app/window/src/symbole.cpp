@@ -1,4 +1,4 @@
-#include "frischblatt/fenster/symbole.hpp"
+#include "frischblatt/app/symbole.hpp"
 
 #include <QApplication>
 #include <QDir>

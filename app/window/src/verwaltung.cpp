@@ -1,4 +1,4 @@
-#include "frischblatt/fenster/verwaltung.hpp"
+#include "frischblatt/app/verwaltung.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,11 +14,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "frischblatt/fenster/gruppe.hpp"
-#include "frischblatt/fenster/schalter.hpp"
-#include "frischblatt/fenster/stil.hpp"
-#include "frischblatt/fenster/symbole.hpp"
-#include "frischblatt/text.hpp"
+#include "frischblatt/app/gruppe.hpp"
+#include "frischblatt/app/schalter.hpp"
+#include "frischblatt/app/stil.hpp"
+#include "frischblatt/app/symbole.hpp"
+#include "frischblatt/core/text.hpp"
 
 namespace frischblatt::fenster {
 

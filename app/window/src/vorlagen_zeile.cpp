@@ -1,4 +1,4 @@
-#include "frischblatt/fenster/vorlagen_zeile.hpp"
+#include "frischblatt/app/vorlagen_zeile.hpp"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -7,11 +7,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "frischblatt/fenster/gruppe.hpp"
-#include "frischblatt/fenster/schalter.hpp"
-#include "frischblatt/fenster/stil.hpp"
-#include "frischblatt/fenster/symbole.hpp"
-#include "frischblatt/text.hpp"
+#include "frischblatt/app/gruppe.hpp"
+#include "frischblatt/app/schalter.hpp"
+#include "frischblatt/app/stil.hpp"
+#include "frischblatt/app/symbole.hpp"
+#include "frischblatt/core/text.hpp"
 
 namespace frischblatt::fenster {
 

@@ -10,11 +10,11 @@
 #include <QToolButton>
 #include <cstdlib>
 
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/fenster/gruppe.hpp"
-#include "frischblatt/fenster/schalter.hpp"
-#include "frischblatt/fenster/verwaltung.hpp"
-#include "frischblatt/fenster/vorlagen_zeile.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/app/gruppe.hpp"
+#include "frischblatt/app/schalter.hpp"
+#include "frischblatt/app/verwaltung.hpp"
+#include "frischblatt/app/vorlagen_zeile.hpp"
 #include "testhilfe.hpp"
 
 // Writes the window in its main states as PNG files for a reader to look at, one set per

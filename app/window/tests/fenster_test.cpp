@@ -14,17 +14,17 @@
 #include <chrono>
 #include <thread>
 
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/einstellungen.hpp"
-#include "frischblatt/fenster/gruppe.hpp"
-#include "frischblatt/fenster/sammler.hpp"
-#include "frischblatt/fenster/schalter.hpp"
-#include "frischblatt/fenster/stil.hpp"
-#include "frischblatt/fenster/verwaltung.hpp"
-#include "frischblatt/fenster/vorlagen_zeile.hpp"
-#include "frischblatt/kennung.hpp"
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/register.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/einstellungen.hpp"
+#include "frischblatt/app/gruppe.hpp"
+#include "frischblatt/app/sammler.hpp"
+#include "frischblatt/app/schalter.hpp"
+#include "frischblatt/app/stil.hpp"
+#include "frischblatt/app/verwaltung.hpp"
+#include "frischblatt/app/vorlagen_zeile.hpp"
+#include "frischblatt/app/kennung.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/registry/register.hpp"
 #include "testhilfe.hpp"
 
 namespace frischblatt::fenster {

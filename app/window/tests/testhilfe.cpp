@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/kennung.hpp"
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/register.hpp"
-#include "frischblatt/text.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/app/kennung.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/registry/register.hpp"
+#include "frischblatt/core/text.hpp"
 
 namespace frischblatt::fenster::test {
 

@@ -14,7 +14,7 @@
 #include <exception>
 #include <iterator>
 
-#include "frischblatt/register.hpp"
+#include "frischblatt/registry/register.hpp"
 
 #ifndef FRISCHBLATT_ERWEITERUNGS_KENNUNG
 #error "FRISCHBLATT_ERWEITERUNGS_KENNUNG must name the extension id"

@@ -18,11 +18,11 @@
 #include <memory>
 #include <set>
 
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/kservicemenu.hpp"
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/register.hpp"
-#include "frischblatt/vorlagen.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/registry/kservicemenu.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/registry/register.hpp"
+#include "frischblatt/core/vorlagen.hpp"
 #include "privater_bus.hpp"
 
 namespace fs = std::filesystem;

@@ -2,7 +2,7 @@
 """The module in the real Dolphin: right-click a folder's background, open the
 Frischblatt submenu, pick a template with the keyboard, and find the new file on disk.
 
-Everything runs in the throw-away session of testhilfe/sitzung.py, with QT_PLUGIN_PATH
+Everything runs in the throw-away session of tests/support/sitzung.py, with QT_PLUGIN_PATH
 pointing at the build tree's plug-in folder. The menus are found over the accessibility
 bus.
 
@@ -13,7 +13,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "testhilfe"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "support"))
 from sitzung import (  # noqa: E402  (the shared session sits beside the modules)
     Fehlschlag, Zugang, ausfuehren, eigene_gruppe, fenster_bereit, starte_sitzung,
     umgebung_fuer, warte_bis, wie_nach_erstem_start, xdotool)

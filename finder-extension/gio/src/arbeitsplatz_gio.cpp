@@ -1,4 +1,4 @@
-#include "frischblatt/erweiterung/arbeitsplatz_gio.hpp"
+#include "frischblatt/gio/arbeitsplatz_gio.hpp"
 
 #include <gio/gio.h>
 #include <syslog.h>

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/erweiterung/arbeitsplatz_gio.hpp"
-#include "frischblatt/plattform/dateien.hpp"
+#include "frischblatt/gio/arbeitsplatz_gio.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
 #include "privater_bus.hpp"
 
 namespace fs = std::filesystem;

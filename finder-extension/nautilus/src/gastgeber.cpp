@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "frischblatt/erweiterung/arbeitsplatz_gio.hpp"
-#include "frischblatt/erweiterung/fb_finder_erweiterung.hpp"
-#include "frischblatt/erweiterung/kontext_steuerung.hpp"
-#include "frischblatt/register.hpp"
+#include "frischblatt/gio/arbeitsplatz_gio.hpp"
+#include "frischblatt/extension/fb_finder_erweiterung.hpp"
+#include "frischblatt/extension/kontext_steuerung.hpp"
+#include "frischblatt/registry/register.hpp"
 
 // How the menu model maps onto this host:
 // - The wrapper menu's one entry becomes the one item GNOME Files shows; its template

@@ -6,7 +6,7 @@ under its free name.
 GNOME Files loads modules only from its compiled-in extension folder, so it runs in a
 private mount namespace in which a folder holding a link to the built module is bound
 over that folder (needs root; otherwise the test is skipped). Everything else runs in the
-throw-away session of testhilfe/sitzung.py. GTK 4.8 reports wrong screen positions for
+throw-away session of tests/support/sitzung.py. GTK 4.8 reports wrong screen positions for
 popover items, so the menus are walked with keys, and the focused entry is read by name
 over the accessibility bus.
 
@@ -18,7 +18,7 @@ import subprocess
 import sys
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "testhilfe"))
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "support"))
 from sitzung import (  # noqa: E402  (the shared session sits beside the modules)
     Fehlschlag, Zugang, ausfuehren, eigene_gruppe, fenster_bereit, starte_sitzung,
     umgebung_fuer, warte_bis, wie_nach_erstem_start, xdotool)

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/einstellungen.hpp"
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/plattform/dateien.hpp"
-#include "frischblatt/register.hpp"
-#include "frischblatt/vorlagen.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/einstellungen.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/registry/register.hpp"
+#include "frischblatt/core/vorlagen.hpp"
 #include "nautilus_attrappen.hpp"
 #include "privater_bus.hpp"
 

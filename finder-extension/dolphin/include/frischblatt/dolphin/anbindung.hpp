@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/erweiterung/arbeitsplatz_gio.hpp"
-#include "frischblatt/erweiterung/fb_finder_erweiterung.hpp"
-#include "frischblatt/erweiterung/kontext_steuerung.hpp"
-#include "frischblatt/erweiterung/menue.hpp"
+#include "frischblatt/gio/arbeitsplatz_gio.hpp"
+#include "frischblatt/extension/fb_finder_erweiterung.hpp"
+#include "frischblatt/extension/kontext_steuerung.hpp"
+#include "frischblatt/extension/menue.hpp"
 
 class KFileItemListProperties;
 class QAction;

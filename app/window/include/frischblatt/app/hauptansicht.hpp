@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "frischblatt/modell.hpp"
+#include "frischblatt/app/modell.hpp"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "frischblatt/erweiterung/menue.hpp"
+#include "frischblatt/extension/menue.hpp"
 
 namespace frischblatt {
 

@@ -1,14 +1,14 @@
-#include "frischblatt/erweiterung/fb_finder_erweiterung.hpp"
+#include "frischblatt/extension/fb_finder_erweiterung.hpp"
 
 #include <algorithm>
 #include <exception>
 #include <memory>
 
-#include "frischblatt/einstellungen.hpp"
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/plattform/ordnung.hpp"
-#include "frischblatt/text.hpp"
-#include "frischblatt/vorlagen.hpp"
+#include "frischblatt/core/einstellungen.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/platform/ordnung.hpp"
+#include "frischblatt/core/text.hpp"
+#include "frischblatt/core/vorlagen.hpp"
 
 namespace frischblatt {
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "frischblatt/vorlage.hpp"
+#include "frischblatt/core/vorlage.hpp"
 
 class QLabel;
 class QToolButton;

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/vorlage.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/vorlage.hpp"
 
 // The template catalogue and file creation.
 namespace frischblatt::Vorlagen {

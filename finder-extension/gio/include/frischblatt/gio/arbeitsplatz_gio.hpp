@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "frischblatt/erweiterung/anschluesse.hpp"
+#include "frischblatt/extension/anschluesse.hpp"
 
 namespace frischblatt {
 

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "attrappen.hpp"
-#include "frischblatt/ablage.hpp"
-#include "frischblatt/einstellungen.hpp"
-#include "frischblatt/erweiterung/fb_finder_erweiterung.hpp"
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/plattform/dateien.hpp"
-#include "frischblatt/text.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/einstellungen.hpp"
+#include "frischblatt/extension/fb_finder_erweiterung.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/text.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
-#include "frischblatt/erweiterung/anschluesse.hpp"
-#include "frischblatt/erweiterung/menue.hpp"
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/vorlage.hpp"
+#include "frischblatt/extension/anschluesse.hpp"
+#include "frischblatt/extension/menue.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/vorlage.hpp"
 
 namespace frischblatt {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/erweiterung/kontext_steuerung.hpp"
+#include "frischblatt/extension/kontext_steuerung.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;

@@ -1,4 +1,4 @@
-#include "frischblatt/erweiterung/anschluesse.hpp"
+#include "frischblatt/extension/anschluesse.hpp"
 
 #include <system_error>
 

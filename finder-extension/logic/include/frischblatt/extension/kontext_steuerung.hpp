@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "frischblatt/erweiterung/anschluesse.hpp"
+#include "frischblatt/extension/anschluesse.hpp"
 
 namespace frischblatt {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/erweiterung/anschluesse.hpp"
+#include "frischblatt/extension/anschluesse.hpp"
 
 // Stand-ins for the host's controller and the desktop's workspace. Every call on the
 // workspace is written to one ordered journal, so tests can check the order of effects.

@@ -1,4 +1,4 @@
-#include "frischblatt/erweiterung/kontext_steuerung.hpp"
+#include "frischblatt/extension/kontext_steuerung.hpp"
 
 #include <algorithm>
 #include <utility>

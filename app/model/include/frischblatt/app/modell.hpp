@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/dateiauswahl.hpp"
-#include "frischblatt/einstellungen.hpp"
-#include "frischblatt/plattform/bundle.hpp"
-#include "frischblatt/vorlage.hpp"
+#include "frischblatt/app/dateiauswahl.hpp"
+#include "frischblatt/core/einstellungen.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/vorlage.hpp"
 
 namespace frischblatt {
 

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <libcaja-extension/caja-file-info.h>
+#include <libcaja-extension/caja-menu.h>
+
+#include "frischblatt/gtk3/gastgeber.hpp"
+
+// Caja's menu library for the shared GTK 3 adapter. Caja shows the items' icons; it has
+// no separator item, so the model's separators are left out.
+namespace frischblatt::caja {
+
+struct Art {
+    using Eintrag = CajaMenuItem;
+    using Menue = CajaMenu;
+    static const char* name() { return "Caja"; }
+    static Eintrag* eintragNeu(const char* name, const char* titel, const char* tipp,
+                               const char* symbol) {
+        return caja_menu_item_new(name, titel, tipp, symbol);
+    }
+    static Eintrag* trennerNeu(const char*) { return nullptr; }
+    static Menue* menueNeu() { return caja_menu_new(); }
+    static void anhaengen(Menue* menue, Eintrag* eintrag) { caja_menu_append_item(menue, eintrag); }
+    static void untermenueSetzen(Eintrag* eintrag, Menue* menue) {
+        caja_menu_item_set_submenu(eintrag, menue);
+    }
+    static GFile* ort(gpointer info) {
+        return CAJA_IS_FILE_INFO(info) ? caja_file_info_get_location(CAJA_FILE_INFO(info)) : nullptr;
+    }
+};
+
+using Gastgeber = gtk3::Gastgeber<Art>;
+
+}  // namespace frischblatt::caja

@@ -1,0 +1,46 @@
+#include "menue_anbieter.hpp"
+
+#include <libcaja-extension/caja-menu-provider.h>
+
+#include "gastgeber.hpp"
+
+struct FrischblattCajaAnbieter {
+    GObject parent;
+};
+struct FrischblattCajaAnbieterClass {
+    GObjectClass parent;
+};
+
+namespace {
+
+using frischblatt::caja::Gastgeber;
+
+GList* dateiEintraege(CajaMenuProvider*, GtkWidget*, GList* dateien) {
+    return Gastgeber::auswahlEintraege(dateien);
+}
+
+GList* hintergrundEintraege(CajaMenuProvider*, GtkWidget*, CajaFileInfo* ordner) {
+    return Gastgeber::ordnerEintraege(ordner);
+}
+
+// Caja turns a toolbar item into a plain button: it reads the name, label, tip and icon
+// and drops the submenu, so the template menu cannot live there and none is offered.
+void menueAnbieterInit(CajaMenuProviderIface* schnittstelle) {
+    schnittstelle->get_file_items = dateiEintraege;
+    schnittstelle->get_background_items = hintergrundEintraege;
+}
+
+}  // namespace
+
+G_DEFINE_DYNAMIC_TYPE_EXTENDED(FrischblattCajaAnbieter, frischblatt_caja_anbieter, G_TYPE_OBJECT,
+                               0,
+                               G_IMPLEMENT_INTERFACE_DYNAMIC(CAJA_TYPE_MENU_PROVIDER,
+                                                             menueAnbieterInit))
+
+static void frischblatt_caja_anbieter_init(FrischblattCajaAnbieter*) {}
+static void frischblatt_caja_anbieter_class_init(FrischblattCajaAnbieterClass*) {}
+static void frischblatt_caja_anbieter_class_finalize(FrischblattCajaAnbieterClass*) {}
+
+void frischblatt_caja_anbieter_registrieren(GTypeModule* modul) {
+    frischblatt_caja_anbieter_register_type(modul);
+}

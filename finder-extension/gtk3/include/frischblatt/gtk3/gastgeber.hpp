@@ -1,0 +1,291 @@
+#pragma once
+
+#include <gdk/gdk.h>
+#include <gio/gio.h>
+#include <glib-object.h>
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frischblatt/extension/fb_finder_erweiterung.hpp"
+#include "frischblatt/extension/kontext_steuerung.hpp"
+#include "frischblatt/extension/menue.hpp"
+#include "frischblatt/gio/arbeitsplatz_gio.hpp"
+#include "frischblatt/gtk3/uebergang.hpp"
+#include "frischblatt/registry/register.hpp"
+
+// The adapter of the GTK 3 file managers whose extension libraries share one menu
+// design: a menu provider answers a selection request and a folder request with a list
+// of menu items, an item may carry a submenu, and choosing one emits its "activate"
+// signal. Each host module describes its library in a small `Art`:
+//
+//   struct Art {
+//       using Eintrag = ...;     // the menu item type
+//       using Menue = ...;       // the submenu type
+//       using DateiInfo = ...;   // the file-info type of requests
+//       static Eintrag* eintragNeu(const char* name, const char* titel, const char* tipp,
+//                                  const char* symbol);
+//       static Eintrag* trennerNeu(const char* name);  // nullptr: the host has none
+//       static Menue* menueNeu();
+//       static void anhaengen(Menue*, Eintrag*);
+//       static void untermenueSetzen(Eintrag*, Menue*);
+//       static GFile* ort(gpointer info);  // a new reference; nullptr for a non-file-info
+//       static const char* name();         // for log lines
+//   };
+//
+// How the menu model maps onto these hosts:
+// - The wrapper's one entry is the one item the host shows; its template menu becomes
+//   the item's submenu. Menu titles have no place in these menus.
+// - Icons travel as theme names; separators only where the host has a separator item.
+// - Key equivalents are always empty and are not passed on.
+// - Item names are unique per answer, so no two menus' items share a name.
+// - An unchanged answer is shown with the same items again; each item's handler keeps
+//   its answer alive and hands the entry and the answer's context back when chosen.
+// All of it runs on the host's main thread; no C++ exception leaves these functions.
+namespace frischblatt::gtk3 {
+
+template <class Art>
+class Gastgeber {
+  public:
+    using Item = typename Art::Eintrag;
+    using Untermenue = typename Art::Menue;
+
+    // Creates the one extension instance of the host process.
+    static void starten() noexcept {
+        try {
+            if (!zustand())
+                zustand() = std::make_unique<Zustand>();
+        } catch (...) {
+            zustand().reset();
+        }
+    }
+    static void beenden() noexcept { zustand().reset(); }
+
+    // The selected-items request (kind 0).
+    static GList* auswahlEintraege(GList* dateien) noexcept {
+        try {
+            if (!zustand() || !dateien)
+                return nullptr;
+            std::vector<std::filesystem::path> auswahl;
+            for (GList* d = dateien; d; d = d->next) {
+                auto pfad = lokalerPfad(d->data);
+                if (!pfad)
+                    return nullptr;
+                auswahl.push_back(std::move(*pfad));
+            }
+            return anfragen(Menuearten::contextualMenuForItems,
+                            uebergang::ausAuswahl(std::move(auswahl)));
+        } catch (const std::exception& e) {
+            protokollieren("file items", e.what());
+        } catch (...) {
+            protokollieren("file items", "unknown error");
+        }
+        return nullptr;
+    }
+
+    // The folder request (kind 1): the folder shown, or the folder clicked in a side pane.
+    static GList* ordnerEintraege(gpointer ordner) noexcept {
+        try {
+            if (!zustand())
+                return nullptr;
+            auto pfad = lokalerPfad(ordner);
+            if (!pfad)
+                return nullptr;
+            return anfragen(Menuearten::contextualMenuForContainer, Kontext{std::move(*pfad), {}});
+        } catch (const std::exception& e) {
+            protokollieren("folder items", e.what());
+        } catch (...) {
+            protokollieren("folder items", "unknown error");
+        }
+        return nullptr;
+    }
+
+  private:
+    // The items made for one answer. The set holds one reference on each top-level item;
+    // each host list gets references of its own.
+    class Satz {
+      public:
+        explicit Satz(GList* eintraege) : eintraege_(eintraege) {}
+        Satz(Satz&& anderer) noexcept : eintraege_(std::exchange(anderer.eintraege_, nullptr)) {}
+        Satz(const Satz&) = delete;
+        Satz& operator=(const Satz&) = delete;
+        Satz& operator=(Satz&&) = delete;
+        ~Satz() { g_list_free_full(eintraege_, g_object_unref); }
+
+        GList* fuerGastgeber() const {
+            return g_list_copy_deep(
+                eintraege_, [](gconstpointer p, gpointer) { return g_object_ref(const_cast<gpointer>(p)); },
+                nullptr);
+        }
+
+      private:
+        GList* eintraege_;
+    };
+
+    struct Zustand {
+        Zustand()
+            : steuerung([] { return Register::eingeschaltet(FRISCHBLATT_ERWEITERUNGS_KENNUNG); }),
+              arbeitsplatz(piepen),
+              erweiterung(steuerung, arbeitsplatz),
+              behaeltEintraege(menueBehaeltEintraege()) {}
+
+        KontextSteuerung steuerung;
+        ArbeitsplatzGio arbeitsplatz;
+        FBFinderErweiterung erweiterung;
+        bool behaeltEintraege;
+        Satzspeicher<Satz> saetze;
+    };
+
+    // What an item needs when it is chosen: its answer, kept alive, and its entry there.
+    struct Auftrag {
+        std::shared_ptr<const Antwort> antwort;
+        const MenueEintrag* eintrag;
+    };
+
+    static std::unique_ptr<Zustand>& zustand() {
+        static std::unique_ptr<Zustand> einziger;
+        return einziger;
+    }
+
+    // The host's display when it has one; a host test without display stays silent
+    // beyond the log line.
+    static void piepen() {
+        if (GdkDisplay* anzeige = gdk_display_get_default())
+            gdk_display_beep(anzeige);
+    }
+
+    static void protokollieren(const char* wo, const char* was) noexcept {
+        try {
+            if (zustand()) {
+                zustand()->arbeitsplatz.log(std::string("Frischblatt (") + Art::name() + "): " +
+                                            wo + ": " + was);
+            }
+        } catch (...) {
+        }
+    }
+
+    static std::optional<std::filesystem::path> lokalerPfad(gpointer info) {
+        if (!info)
+            return std::nullopt;
+        GFile* ort = Art::ort(info);
+        if (!ort)
+            return std::nullopt;
+        char* pfad = g_file_get_path(ort);
+        g_object_unref(ort);
+        if (!pfad)
+            return std::nullopt;
+        std::filesystem::path ergebnis(pfad);
+        g_free(pfad);
+        return ergebnis;
+    }
+
+    // Whether the host's menu keeps a reference on every appended item that it never
+    // gives back, found out once with a probe.
+    static bool menueBehaeltEintraege() {
+        Untermenue* menue = Art::menueNeu();
+        Item* probe = Art::eintragNeu("Frischblatt::probe", "", nullptr, nullptr);
+        gpointer lebt = probe;
+        g_object_add_weak_pointer(G_OBJECT(probe), &lebt);
+        Art::anhaengen(menue, probe);
+        g_object_unref(probe);
+        g_object_unref(menue);
+        if (!lebt)
+            return false;
+        g_object_remove_weak_pointer(G_OBJECT(probe), &lebt);
+        g_object_unref(probe);
+        return true;
+    }
+
+    // Gives back, when a submenu goes, the references its library kept on the entries.
+    static void eintraegeFreigeben(gpointer daten, GObject*) {
+        const std::unique_ptr<std::vector<Item*>> eintraege(
+            static_cast<std::vector<Item*>*>(daten));
+        for (Item* eintrag : *eintraege)
+            g_object_unref(eintrag);
+    }
+
+    static void gewaehlt(Item* item, gpointer daten) noexcept {
+        try {
+            const auto* auftrag = static_cast<const Auftrag*>(daten);
+            if (!zustand() || !item || !auftrag)
+                return;
+            uebergang::anlegen(zustand()->erweiterung, zustand()->steuerung, *auftrag->antwort,
+                               *auftrag->eintrag);
+        } catch (const std::exception& e) {
+            protokollieren("activate", e.what());
+        } catch (...) {
+            protokollieren("activate", "unknown error");
+        }
+    }
+
+    static void auftragFreigeben(gpointer daten, GClosure*) { delete static_cast<Auftrag*>(daten); }
+
+    // Items for `menue`, named "Frischblatt::<answer>::<n>" in the order they are made.
+    static GList* items(const frischblatt::Menue& menue, const std::shared_ptr<const Antwort>& antwort,
+                        unsigned& nummer);
+
+    static Item* item(const MenueEintrag& eintrag, const std::shared_ptr<const Antwort>& antwort,
+                         unsigned& nummer) {
+        const auto name = "Frischblatt::" + antwort->kennung + "::" + std::to_string(nummer++);
+        if (eintrag.isSeparatorItem())
+            return Art::trennerNeu(name.c_str());
+        Item* ergebnis =
+            Art::eintragNeu(name.c_str(), eintrag.title.c_str(), eintrag.title.c_str(),
+                            eintrag.iconName.empty() ? nullptr : eintrag.iconName.c_str());
+        if (eintrag.submenu) {
+            Untermenue* untermenue = Art::menueNeu();
+            GList* kinder = items(*eintrag.submenu, antwort, nummer);
+            if (zustand()->behaeltEintraege) {
+                auto gehalten = std::make_unique<std::vector<Item*>>();
+                for (GList* k = kinder; k; k = k->next)
+                    gehalten->push_back(static_cast<Item*>(k->data));
+                g_object_weak_ref(G_OBJECT(untermenue), eintraegeFreigeben, gehalten.release());
+            }
+            for (GList* k = kinder; k; k = k->next)
+                Art::anhaengen(untermenue, static_cast<Item*>(k->data));
+            g_list_free_full(kinder, g_object_unref);
+            Art::untermenueSetzen(ergebnis, untermenue);
+            g_object_unref(untermenue);
+        }
+        if (eintrag.action == Aktion::anlegen) {
+            g_signal_connect_data(ergebnis, "activate", G_CALLBACK(gewaehlt),
+                                  new Auftrag{antwort, &eintrag}, auftragFreigeben,
+                                  static_cast<GConnectFlags>(0));
+        }
+        return ergebnis;
+    }
+
+    static GList* anfragen(MenueArt art, const Kontext& kontext) {
+        auto& z = *zustand();
+        if (!z.steuerung.bedient(kontext))
+            return nullptr;
+        const auto antwort = uebergang::antwort(z.erweiterung, z.steuerung, art, kontext);
+        if (!antwort)
+            return nullptr;
+        return z.saetze
+            .fuer(antwort,
+                  [&] {
+                      unsigned nummer = 0;
+                      return Satz(items(antwort->menue, antwort, nummer));
+                  })
+            .fuerGastgeber();
+    }
+};
+
+template <class Art>
+GList* Gastgeber<Art>::items(const frischblatt::Menue& menue,
+                             const std::shared_ptr<const Antwort>& antwort, unsigned& nummer) {
+    GList* liste = nullptr;
+    for (const auto& eintrag : menue.items) {
+        if (Item* neu = item(eintrag, antwort, nummer))
+            liste = g_list_prepend(liste, neu);
+    }
+    return g_list_reverse(liste);
+}
+
+}  // namespace frischblatt::gtk3

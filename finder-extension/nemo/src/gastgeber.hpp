@@ -1,0 +1,33 @@
+#pragma once
+
+#include <libnemo-extension/nemo-file-info.h>
+#include <libnemo-extension/nemo-menu.h>
+
+#include "frischblatt/gtk3/gastgeber.hpp"
+
+// Nemo's menu library for the shared GTK 3 adapter. Nemo has separator items and shows
+// the items' icons.
+namespace frischblatt::nemo {
+
+struct Art {
+    using Eintrag = NemoMenuItem;
+    using Menue = NemoMenu;
+    static const char* name() { return "Nemo"; }
+    static Eintrag* eintragNeu(const char* name, const char* titel, const char* tipp,
+                               const char* symbol) {
+        return nemo_menu_item_new(name, titel, tipp, symbol);
+    }
+    static Eintrag* trennerNeu(const char* name) { return nemo_menu_item_new_separator(name); }
+    static Menue* menueNeu() { return nemo_menu_new(); }
+    static void anhaengen(Menue* menue, Eintrag* eintrag) { nemo_menu_append_item(menue, eintrag); }
+    static void untermenueSetzen(Eintrag* eintrag, Menue* menue) {
+        nemo_menu_item_set_submenu(eintrag, menue);
+    }
+    static GFile* ort(gpointer info) {
+        return NEMO_IS_FILE_INFO(info) ? nemo_file_info_get_location(NEMO_FILE_INFO(info)) : nullptr;
+    }
+};
+
+using Gastgeber = gtk3::Gastgeber<Art>;
+
+}  // namespace frischblatt::nemo

@@ -1,0 +1,44 @@
+#include "menue_anbieter.hpp"
+
+#include <libnemo-extension/nemo-menu-provider.h>
+
+#include "gastgeber.hpp"
+
+struct FrischblattNemoAnbieter {
+    GObject parent;
+};
+struct FrischblattNemoAnbieterClass {
+    GObjectClass parent;
+};
+
+namespace {
+
+using frischblatt::nemo::Gastgeber;
+
+GList* dateiEintraege(NemoMenuProvider*, GtkWidget*, GList* dateien) {
+    return Gastgeber::auswahlEintraege(dateien);
+}
+
+GList* hintergrundEintraege(NemoMenuProvider*, GtkWidget*, NemoFileInfo* ordner) {
+    return Gastgeber::ordnerEintraege(ordner);
+}
+
+void menueAnbieterInit(NemoMenuProviderInterface* schnittstelle) {
+    schnittstelle->get_file_items = dateiEintraege;
+    schnittstelle->get_background_items = hintergrundEintraege;
+}
+
+}  // namespace
+
+G_DEFINE_DYNAMIC_TYPE_EXTENDED(FrischblattNemoAnbieter, frischblatt_nemo_anbieter, G_TYPE_OBJECT,
+                               0,
+                               G_IMPLEMENT_INTERFACE_DYNAMIC(NEMO_TYPE_MENU_PROVIDER,
+                                                             menueAnbieterInit))
+
+static void frischblatt_nemo_anbieter_init(FrischblattNemoAnbieter*) {}
+static void frischblatt_nemo_anbieter_class_init(FrischblattNemoAnbieterClass*) {}
+static void frischblatt_nemo_anbieter_class_finalize(FrischblattNemoAnbieterClass*) {}
+
+void frischblatt_nemo_anbieter_registrieren(GTypeModule* modul) {
+    frischblatt_nemo_anbieter_register_type(modul);
+}

@@ -1,0 +1,32 @@
+// The entry points Nemo looks up in every module of its extension folder.
+#include <libnemo-extension/nemo-extension-types.h>
+
+#include "gastgeber.hpp"
+#include "menue_anbieter.hpp"
+
+namespace {
+GType typen[1];
+}
+
+extern "C" {
+
+G_MODULE_EXPORT void nemo_module_initialize(GTypeModule* modul) {
+    if (!modul)
+        return;
+    frischblatt_nemo_anbieter_registrieren(modul);
+    typen[0] = frischblatt_nemo_anbieter_get_type();
+    frischblatt::nemo::Gastgeber::starten();
+}
+
+G_MODULE_EXPORT void nemo_module_shutdown(void) {
+    frischblatt::nemo::Gastgeber::beenden();
+}
+
+G_MODULE_EXPORT void nemo_module_list_types(const GType** types, int* num_types) {
+    if (!types || !num_types)
+        return;
+    *types = typen;
+    *num_types = typen[0] ? 1 : 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "thunarx.hpp"
+
+#include "frischblatt/gtk3/gastgeber.hpp"
+
+// Thunar's menu library for the shared GTK 3 adapter. Thunar shows the items' icons; it
+// has no separator item, so the model's separators are left out.
+namespace frischblatt::thunar {
+
+struct Art {
+    using Eintrag = ThunarxMenuItem;
+    using Menue = ThunarxMenu;
+    static const char* name() { return "Thunar"; }
+    static Eintrag* eintragNeu(const char* name, const char* titel, const char* tipp,
+                               const char* symbol) {
+        return thunarx_menu_item_new(name, titel, tipp, symbol);
+    }
+    static Eintrag* trennerNeu(const char*) { return nullptr; }
+    static Menue* menueNeu() { return thunarx_menu_new(); }
+    static void anhaengen(Menue* menue, Eintrag* eintrag) { thunarx_menu_append_item(menue, eintrag); }
+    static void untermenueSetzen(Eintrag* eintrag, Menue* menue) {
+        thunarx_menu_item_set_menu(eintrag, menue);
+    }
+    static GFile* ort(gpointer info) {
+        return THUNARX_IS_FILE_INFO(info) ? thunarx_file_info_get_location(THUNARX_FILE_INFO(info))
+                                          : nullptr;
+    }
+};
+
+using Gastgeber = gtk3::Gastgeber<Art>;
+
+}  // namespace frischblatt::thunar

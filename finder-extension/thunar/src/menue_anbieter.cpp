@@ -1,0 +1,40 @@
+#include "menue_anbieter.hpp"
+
+#include "gastgeber.hpp"
+
+struct FrischblattThunarAnbieter {
+    GObject parent;
+};
+struct FrischblattThunarAnbieterClass {
+    GObjectClass parent;
+};
+
+namespace {
+
+using frischblatt::thunar::Gastgeber;
+
+// A selection, or a folder opened from the side pane or the path bar.
+GList* dateiEintraege(ThunarxMenuProvider*, GtkWidget*, GList* dateien) {
+    return Gastgeber::auswahlEintraege(dateien);
+}
+
+// The background of the folder shown.
+GList* ordnerEintraege(ThunarxMenuProvider*, GtkWidget*, ThunarxFileInfo* ordner) {
+    return Gastgeber::ordnerEintraege(ordner);
+}
+
+void menueAnbieterInit(ThunarxMenuProviderIface* schnittstelle) {
+    schnittstelle->get_file_menu_items = dateiEintraege;
+    schnittstelle->get_folder_menu_items = ordnerEintraege;
+}
+
+}  // namespace
+
+// THUNARX_DEFINE_TYPE_WITH_CODE with flags C++ accepts: a plain 0 is no GTypeFlags there.
+THUNARX_DEFINE_TYPE_EXTENDED(FrischblattThunarAnbieter, frischblatt_thunar_anbieter, G_TYPE_OBJECT,
+                             GTypeFlags{},
+                             THUNARX_IMPLEMENT_INTERFACE(THUNARX_TYPE_MENU_PROVIDER,
+                                                         menueAnbieterInit))
+
+static void frischblatt_thunar_anbieter_init(FrischblattThunarAnbieter*) {}
+static void frischblatt_thunar_anbieter_class_init(FrischblattThunarAnbieterClass*) {}

@@ -1,0 +1,10 @@
+#pragma once
+
+// Some of thunarx-3's headers declare their functions without C linkage; they are C
+// functions. The toolkit headers come first, outside the block, as they hold C++ parts.
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+
+extern "C" {
+#include <thunarx/thunarx.h>
+}

@@ -32,6 +32,9 @@ function(frischblatt_test_umgebung out name)
         "FRISCHBLATT_TEST_HOME=${env_home}"
         # Whatever the caller's session names must not lead a test out of its home.
         "XDG_CONFIG_HOME=${env_home}/.config"
+        # GSettings writes (the registry tool keeps file managers' switches) go to a
+        # file below that folder, never to the caller's settings.
+        "GSETTINGS_BACKEND=keyfile"
         # The sanitizer runtime must come first in the library list; the preloaded
         # user database is the one library allowed before it.
         "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=1"

@@ -5,6 +5,7 @@
 
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/registry/gastgeber_schalter.hpp"
 #include "frischblatt/registry/register.hpp"
 
 #ifndef FRISCHBLATT_ERWEITERUNGS_KENNUNG
@@ -147,27 +148,37 @@ void setzen(const fs::path& pfad, std::string_view modul, Anzeige anzeige) {
 }
 
 void nachziehen(const std::vector<std::string>& argumente, std::string& fehlerausgabe) noexcept {
-    try {
-        if (argumente.size() != 4 || argumente[0] != "-e" || argumente[2] != "-i")
-            return;
-        if (argumente[3] != erweiterung())
-            return;
-        struct Fall {
-            std::string_view befehl;
-            Anzeige anzeige;
-        };
-        constexpr Fall faelle[] = {{"use", Anzeige::zeigen}, {"ignore", Anzeige::verbergen}};
-        for (const auto& fall : faelle) {
-            if (argumente[1] == fall.befehl)
-                setzen(datei(), dolphinModul, fall.anzeige);
-        }
-    } catch (const std::exception& e) {
+    // Each host's switch on its own: one that cannot be written leaves the others alone.
+    const auto versuchen = [&](std::string_view gastgeber, const auto& schritt) noexcept {
         try {
-            fehlerausgabe +=
-                std::string(werkzeugName) + ": Dolphin's switch not updated: " + e.what() + "\n";
+            schritt();
+        } catch (const std::exception& e) {
+            try {
+                fehlerausgabe += std::string(werkzeugName) + ": " + std::string(gastgeber) +
+                                 "'s switch not updated: " + e.what() + "\n";
+            } catch (...) {
+            }
         } catch (...) {
         }
-    } catch (...) {
+    };
+    if (argumente.size() != 4 || argumente[0] != "-e" || argumente[2] != "-i")
+        return;
+    if (argumente[3] != erweiterung())
+        return;
+    struct Fall {
+        std::string_view befehl;
+        Anzeige anzeige;
+    };
+    constexpr Fall faelle[] = {{"use", Anzeige::zeigen}, {"ignore", Anzeige::verbergen}};
+    for (const auto& fall : faelle) {
+        if (argumente[1] != fall.befehl)
+            continue;
+        versuchen("Dolphin", [&] { setzen(datei(), dolphinModul, fall.anzeige); });
+        for (const auto& schalter : Gastgeberschalter::alle) {
+            versuchen(schalter.gastgeber, [&] {
+                Gastgeberschalter::setzen(schalter, fall.anzeige == Anzeige::verbergen);
+            });
+        }
     }
 }
 

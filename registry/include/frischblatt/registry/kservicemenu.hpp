@@ -35,8 +35,9 @@ std::string_view erweiterung();
 
 // After the registry tool has carried out `argumente` successfully: when they switch
 // this build's extension ("-e use|ignore -i ID" with ID == erweiterung()), sets the
-// Dolphin module's switch to match. Best-effort; a failure adds one line to
-// `fehlerausgabe` and never changes the tool's outcome. Other argument lists do nothing.
+// Dolphin module's switch, and Nemo's and Caja's (gastgeber_schalter.hpp), to match.
+// Best-effort; each switch that fails adds one line to `fehlerausgabe` and never changes
+// the tool's outcome. Other argument lists do nothing.
 void nachziehen(const std::vector<std::string>& argumente, std::string& fehlerausgabe) noexcept;
 
 }  // namespace frischblatt::Dienstmenue

@@ -188,7 +188,7 @@ class Gastgeber {
     // gives back, found out once with a probe.
     static bool menueBehaeltEintraege() {
         Untermenue* menue = Art::menueNeu();
-        Item* probe = Art::eintragNeu("Frischblatt::probe", "", nullptr, nullptr);
+        Item* probe = Art::eintragNeu("Frischblatt::probe", "", "", nullptr);
         gpointer lebt = probe;
         g_object_add_weak_pointer(G_OBJECT(probe), &lebt);
         Art::anhaengen(menue, probe);

@@ -1,0 +1,85 @@
+#include "frischblatt/registry/gastgeber_schalter.hpp"
+
+#include <gio/gio.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+
+namespace frischblatt::Gastgeberschalter {
+
+namespace {
+
+struct GObjektFreigabe {
+    void operator()(gpointer p) const { g_object_unref(p); }
+};
+struct SchemaFreigabe {
+    void operator()(GSettingsSchema* s) const { g_settings_schema_unref(s); }
+};
+
+// The host's settings, or nothing when its schema (or the key in it) is not installed.
+// Looked up first: GSettings aborts the process for an unknown schema.
+std::unique_ptr<GSettings, GObjektFreigabe> einstellungen(const Schalter& schalter) {
+    GSettingsSchemaSource* quelle = g_settings_schema_source_get_default();
+    if (!quelle)
+        return nullptr;
+    const std::string id(schalter.schema);
+    const std::unique_ptr<GSettingsSchema, SchemaFreigabe> schema(
+        g_settings_schema_source_lookup(quelle, id.c_str(), TRUE));
+    if (!schema || !g_settings_schema_has_key(schema.get(), std::string(schalter.schluessel).c_str()))
+        return nullptr;
+    return std::unique_ptr<GSettings, GObjektFreigabe>(
+        g_settings_new_full(schema.get(), nullptr, nullptr));
+}
+
+std::vector<std::string> liste(GSettings* einstellungen, const std::string& schluessel) {
+    gchar** werte = g_settings_get_strv(einstellungen, schluessel.c_str());
+    std::vector<std::string> ergebnis;
+    for (gchar** w = werte; w && *w; ++w)
+        ergebnis.emplace_back(*w);
+    g_strfreev(werte);
+    return ergebnis;
+}
+
+}  // namespace
+
+std::vector<std::string> mitName(std::vector<std::string> liste, std::string_view name,
+                                 bool verbergen) {
+    const bool drin = std::find(liste.begin(), liste.end(), name) != liste.end();
+    if (!verbergen)
+        std::erase(liste, name);
+    else if (!drin)
+        liste.emplace_back(name);
+    return liste;
+}
+
+std::optional<bool> verborgen(const Schalter& schalter) {
+    const auto e = einstellungen(schalter);
+    if (!e)
+        return std::nullopt;
+    const auto werte = liste(e.get(), std::string(schalter.schluessel));
+    return std::find(werte.begin(), werte.end(), schalter.name) != werte.end();
+}
+
+bool setzen(const Schalter& schalter, bool verbergen) {
+    const auto e = einstellungen(schalter);
+    if (!e)
+        return false;
+    const std::string schluessel(schalter.schluessel);
+    const auto vorher = liste(e.get(), schluessel);
+    const auto nachher = mitName(vorher, schalter.name, verbergen);
+    if (nachher == vorher)
+        return true;
+    std::vector<const gchar*> zeiger;
+    for (const auto& wert : nachher)
+        zeiger.push_back(wert.c_str());
+    zeiger.push_back(nullptr);
+    if (!g_settings_set_strv(e.get(), schluessel.c_str(), zeiger.data()))
+        throw std::runtime_error("the setting " + std::string(schalter.schema) + " " + schluessel +
+                                 " is not writable");
+    // The tool ends right after; the backend must have written the change by then.
+    g_settings_sync();
+    return true;
+}
+
+}  // namespace frischblatt::Gastgeberschalter

@@ -1,0 +1,58 @@
+#pragma once
+
+// A GTypeModule that loads a module file as Nemo's and Caja's own type modules do: it
+// looks up <praefix>_module_initialize, _shutdown and _list_types and makes an object
+// of the first type listed. Include in one source file per program.
+#include <gmodule.h>
+
+#include <string>
+
+struct TestGtk3Modul {
+    GTypeModule parent;
+    const char* pfad;
+    const char* praefix;
+    GModule* bibliothek;
+    void (*initialize)(GTypeModule*);
+    void (*list_types)(const GType**, int*);
+};
+struct TestGtk3ModulClass {
+    GTypeModuleClass parent;
+};
+G_DEFINE_TYPE(TestGtk3Modul, test_gtk3_modul, G_TYPE_TYPE_MODULE)
+
+static gboolean test_gtk3_modul_load(GTypeModule* basis) {
+    auto* modul = reinterpret_cast<TestGtk3Modul*>(basis);
+    modul->bibliothek = g_module_open(modul->pfad, G_MODULE_BIND_LAZY);
+    if (!modul->bibliothek)
+        return FALSE;
+    const std::string praefix = modul->praefix;
+    gpointer a = nullptr, b = nullptr, c = nullptr;
+    if (!g_module_symbol(modul->bibliothek, (praefix + "_module_initialize").c_str(), &a) ||
+        !g_module_symbol(modul->bibliothek, (praefix + "_module_shutdown").c_str(), &b) ||
+        !g_module_symbol(modul->bibliothek, (praefix + "_module_list_types").c_str(), &c)) {
+        return FALSE;
+    }
+    modul->initialize = reinterpret_cast<void (*)(GTypeModule*)>(a);
+    modul->list_types = reinterpret_cast<void (*)(const GType**, int*)>(c);
+    modul->initialize(basis);
+    return TRUE;
+}
+static void test_gtk3_modul_unload(GTypeModule*) {}
+static void test_gtk3_modul_init(TestGtk3Modul*) {}
+static void test_gtk3_modul_class_init(TestGtk3ModulClass* klasse) {
+    G_TYPE_MODULE_CLASS(klasse)->load = test_gtk3_modul_load;
+    G_TYPE_MODULE_CLASS(klasse)->unload = test_gtk3_modul_unload;
+}
+
+// Loads the module at `pfad` and answers the one type it lists, or 0.
+inline GType test_gtk3_modul_typ(const char* pfad, const char* praefix) {
+    auto* modul = static_cast<TestGtk3Modul*>(g_object_new(test_gtk3_modul_get_type(), nullptr));
+    modul->pfad = pfad;
+    modul->praefix = praefix;
+    if (!g_type_module_use(G_TYPE_MODULE(modul)))
+        return 0;
+    const GType* typen = nullptr;
+    int anzahl = 0;
+    modul->list_types(&typen, &anzahl);
+    return anzahl == 1 ? typen[0] : 0;
+}

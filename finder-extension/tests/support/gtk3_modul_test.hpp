@@ -1,0 +1,304 @@
+#pragma once
+
+// The host tests shared by the GTK 3 file managers' modules (Nemo, Caja, Thunar). The
+// including test defines, before including this, a `struct Gast` with what differs:
+//
+//   static constexpr const char* name;                 // "Nemo", ...
+//   static constexpr bool trenner;                     // whether separators are shown
+//   static GObject* anbieterLaden(const char* modul);  // loads the module as the host does
+//                                                      // and makes its provider
+//   static GObject* dateiInfo(GFile* ort);             // a host file-info object (takes ort)
+//   static GList* auswahl(GObject* anbieter, GList* infos);
+//   static GList* ordner(GObject* anbieter, GObject* info);
+//   static GList* untermenue(GObject* menue);          // its items, each with a reference
+//
+// Menu items are read back through the properties every one of these libraries has:
+// "name", "label", "menu".
+#include <gio/gio.h>
+#include <glib-object.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/einstellungen.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/vorlagen.hpp"
+#include "frischblatt/registry/register.hpp"
+#include "privater_bus.hpp"
+
+namespace gtk3_modul_test {
+
+namespace fs = std::filesystem;
+using namespace frischblatt;
+
+const fs::path heim = std::getenv("FRISCHBLATT_TEST_HOME");
+const char* const modulPfad = std::getenv("FRISCHBLATT_MODUL");
+
+struct GObjektFreigabe {
+    void operator()(gpointer p) const { g_object_unref(p); }
+};
+using Objekt = std::unique_ptr<GObject, GObjektFreigabe>;
+
+Objekt dateiInfo(const fs::path& pfad) {
+    return Objekt(Gast::dateiInfo(g_file_new_for_path(pfad.c_str())));
+}
+
+// One menu item as read back through its properties; the reader keeps its own
+// reference on every item it may still activate, as the hosts do.
+struct Item {
+    std::string name;
+    std::string label;
+    std::shared_ptr<GObject> objekt;
+    std::vector<Item> untermenue;
+};
+
+std::vector<Item> lesen(GList* items) {
+    std::vector<Item> ergebnis;
+    for (GList* l = items; l; l = l->next) {
+        auto* objekt = G_OBJECT(l->data);
+        gchar* name = nullptr;
+        gchar* label = nullptr;
+        GObject* menue = nullptr;
+        g_object_get(objekt, "name", &name, "label", &label, "menu", &menue, nullptr);
+        Item item{name ? name : "", label ? label : "",
+                  std::shared_ptr<GObject>(G_OBJECT(g_object_ref(objekt)), GObjektFreigabe{}), {}};
+        g_free(name);
+        g_free(label);
+        if (menue) {
+            GList* kinder = Gast::untermenue(menue);
+            item.untermenue = lesen(kinder);
+            g_list_free_full(kinder, g_object_unref);
+            g_object_unref(menue);
+        }
+        ergebnis.push_back(std::move(item));
+    }
+    return ergebnis;
+}
+
+// The entry labelled `label`; the test fails when there is none.
+const Item& nachLabel(const std::vector<Item>& items, const std::string& label) {
+    for (const auto& item : items) {
+        if (item.label == label)
+            return item;
+    }
+    ADD_FAILURE() << "no entry '" << label << "'";
+    static const Item keiner{};
+    return keiner;
+}
+
+void waehlen(const Item& item) {
+    if (item.objekt)
+    g_signal_emit_by_name(item.objekt.get(), "activate");
+}
+
+test::PrivaterBus* bus = nullptr;
+test::DateimanagerAttrappe* dateimanager = nullptr;
+GObject* anbieter = nullptr;
+
+class Umgebung : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        bus = new test::PrivaterBus(heim / "bus");
+        dateimanager = new test::DateimanagerAttrappe(bus->adresse());
+        ASSERT_NE(modulPfad, nullptr);
+        anbieter = Gast::anbieterLaden(modulPfad);
+    }
+};
+const auto* umgebung = ::testing::AddGlobalTestEnvironment(new Umgebung);
+
+class Gtk3ModulTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(anbieter);
+        fs::remove_all(heim / "Library");
+        fs::remove_all(heim / ".config/frischblatt");
+        fs::remove_all(arbeit);
+        fs::create_directories(arbeit);
+        fs::create_directories(Ablage::eigeneVorlagen());
+        for (const auto& name : {"Notiz.txt", "Skript.sh"})
+            std::ofstream(Ablage::eigeneVorlagen() / name) << "eigen " << name;
+        dateimanager->aufrufe.clear();
+    }
+    static void einschalten(const char* wie) {
+        std::string meldung;
+        ASSERT_EQ(Register::werkzeug({"-e", wie, "-i", FRISCHBLATT_ERWEITERUNGS_KENNUNG}, meldung),
+                  0)
+            << meldung;
+    }
+    static std::vector<Item> hintergrund(const fs::path& ordner) {
+        GList* items = Gast::ordner(anbieter, dateiInfo(ordner).get());
+        auto gelesen = lesen(items);
+        g_list_free_full(items, g_object_unref);
+        return gelesen;
+    }
+    static std::vector<Item> auswahl(const std::vector<fs::path>& pfade) {
+        std::vector<Objekt> infos;
+        GList* liste = nullptr;
+        for (const auto& p : pfade) {
+            infos.push_back(dateiInfo(p));
+            liste = g_list_append(liste, infos.back().get());
+        }
+        GList* items = Gast::auswahl(anbieter, liste);
+        g_list_free(liste);
+        auto gelesen = lesen(items);
+        g_list_free_full(items, g_object_unref);
+        return gelesen;
+    }
+    static plattform::Bundle appex() {
+        return *plattform::Bundle::oeffnen(fs::path(modulPfad).parent_path().parent_path().parent_path());
+    }
+
+    const fs::path arbeit = heim / "Arbeit ä \x01";
+};
+
+TEST_F(Gtk3ModulTest, NieEingeschaltetZeigtNichts) {
+    EXPECT_TRUE(hintergrund(arbeit).empty());
+    EXPECT_TRUE(auswahl({arbeit}).empty());
+}
+
+TEST_F(Gtk3ModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
+    einschalten("use");
+    const auto bundle = appex();
+    const auto items = hintergrund(arbeit);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].label, bundle.lokalisiert("menu.titel"));
+
+    const auto eingebaute = Vorlagen::eingebaute(bundle);
+    EXPECT_EQ(eingebaute.size(), Vorlagen::mitgeliefert.size());
+    const auto eigene = Vorlagen::eigene();
+    const auto& untermenue = items[0].untermenue;
+    // Templates and the manage entry, with separators between groups where the host has
+    // them (a separator has no label).
+    std::vector<std::string> labels;
+    std::size_t trenner = 0;
+    for (const auto& eintrag : untermenue) {
+        if (eintrag.label.empty())
+            ++trenner;
+        else
+            labels.push_back(eintrag.label);
+    }
+    std::vector<std::string> erwartet;
+    for (const auto& vorlage : eingebaute)
+        erwartet.push_back(vorlage.name);
+    for (const auto& vorlage : eigene)
+        erwartet.push_back(vorlage.name);
+    erwartet.push_back(bundle.lokalisiert("menu.verwalten"));
+    EXPECT_EQ(labels, erwartet);
+    EXPECT_EQ(trenner > 0, Gast::trenner) << trenner << " separators";
+
+    // Every item's name is its own and marks it as ours.
+    std::set<std::string> namen{items[0].name};
+    for (const auto& eintrag : untermenue)
+        namen.insert(eintrag.name);
+    EXPECT_EQ(namen.size(), untermenue.size() + 1);
+    for (const auto& name : namen)
+        EXPECT_EQ(name.rfind("Frischblatt::", 0), 0u) << name;
+
+    // Choosing "Notiz" creates the file and shows it selected.
+    waehlen(nachLabel(untermenue, "Notiz"));
+    EXPECT_EQ(plattform::lesen(arbeit / "Notiz.txt"), "eigen Notiz.txt");
+    ASSERT_TRUE(dateimanager->warteAufAufruf());
+    GFile* neu = g_file_new_for_path((arbeit / "Notiz.txt").c_str());
+    gchar* uri = g_file_get_uri(neu);
+    EXPECT_EQ(dateimanager->aufrufe[0].uris, std::vector<std::string>{uri});
+    g_free(uri);
+    g_object_unref(neu);
+}
+
+TEST_F(Gtk3ModulTest, AuswahlBestimmtDenZielordner) {
+    einschalten("use");
+    fs::create_directories(arbeit / "Unterordner");
+    fs::create_directories(heim / "Anderswo");
+    std::ofstream(arbeit / "datei.bin") << "x";
+    std::ofstream(heim / "Anderswo/fern.bin") << "x";
+    Einstellungen({}, false).speichern();
+
+    struct Fall {
+        std::vector<fs::path> auswahl;
+        fs::path ziel;
+    };
+    const std::vector<Fall> faelle = {
+        {{arbeit / "Unterordner"}, arbeit / "Unterordner"},
+        {{arbeit / "datei.bin"}, arbeit},
+        {{arbeit / "Unterordner", arbeit / "datei.bin"}, arbeit},
+        {{arbeit / "datei.bin", heim / "Anderswo/fern.bin", arbeit / "Unterordner"}, {}},
+    };
+    for (const auto& fall : faelle) {
+        const auto items = auswahl(fall.auswahl);
+        if (fall.ziel.empty() && items.empty())
+            continue;  // no target, and no menu for it
+        ASSERT_EQ(items.size(), 1u);
+        const auto& skript = nachLabel(items[0].untermenue, "Skript");
+        // Menus of one host never share item names, whatever they were built for.
+        const auto ordnerMenue = hintergrund(arbeit);
+        ASSERT_EQ(ordnerMenue.size(), 1u);
+        EXPECT_NE(skript.name, nachLabel(ordnerMenue[0].untermenue, "Skript").name);
+
+        waehlen(skript);
+        if (fall.ziel.empty()) {
+            EXPECT_FALSE(fs::exists(arbeit / "Skript.sh"));
+            EXPECT_FALSE(fs::exists(heim / "Anderswo/Skript.sh"));
+            continue;
+        }
+        EXPECT_EQ(plattform::lesen(fall.ziel / "Skript.sh"), "eigen Skript.sh") << fall.ziel;
+        fs::remove(fall.ziel / "Skript.sh");
+    }
+}
+
+TEST_F(Gtk3ModulTest, AusgeschaltetNichtLokalOderFremdeEingabenZeigenNichts) {
+    einschalten("use");
+    ASSERT_EQ(hintergrund(arbeit).size(), 1u);
+
+    const Objekt entfernt(Gast::dateiInfo(g_file_new_for_uri("sftp://beispiel.invalid/ordner")));
+    EXPECT_EQ(Gast::ordner(anbieter, entfernt.get()), nullptr);
+    EXPECT_EQ(Gast::auswahl(anbieter, nullptr), nullptr);
+    {
+        auto lokal = dateiInfo(arbeit);
+        const Objekt fern(Gast::dateiInfo(g_file_new_for_uri("sftp://beispiel.invalid/datei")));
+        GList* liste = g_list_append(g_list_append(nullptr, lokal.get()), fern.get());
+        EXPECT_EQ(Gast::auswahl(anbieter, liste), nullptr);
+        g_list_free(liste);
+    }
+    // Not a file-info object at all, or none.
+    const Objekt fremd(G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr)));
+    EXPECT_EQ(Gast::ordner(anbieter, fremd.get()), nullptr);
+    EXPECT_EQ(Gast::ordner(anbieter, nullptr), nullptr);
+
+    // Switching off takes effect with the next request, without a restart.
+    einschalten("ignore");
+    EXPECT_TRUE(hintergrund(arbeit).empty());
+}
+
+// The module keeps the items of its last few answers for reuse; an answer pushed out of
+// that store leaves nothing alive once the host lets go of it.
+TEST_F(Gtk3ModulTest, VerdraengteAntwortenLassenNichtsZurueck) {
+    einschalten("use");
+    std::vector<gpointer> lebende;
+    lebende.reserve(64);
+    {
+        const auto items = hintergrund(arbeit);
+        ASSERT_EQ(items.size(), 1u);
+        lebende.push_back(items[0].objekt.get());
+        for (const auto& eintrag : items[0].untermenue)
+            lebende.push_back(eintrag.objekt.get());
+        for (auto& objekt : lebende)
+            g_object_add_weak_pointer(G_OBJECT(objekt), &objekt);
+    }
+    for (int i = 0; i < 9; ++i) {
+        const auto ordner = heim / ("Ordner " + std::to_string(i));
+        fs::create_directories(ordner);
+        ASSERT_EQ(hintergrund(ordner).size(), 1u);
+    }
+    for (std::size_t i = 0; i < lebende.size(); ++i)
+        EXPECT_EQ(lebende[i], nullptr) << "object " << i << " of the first answer is still alive";
+}
+
+}  // namespace gtk3_modul_test

@@ -7,30 +7,7 @@
 #include "frischblatt/registry/gastgeber_schalter.hpp"
 #include "gtk3_modul_laden.hpp"
 
-// ---- A file-info object as Nemo hands them to menu providers: a location only.
-struct TestNemoInfo {
-    GObject parent;
-    GFile* ort;
-};
-struct TestNemoInfoClass {
-    GObjectClass parent;
-};
-static void test_nemo_info_schnittstelle(NemoFileInfoInterface* s);
-G_DEFINE_TYPE_WITH_CODE(TestNemoInfo, test_nemo_info, G_TYPE_OBJECT,
-                        G_IMPLEMENT_INTERFACE(NEMO_TYPE_FILE_INFO, test_nemo_info_schnittstelle))
-static void test_nemo_info_init(TestNemoInfo*) {}
-static void test_nemo_info_finalize(GObject* o) {
-    g_clear_object(&reinterpret_cast<TestNemoInfo*>(o)->ort);
-    G_OBJECT_CLASS(test_nemo_info_parent_class)->finalize(o);
-}
-static void test_nemo_info_class_init(TestNemoInfoClass* k) {
-    G_OBJECT_CLASS(k)->finalize = test_nemo_info_finalize;
-}
-static void test_nemo_info_schnittstelle(NemoFileInfoInterface* s) {
-    s->get_location = [](NemoFileInfo* i) -> GFile* {
-        return G_FILE(g_object_ref(reinterpret_cast<TestNemoInfo*>(i)->ort));
-    };
-}
+FRISCHBLATT_TEST_DATEI_INFO(NEMO_TYPE_FILE_INFO, NemoFileInfoInterface, NemoFileInfo)
 
 namespace {
 GType anbieterTyp = 0;
@@ -43,11 +20,7 @@ struct Gast {
         anbieterTyp = test_gtk3_modul_typ(modul, "nemo");
         return anbieterTyp ? G_OBJECT(g_object_new(anbieterTyp, nullptr)) : nullptr;
     }
-    static GObject* dateiInfo(GFile* ort) {
-        auto* info = static_cast<TestNemoInfo*>(g_object_new(test_nemo_info_get_type(), nullptr));
-        info->ort = ort;
-        return G_OBJECT(info);
-    }
+    static GObject* dateiInfo(GFile* ort) { return test_datei_info_neu(ort); }
     static GList* auswahl(GObject* anbieter, GList* infos) {
         return nemo_menu_provider_get_file_items(NEMO_MENU_PROVIDER(anbieter), nullptr, infos);
     }

@@ -282,3 +282,38 @@ def ausfuehren(ablauf, protokoll):
         return 1
     finally:
         aufraeumen()
+
+
+def mit_modul_im_ordner(heim, modul, modulordner, programm):
+    """The command that runs `programm` in a private mount namespace in which the host's
+    module folder `modulordner` also holds a link to `modul`. The nearest folder at or
+    above it that exists is overlaid with a read-only layer holding the missing folders
+    and the link, so the host's own modules stay in place (needs root)."""
+    modulordner = Path(modulordner)
+    vorhanden = modulordner
+    while not vorhanden.exists():
+        vorhanden = vorhanden.parent
+    schicht = heim / "modulschicht"
+    ziel = schicht / modulordner.relative_to(vorhanden)
+    ziel.mkdir(parents=True, exist_ok=True)
+    verweis = ziel / Path(modul).name
+    if not verweis.is_symlink():
+        verweis.symlink_to(modul)
+    return ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+            'mount -t overlay overlay -o lowerdir="$1":"$2" "$2" && shift 2 && exec "$@"',
+            "sh", str(schicht), str(vorhanden), *map(str, programm)]
+
+
+def bildschirmfoto(umgebung, pfad):
+    """Saves the whole screen of the session's X server as a PNG file at `pfad`."""
+    Path(pfad).parent.mkdir(parents=True, exist_ok=True)
+    subprocess.run(
+        ["/usr/bin/python3", "-c",
+         "import sys, gi\n"
+         "gi.require_version('Gdk', '3.0')\n"
+         "from gi.repository import Gdk\n"
+         "w = Gdk.get_default_root_window()\n"
+         "Gdk.pixbuf_get_from_window(w, 0, 0, w.get_width(), w.get_height())"
+         ".savev(sys.argv[1], 'png', [], [])\n",
+         str(pfad)],
+        env=ohne_vorladen(umgebung), check=True, capture_output=True)

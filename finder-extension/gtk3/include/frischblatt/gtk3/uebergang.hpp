@@ -65,20 +65,38 @@ inline Kontext ausAuswahl(std::vector<std::filesystem::path> auswahl) {
     return kontext;
 }
 
+// The same answer again for a request of the same kind and context whose menu did not
+// change, among the last few.
 inline std::shared_ptr<const Antwort> antwort(FBFinderErweiterung& erweiterung,
                                               KontextSteuerung& steuerung, MenueArt art,
                                               const Kontext& kontext) {
+    struct Gegeben {
+        MenueArt art;
+        std::shared_ptr<const Antwort> antwort;
+    };
+    static std::list<Gegeben> letzte;
     static unsigned long zaehler = 0;
     KontextSteuerung::Sitzung sitzung(steuerung, kontext);
     auto menue = erweiterung.menu(art);
     if (!menue)
         return nullptr;
+    std::vector<std::string> ids;
+    for (const auto& vorlage : erweiterung.liste())
+        ids.push_back(vorlage.id);
+    for (const auto& g : letzte) {
+        if (g.art == art && g.antwort->kontext == kontext && g.antwort->menue == *menue &&
+            g.antwort->ids == ids) {
+            return g.antwort;
+        }
+    }
     auto ergebnis = std::make_shared<Antwort>();
     ergebnis->menue = std::move(*menue);
     ergebnis->kontext = kontext;
     ergebnis->kennung = std::to_string(++zaehler);
-    for (const auto& vorlage : erweiterung.liste())
-        ergebnis->ids.push_back(vorlage.id);
+    ergebnis->ids = std::move(ids);
+    letzte.push_front({art, ergebnis});
+    if (letzte.size() > 8)
+        letzte.pop_back();
     return ergebnis;
 }
 

@@ -67,7 +67,15 @@ std::vector<Vorlage> eingebaute(const plattform::Bundle& aus) {
 
 std::vector<Vorlage> eigene() {
     try {
-        auto eintraege = plattform::auflisten(Ablage::eigeneVorlagen());
+        return eigene(Ablage::eigeneVorlagen());
+    } catch (...) {
+        return {};
+    }
+}
+
+std::vector<Vorlage> eigene(const fs::path& ordner) {
+    try {
+        auto eintraege = plattform::auflisten(ordner);
         if (!eintraege) {
             return {};
         }

@@ -38,6 +38,8 @@ inline constexpr std::array<Mitgeliefert, 14> mitgeliefert{{
 std::vector<Vorlage> eingebaute(const plattform::Bundle& aus);
 // The user's own templates in Ablage::eigeneVorlagen(), sorted. Never fails, creates nothing.
 std::vector<Vorlage> eigene();
+// The same from the folder `ordner`.
+std::vector<Vorlage> eigene(const std::filesystem::path& ordner);
 // Stable sort by display name in the file browser's order.
 std::vector<Vorlage> sortiert(std::vector<Vorlage> vorlagen);
 

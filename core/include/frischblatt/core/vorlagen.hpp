@@ -46,7 +46,7 @@ std::vector<Vorlage> sortiert(std::vector<Vorlage> vorlagen);
 // The candidate name with the given number: 1 is the unnumbered name
 // ("basis.endung"), 2 and up are "basis N.endung". No dot when `endung` is empty.
 std::string kandidat(std::string_view basis, std::string_view endung, unsigned long nummer);
-// The first candidate that names no existing entry in `in`. Only looks; cannot fail.
+// The first candidate that names no entry in `in`, a link included. Only looks; cannot fail.
 std::filesystem::path freierName(std::string_view basis, std::string_view endung,
                                  const std::filesystem::path& in);
 // Copies the template to the first free name in `ordner`, dates it now and makes

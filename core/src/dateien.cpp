@@ -191,9 +191,9 @@ class Kopierer {
         if (!datenKopieren(quelle, aus.get(), st.st_size)) {
             werfen(kKopieren, ziel);
         }
-        if (::fchmod(aus.get(), st.st_mode & 0777) != 0) {
-            werfen(kAnlegen, ziel);
-        }
+        // The source's permission bits are a courtesy: vfat, exFAT and many network
+        // shares refuse chmod, and the copy is whole without them.
+        (void)::fchmod(aus.get(), st.st_mode & 0777);
         if (aus.schliessen() != 0) {
             werfen(kKopieren, ziel);
         }
@@ -211,9 +211,7 @@ class Kopierer {
             werfen(kAnlegen, ziel);
         }
         inhalt(quelle, aus.get(), von, ziel);
-        if (::fchmod(aus.get(), st.st_mode & 0777) != 0) {
-            werfen(kAnlegen, ziel);
-        }
+        (void)::fchmod(aus.get(), st.st_mode & 0777);
     }
 
     bool angelegt() const { return angelegt_; }
@@ -334,6 +332,11 @@ fs::path ordnerVon(const fs::path& pfad) {
 bool existiert(const fs::path& pfad) noexcept {
     struct stat st {};
     return ::stat(pfad.c_str(), &st) == 0;
+}
+
+bool belegt(const fs::path& pfad) noexcept {
+    struct stat st {};
+    return ::lstat(pfad.c_str(), &st) == 0;
 }
 
 void ordnerAnlegen(const fs::path& pfad) {

@@ -49,7 +49,15 @@ std::string einstellungenKodieren(const Einstellungen& e) {
 
 Einstellungen Einstellungen::laden() {
     try {
-        const auto bytes = plattform::lesen(Ablage::einstellungsDatei(), kHoechstGroesse);
+        return laden(Ablage::einstellungsDatei());
+    } catch (...) {
+        return {};
+    }
+}
+
+Einstellungen Einstellungen::laden(const std::filesystem::path& datei) {
+    try {
+        const auto bytes = plattform::lesen(datei, kHoechstGroesse);
         if (!bytes) {
             return {};
         }

@@ -67,7 +67,15 @@ std::vector<Vorlage> eingebaute(const plattform::Bundle& aus) {
 
 std::vector<Vorlage> eigene() {
     try {
-        auto eintraege = plattform::auflisten(Ablage::eigeneVorlagen());
+        return eigene(Ablage::eigeneVorlagen());
+    } catch (...) {
+        return {};
+    }
+}
+
+std::vector<Vorlage> eigene(const fs::path& ordner) {
+    try {
+        auto eintraege = plattform::auflisten(ordner);
         if (!eintraege) {
             return {};
         }
@@ -132,7 +140,9 @@ fs::path freierName(std::string_view basis, std::string_view endung, const fs::p
     for (unsigned long nummer = 1;; ++nummer) {
         fs::path ort = ordner;
         ort += kandidat(basis, endung, nummer);
-        if (!plattform::existiert(ort)) {
+        // A dangling link takes its name too: the new entry is created exclusively and
+        // could never be made there.
+        if (!plattform::belegt(ort)) {
             return ort;
         }
     }

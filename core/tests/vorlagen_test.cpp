@@ -525,12 +525,12 @@ TEST_F(FreierName, BleibtImOrdner) {
                     .starts_with(arbeit().native() + "/"));
 }
 
-TEST_F(FreierName, LinksZaehlenNurMitZiel) {
+TEST_F(FreierName, JederEintragBelegtSeinenNamenAuchEinToterLink) {
     schreiben(arbeit() / "ziel", "");
     fs::create_symlink("ziel", arbeit() / "A.txt");
     fs::create_symlink("fehlt", arbeit() / "B.txt");
     EXPECT_EQ(Vorlagen::freierName("A", "txt", arbeit()), arbeit() / "A 2.txt");
-    EXPECT_EQ(Vorlagen::freierName("B", "txt", arbeit()), arbeit() / "B.txt");
+    EXPECT_EQ(Vorlagen::freierName("B", "txt", arbeit()), arbeit() / "B 2.txt");
     EXPECT_EQ(Vorlagen::freierName("X", "txt", arbeit() / "fehlt"), arbeit() / "fehlt/X.txt");
 }
 
@@ -695,8 +695,15 @@ TEST_F(Anlegen, NameZwischenPruefungUndKopieVergeben) {
     }
     EXPECT_EQ(inhalt(gewaehlt), "vom anderen Prozess");
     fs::remove(gewaehlt);
-    fs::create_symlink("woanders.txt", gewaehlt);  // a dangling link is free by the rules
-    EXPECT_THROW(Vorlagen::anlegen(v, ziel()), plattform::DateiFehler);
+    // A dangling link takes its name: the next name is used, for good, and nothing is
+    // written through the link.
+    fs::create_symlink("woanders.txt", gewaehlt);
+    for (int i = 0; i < 2; ++i) {
+        const auto neu = Vorlagen::anlegen(v, ziel());
+        EXPECT_NE(neu, gewaehlt);
+        EXPECT_EQ(inhalt(neu), "Vorlage");
+    }
+    EXPECT_TRUE(fs::is_symlink(gewaehlt));
     EXPECT_FALSE(fs::exists(ziel() / "woanders.txt"));
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -159,10 +160,14 @@ fs::path datei() {
 }
 
 Stand lesen() {
-    // Asked on every menu request: one read, without first telling a missing file from
-    // an unreadable one, since either reads as the empty stand.
+    return lesen(datei());
+}
+
+Stand lesen(const fs::path& pfad) {
+    // One read, without first telling a missing file from an unreadable one, since either
+    // reads as the empty stand.
     try {
-        const auto bytes = plattform::lesen(datei());
+        const auto bytes = plattform::lesen(pfad);
         if (!bytes)
             return {};
         return dekodieren(*bytes).value_or(Stand{});
@@ -181,6 +186,13 @@ void schreiben(const Stand& stand) {
 
 bool eingeschaltet(std::string_view kennung) {
     return enthaelt(lesen().eingeschaltet, kennung);
+}
+
+EingeschaltetAbfrage::EingeschaltetAbfrage(std::string kennung) : kennung_(std::move(kennung)) {}
+
+bool EingeschaltetAbfrage::operator()() {
+    const auto pfad = datei();
+    return enthaelt(stand_.holen(pfad, [&] { return lesen(pfad); }).eingeschaltet, kennung_);
 }
 
 int werkzeug(const std::vector<std::string>& argumente, std::string& fehlerausgabe) {

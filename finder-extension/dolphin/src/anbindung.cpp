@@ -24,25 +24,6 @@ namespace frischblatt::dolphin {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// The deepest folder that holds all of `orte` (absolute, normalised paths).
-fs::path gemeinsamerOrdner(const std::vector<fs::path>& orte) {
-    fs::path gemeinsam = orte.front().parent_path();
-    for (const auto& ort : orte) {
-        const auto ordner = ort.parent_path();
-        const auto [g, o] =
-            std::mismatch(gemeinsam.begin(), gemeinsam.end(), ordner.begin(), ordner.end());
-        fs::path kuerzer;
-        for (auto teil = gemeinsam.begin(); teil != g; ++teil)
-            kuerzer /= *teil;
-        gemeinsam = std::move(kuerzer);
-    }
-    return gemeinsam;
-}
-
-}  // namespace
-
 QIcon symbolFuer(const std::string& name) {
     const QString gesucht = QString::fromStdString(name);
     QStringList kandidaten{gesucht};
@@ -95,8 +76,7 @@ std::optional<Anfrage> anfrageAus(const std::vector<Eintrag>& eintraege) {
     if (eintraege.size() == 1 && eintraege.front().istOrdner) {
         return Anfrage{Menuearten::contextualMenuForContainer, Kontext{orte.front(), {}}};
     }
-    auto ziel = gemeinsamerOrdner(orte);
-    return Anfrage{Menuearten::contextualMenuForItems, Kontext{std::move(ziel), std::move(orte)}};
+    return Anfrage{Menuearten::contextualMenuForItems, Kontext::ausAuswahl(std::move(orte))};
 }
 
 std::optional<Anfrage> anfrageAus(const KFileItemListProperties& eigenschaften) {
@@ -116,52 +96,41 @@ QString titelFuerQt(const std::string& titel) {
 }
 
 Anbindung::Anbindung()
-    : steuerung_([] { return Register::eingeschaltet(FRISCHBLATT_ERWEITERUNGS_KENNUNG); }),
+    : steuerung_([abfrage = Register::EingeschaltetAbfrage(FRISCHBLATT_ERWEITERUNGS_KENNUNG)]() mutable {
+          return abfrage();
+      }),
       arbeitsplatz_([] { QApplication::beep(); }),
       erweiterung_(steuerung_, arbeitsplatz_) {}
 
-Anbindung::~Anbindung() {
-    verwerfen();
-}
+Anbindung::~Anbindung() = default;
 
 QList<QAction*> Anbindung::aktionen(const KFileItemListProperties& eigenschaften) noexcept {
     try {
-        verwerfen();
         const auto anfrage = anfrageAus(eigenschaften);
-        if (!anfrage || !steuerung_.bedient(anfrage->kontext))
+        if (!anfrage)
             return {};
-        return aktionenFuer(*anfrage);
+        const auto antwort = beantworten(erweiterung_, steuerung_, anfrage->art, anfrage->kontext);
+        if (!antwort)
+            return {};
+        return saetze_.fuer(antwort, [&] { return satzFuer(antwort); }).aktionen;
     } catch (const std::exception& e) {
         melden(e.what());
     } catch (...) {
         melden("unknown error");
     }
-    try {
-        verwerfen();
-    } catch (...) {
-    }
     return {};
 }
 
-QList<QAction*> Anbindung::aktionenFuer(const Anfrage& anfrage) {
-    std::optional<Menue> menue;
-    {
-        const KontextSteuerung::Sitzung sitzung(steuerung_, anfrage.kontext);
-        menue = erweiterung_.menu(anfrage.art);
-    }
-    if (!menue)
-        return {};
-    QList<QAction*> aktionen;
-    for (const auto& eintrag : menue->items) {
-        aktionen.append(aktionFuer(eintrag, eigentuemer_, anfrage.kontext));
-    }
-    return aktionen;
+Anbindung::Satz Anbindung::satzFuer(const std::shared_ptr<const Antwort>& antwort) {
+    Satz satz{std::make_unique<QMenu>(), {}};
+    for (const auto& eintrag : antwort->menue.items)
+        satz.aktionen.append(aktionFuer(antwort, eintrag, *satz.halter));
+    return satz;
 }
 
-QAction* Anbindung::aktionFuer(const MenueEintrag& eintrag, QWidget& eltern,
-                               const Kontext& kontext) {
+QAction* Anbindung::aktionFuer(const std::shared_ptr<const Antwort>& antwort,
+                               const MenueEintrag& eintrag, QWidget& eltern) {
     auto* aktion = new QAction(&eltern);
-    antwort_.emplace_back(aktion);
     if (eintrag.isSeparatorItem()) {
         aktion->setSeparator(true);
         return aktion;
@@ -174,55 +143,29 @@ QAction* Anbindung::aktionFuer(const MenueEintrag& eintrag, QWidget& eltern,
         aktion->setShortcut(QKeySequence(QString::fromStdString(eintrag.keyEquivalent)));
     }
     if (eintrag.submenu) {
-        QMenu& unter = untermenueFuer(eltern);
-        unter.setTitle(aktion->text());
-        fuellen(unter, *eintrag.submenu, kontext);
-        aktion->setMenu(&unter);
+        auto* unter = new QMenu(&eltern);
+        unter->setTitle(aktion->text());
+        for (const auto& kind : eintrag.submenu->items)
+            unter->addAction(aktionFuer(antwort, kind, *unter));
+        aktion->setMenu(unter);
     }
     if (eintrag.action == Aktion::anlegen) {
-        const Tag tag = eintrag.tag;
-        QObject::connect(aktion, &QAction::triggered, &eigentuemer_,
-                         [this, tag, kontext] { ausloesen(tag, kontext); });
+        // The answer holds the entry and the request's target folder; the connection
+        // keeps the answer alive as long as the action.
+        QObject::connect(aktion, &QAction::triggered, aktion,
+                         [this, antwort, &eintrag] { ausloesen(*antwort, eintrag); });
     }
     return aktion;
 }
 
-QMenu& Anbindung::untermenueFuer(QWidget& eltern) {
-    if (&eltern != &eigentuemer_) {
-        auto* unter = new QMenu(&eltern);
-        antwort_.emplace_back(unter);
-        return *unter;
-    }
-    if (untermenuesBenutzt_ == untermenues_.size()) {
-        untermenues_.push_back(new QMenu(&eigentuemer_));
-    }
-    return *untermenues_[untermenuesBenutzt_++];
-}
-
-void Anbindung::fuellen(QMenu& menue, const Menue& modell, const Kontext& kontext) {
-    for (const auto& eintrag : modell.items) {
-        menue.addAction(aktionFuer(eintrag, menue, kontext));
-    }
-}
-
-void Anbindung::ausloesen(Tag tag, const Kontext& kontext) noexcept {
+void Anbindung::ausloesen(const Antwort& antwort, const MenueEintrag& eintrag) noexcept {
     try {
-        const KontextSteuerung::Sitzung sitzung(steuerung_, kontext);
-        erweiterung_.anlegen(tag);
+        erweiterung_.anlegen(eintrag, antwort.kontext);
     } catch (const std::exception& e) {
         melden(e.what());
     } catch (...) {
         melden("unknown error");
     }
-}
-
-void Anbindung::verwerfen() {
-    // Deleting an action takes it out of every menu that shows it; a submenu takes its
-    // own entries with it.
-    for (auto& objekt : antwort_)
-        delete objekt.data();
-    antwort_.clear();
-    untermenuesBenutzt_ = 0;
 }
 
 void Anbindung::melden(std::string_view was) noexcept {

@@ -6,9 +6,9 @@
 
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
-#include "frischblatt/core/platform/ordnung.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
+#include "vorrat.hpp"
 
 namespace frischblatt {
 
@@ -19,45 +19,9 @@ namespace {
 // The theme icon that stands for "new document" on the freedesktop platforms.
 constexpr std::string_view neuesDokumentSymbol = "document-new";
 constexpr std::string_view fehlerFormat = "Frischblatt: Anlegen fehlgeschlagen in %@: %@";
-
-bool nurAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The hidden list, with what each entry needs for matching found once per request
-// rather than once per template.
-class Ausgeblendet {
-  public:
-    explicit Ausgeblendet(const std::vector<std::string>& ids) : ids_(ids) {
-        ascii_.reserve(ids.size());
-        for (const auto& id : ids)
-            ascii_.push_back(nurAscii(id));
-    }
-
-    // Canonical equivalence, without asking the normaliser for the common case of two
-    // different ASCII ids, which can never be equivalent.
-    bool enthaelt(std::string_view id) const {
-        const bool idAscii = nurAscii(id);
-        for (std::size_t i = 0; i < ids_.size(); ++i) {
-            if (ids_[i] == id)
-                return true;
-            if ((!idAscii || !ascii_[i]) && plattform::kanonischGleich(ids_[i], id))
-                return true;
-        }
-        return false;
-    }
-
-    std::vector<Vorlage> ohne(std::vector<Vorlage> vorlagen) const {
-        if (!ids_.empty())
-            std::erase_if(vorlagen, [&](const Vorlage& v) { return enthaelt(v.id); });
-        return vorlagen;
-    }
-
-  private:
-    const std::vector<std::string>& ids_;
-    std::vector<bool> ascii_;
-};
+// How many recent answers are kept for handing out again: a few folders' worth of
+// background and selection menus.
+constexpr std::size_t kGemerkteAntworten = 8;
 
 MenueEintrag eintrag(std::string title, Aktion action, Tag tag, std::string iconName = {}) {
     MenueEintrag e;
@@ -68,12 +32,18 @@ MenueEintrag eintrag(std::string title, Aktion action, Tag tag, std::string icon
     return e;
 }
 
+const std::vector<Vorlage> keineVorlagen;
+
 }  // namespace
 
 FBFinderErweiterung::FBFinderErweiterung(Steuerung& steuerung, Arbeitsplatz& arbeitsplatz)
-    : steuerung_(steuerung), arbeitsplatz_(arbeitsplatz) {
+    : steuerung_(steuerung),
+      arbeitsplatz_(arbeitsplatz),
+      vorrat_(std::make_unique<Vorrat>(plattform::Bundle::haupt())) {
     steuerung_.setDirectoryURLs({fs::path("/")});
 }
+
+FBFinderErweiterung::~FBFinderErweiterung() = default;
 
 std::string FBFinderErweiterung::toolbarItemName() const {
     return L("menu.titel");
@@ -87,79 +57,83 @@ Bild FBFinderErweiterung::toolbarItemImage() const {
     return Bild{std::string(neuesDokumentSymbol), L("menu.titel")};
 }
 
+const std::vector<Vorlage>& FBFinderErweiterung::liste() const {
+    return liste_ ? liste_->liste : keineVorlagen;
+}
+
 FBFinderErweiterung::Angebot FBFinderErweiterung::aktuelleListe() {
-    return angebotAus(plattform::Bundle::haupt());
-}
-
-FBFinderErweiterung::Angebot FBFinderErweiterung::angebotAus(
-    const std::optional<plattform::Bundle>& bundle) {
-    const auto einstellungen = Einstellungen::laden();
-    const Ausgeblendet ausgeblendet(einstellungen.ausgeblendet);
-    Angebot angebot;
-    if (bundle) {
-        angebot.eingebaut = ausgeblendet.ohne(Vorlagen::eingebaute(*bundle));
-    }
-    angebot.eigene = ausgeblendet.ohne(Vorlagen::eigene());
-    return angebot;
-}
-
-void FBFinderErweiterung::listeErneuern() {
-    auto angebot = aktuelleListe();
-    liste_ = std::move(angebot.eingebaut);
-    liste_.insert(liste_.end(), std::make_move_iterator(angebot.eigene.begin()),
-                  std::make_move_iterator(angebot.eigene.end()));
+    Vorrat frisch(plattform::Bundle::haupt());
+    const auto stand = frisch.aktuell();
+    const auto trenner = stand->liste.begin() + static_cast<std::ptrdiff_t>(stand->eingebautAnzahl);
+    return Angebot{{stand->liste.begin(), trenner}, {trenner, stand->liste.end()}};
 }
 
 std::optional<Menue> FBFinderErweiterung::menu(MenueArt kind) {
-    if (kind == Menuearten::contextualMenuForSidebar || kind > Menuearten::toolbarItemMenu) {
+    const Kontext kontext{steuerung_.targetedURL(), steuerung_.selectedItemURLs().value_or(
+                                                        std::vector<fs::path>{})};
+    const auto beantwortet = antwort(kind, kontext);
+    if (!beantwortet)
         return std::nullopt;
-    }
-    // The main bundle is found once per request; its texts are what L() gives.
-    const auto bundle = plattform::Bundle::haupt();
-    const auto text = bundle ? bundle->texte() : plattform::Texte{};
-    auto angebot = angebotAus(bundle);
-    const auto eingebautAnzahl = angebot.eingebaut.size();
-    const bool eigeneDa = !angebot.eigene.empty();
-    liste_ = std::move(angebot.eingebaut);
-    liste_.insert(liste_.end(), std::make_move_iterator(angebot.eigene.begin()),
-                  std::make_move_iterator(angebot.eigene.end()));
-
-    const auto titel = text("menu.titel");
-    Menue vorlagen{titel, {}};
-    vorlagen.items.reserve(liste_.size() + 3);
-    for (std::size_t position = 0; position < liste_.size(); ++position) {
-        if (position == eingebautAnzahl && position > 0 && eigeneDa) {
-            vorlagen.items.push_back(MenueEintrag::separatorItem());
-        }
-        const auto& vorlage = liste_[position];
-        vorlagen.items.push_back(eintrag(vorlage.name, Aktion::anlegen, static_cast<Tag>(position),
-                                         arbeitsplatz_.iconForFile(vorlage.quelle)));
-    }
-    vorlagen.items.push_back(MenueEintrag::separatorItem());
-    vorlagen.items.push_back(eintrag(text("menu.verwalten"), Aktion::anlegen, verwaltenTag));
-
-    if (kind == Menuearten::toolbarItemMenu)
-        return vorlagen;
-
-    auto huelle = eintrag(titel, Aktion::keine, 0, std::string(neuesDokumentSymbol));
-    huelle.submenu = std::make_shared<const Menue>(std::move(vorlagen));
-    return Menue{"", {std::move(huelle)}};
+    return beantwortet->menue;
 }
 
-std::optional<fs::path> FBFinderErweiterung::zielOrdner() const {
-    auto ziel = steuerung_.targetedURL();
-    const auto auswahl = steuerung_.selectedItemURLs();
-    if (auswahl && auswahl->size() == 1) {
-        const auto werte = steuerung_.ressourcenWerte(auswahl->front());
-        if (werte && werte->isDirectory == true && werte->isPackage != true) {
-            ziel = auswahl->front();
-        }
+std::shared_ptr<const Antwort> FBFinderErweiterung::antwort(MenueArt art, const Kontext& kontext) {
+    if (art == Menuearten::contextualMenuForSidebar || art > Menuearten::toolbarItemMenu) {
+        return nullptr;
     }
-    return ziel;
+    auto stand = vorrat_->aktuell();
+    liste_ = stand;
+    auto ziel = zielOrdner(kontext, steuerung_);
+    // An answer made for another offer can never be handed out again.
+    std::erase_if(antworten_, [&](const Gemerkt& g) { return g.stand != stand; });
+    const auto gemerkt = std::find_if(antworten_.begin(), antworten_.end(), [&](const Gemerkt& g) {
+        return g.art == art && g.ziel == ziel;
+    });
+    if (gemerkt != antworten_.end()) {
+        std::rotate(antworten_.begin(), gemerkt, std::next(gemerkt));
+        return antworten_.front().antwort;
+    }
+    auto neu = antwortFuer(art, ziel, stand);
+    antworten_.insert(antworten_.begin(), Gemerkt{art, std::move(ziel), std::move(stand), neu});
+    if (antworten_.size() > kGemerkteAntworten)
+        antworten_.pop_back();
+    return neu;
+}
+
+std::shared_ptr<const Antwort> FBFinderErweiterung::antwortFuer(
+    MenueArt art, std::optional<fs::path> ziel, const std::shared_ptr<const Angebotsstand>& stand) {
+    const auto& liste = stand->liste;
+    const bool eigeneDa = liste.size() > stand->eingebautAnzahl;
+    Menue vorlagen{stand->titel, {}};
+    vorlagen.items.reserve(liste.size() + 3);
+    for (std::size_t position = 0; position < liste.size(); ++position) {
+        if (position == stand->eingebautAnzahl && position > 0 && eigeneDa) {
+            vorlagen.items.push_back(MenueEintrag::separatorItem());
+        }
+        const auto& vorlage = liste[position];
+        auto e = eintrag(vorlage.name, Aktion::anlegen, static_cast<Tag>(position),
+                         arbeitsplatz_.iconForFile(vorlage.quelle));
+        e.id = vorlage.id;
+        vorlagen.items.push_back(std::move(e));
+    }
+    vorlagen.items.push_back(MenueEintrag::separatorItem());
+    vorlagen.items.push_back(eintrag(stand->verwalten, Aktion::anlegen, verwaltenTag));
+
+    auto antwort = std::make_shared<Antwort>();
+    antwort->kontext.ziel = std::move(ziel);
+    antwort->kennung = std::to_string(naechsteKennung_++);
+    if (art == Menuearten::toolbarItemMenu) {
+        antwort->menue = std::move(vorlagen);
+    } else {
+        auto huelle = eintrag(stand->titel, Aktion::keine, 0, std::string(neuesDokumentSymbol));
+        huelle.submenu = std::make_shared<const Menue>(std::move(vorlagen));
+        antwort->menue = Menue{"", {std::move(huelle)}};
+    }
+    return antwort;
 }
 
 void FBFinderErweiterung::verwalten() {
-    const auto bundle = plattform::Bundle::haupt();
+    const auto& bundle = vorrat_->bundle();
     if (!bundle)
         return;
     auto ort = bundle->bundleURL();
@@ -176,13 +150,35 @@ void FBFinderErweiterung::anlegen(Tag tag) {
         verwalten();
         return;
     }
-    if (liste_.empty())
-        listeErneuern();
-    if (tag < 0 || static_cast<std::size_t>(tag) >= liste_.size())
+    if (liste().empty())
+        liste_ = vorrat_->aktuell();
+    const auto& vorlagen = liste();
+    if (tag < 0 || static_cast<std::size_t>(tag) >= vorlagen.size())
         return;
-    const Vorlage vorlage = liste_[static_cast<std::size_t>(tag)];
+    const Vorlage vorlage = vorlagen[static_cast<std::size_t>(tag)];
+    const Kontext kontext{steuerung_.targetedURL(), steuerung_.selectedItemURLs().value_or(
+                                                        std::vector<fs::path>{})};
+    anlegenIn(vorlage, zielOrdner(kontext, steuerung_));
+}
 
-    const auto ziel = zielOrdner();
+void FBFinderErweiterung::anlegen(const MenueEintrag& eintrag, const Kontext& kontext) {
+    if (eintrag.action != Aktion::anlegen)
+        return;
+    if (eintrag.tag == verwaltenTag) {
+        verwalten();
+        return;
+    }
+    // The menu may have been built long before the click: the template is taken as it is
+    // on offer now, found by the id the entry showed.
+    const auto stand = vorrat_->aktuell();
+    const auto vorlage = std::find_if(stand->liste.begin(), stand->liste.end(),
+                                      [&](const Vorlage& v) { return v.id == eintrag.id; });
+    if (vorlage == stand->liste.end())
+        return;
+    anlegenIn(*vorlage, zielOrdner(kontext, steuerung_));
+}
+
+void FBFinderErweiterung::anlegenIn(const Vorlage& vorlage, const std::optional<fs::path>& ziel) {
     if (!ziel) {
         arbeitsplatz_.beep();
         return;
@@ -195,7 +191,8 @@ void FBFinderErweiterung::anlegen(Tag tag) {
         arbeitsplatz_.beep();
         return;
     }
-    if (Einstellungen::laden().oeffnen) {
+    vorrat_->aktuell();
+    if (vorrat_->einstellungen().oeffnen) {
         arbeitsplatz_.openURL(neu);
     } else {
         arbeitsplatz_.activateFileViewerSelectingURLs({neu});

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/extension/fb_finder_erweiterung.hpp"
+
 namespace frischblatt {
 
 namespace fs = std::filesystem;
@@ -15,13 +18,11 @@ void KontextSteuerung::setDirectoryURLs(std::set<fs::path> ordner) {
 }
 
 std::optional<fs::path> KontextSteuerung::targetedURL() const {
-    return kontext_ ? kontext_->ziel : std::nullopt;
+    return std::nullopt;
 }
 
 std::optional<std::vector<fs::path>> KontextSteuerung::selectedItemURLs() const {
-    if (!kontext_ || kontext_->auswahl.empty())
-        return std::nullopt;
-    return kontext_->auswahl;
+    return std::nullopt;
 }
 
 bool KontextSteuerung::isExtensionEnabled() const {
@@ -54,13 +55,13 @@ bool KontextSteuerung::bedient(const Kontext& kontext) const {
     return alleUeberwacht && isExtensionEnabled();
 }
 
-KontextSteuerung::Sitzung::Sitzung(KontextSteuerung& steuerung, Kontext kontext)
-    : steuerung_(steuerung), vorher_(std::move(steuerung.kontext_)) {
-    steuerung_.kontext_ = std::move(kontext);
-}
-
-KontextSteuerung::Sitzung::~Sitzung() {
-    steuerung_.kontext_ = std::move(vorher_);
+std::shared_ptr<const Antwort> beantworten(FBFinderErweiterung& erweiterung,
+                                           const KontextSteuerung& steuerung, MenueArt art,
+                                           const Kontext& kontext) {
+    const Ablage::EineAnfrage anfrage;
+    if (!steuerung.bedient(kontext))
+        return nullptr;
+    return erweiterung.antwort(art, kontext);
 }
 
 }  // namespace frischblatt

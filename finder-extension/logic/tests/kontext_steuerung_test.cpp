@@ -54,22 +54,47 @@ TEST(KontextSteuerung, BedientNurEingeschaltetUndInUeberwachtenOrdnern) {
     EXPECT_TRUE(steuerung.bedient({"/tmp", {"/usr/bin/env"}}));
 }
 
-TEST(KontextSteuerung, SitzungSetztDenKontextUndStelltDenAltenWiederHer) {
+TEST(KontextSteuerung, HaeltKeinenAnfragezustand) {
     KontextSteuerung steuerung([] { return true; });
     EXPECT_EQ(steuerung.targetedURL(), std::nullopt);
     EXPECT_EQ(steuerung.selectedItemURLs(), std::nullopt);
-    {
-        KontextSteuerung::Sitzung aussen(steuerung, {"/a", {"/a/x", "/a/y"}});
-        EXPECT_EQ(steuerung.targetedURL(), fs::path("/a"));
-        EXPECT_EQ(steuerung.selectedItemURLs(), (std::vector<fs::path>{"/a/x", "/a/y"}));
-        {
-            KontextSteuerung::Sitzung innen(steuerung, {"/b", {}});
-            EXPECT_EQ(steuerung.targetedURL(), fs::path("/b"));
-            EXPECT_EQ(steuerung.selectedItemURLs(), std::nullopt) << "empty is absent";
-        }
-        EXPECT_EQ(steuerung.targetedURL(), fs::path("/a"));
+}
+
+// The one rule every host goes by: the host's folder; a single selected folder takes its
+// place; items from several folders without a single selected folder have no target.
+TEST(Zielordner, EineRegelFuerAlleGastgeber) {
+    const fs::path heim = std::getenv("FRISCHBLATT_TEST_HOME");
+    const fs::path w = heim / "ziel";
+    fs::remove_all(w);
+    fs::create_directories(w / "sub");
+    fs::create_directories(w / "b/c");
+    { std::ofstream(w / "datei.txt") << "x"; }
+    { std::ofstream(w / "b/c/y") << "y"; }
+    fs::create_directory_symlink(w / "sub", w / "verweis");
+
+    KontextSteuerung steuerung([] { return true; });
+    struct Fall {
+        const char* name;
+        Kontext kontext;
+        std::optional<fs::path> ziel;
+    };
+    const Fall faelle[] = {
+        {"Hintergrund", {w, {}}, w},
+        {"ein Ordner gewaehlt", Kontext::ausAuswahl({w / "sub"}), w / "sub"},
+        {"Verweis auf einen Ordner", Kontext::ausAuswahl({w / "verweis"}), w / "verweis"},
+        {"eine Datei", Kontext::ausAuswahl({w / "datei.txt"}), w},
+        {"zwei Ordner", Kontext::ausAuswahl({w / "sub", w / "b"}), w},
+        {"Datei und Ordner", Kontext::ausAuswahl({w / "datei.txt", w / "sub"}), w},
+        {"aus mehreren Ordnern", Kontext::ausAuswahl({w / "datei.txt", w / "b/c/y"}), std::nullopt},
+        {"ein Ordner aus einer Suche", {std::nullopt, {w / "sub"}}, w / "sub"},
+        {"verschwundener Eintrag", Kontext::ausAuswahl({w / "fehlt"}), w},
+        {"Ordner des Gastgebers gilt vor dem der Elemente", {heim, {w / "datei.txt"}}, heim},
+    };
+    for (const auto& fall : faelle) {
+        EXPECT_EQ(zielOrdner(fall.kontext, steuerung), fall.ziel) << fall.name;
     }
-    EXPECT_EQ(steuerung.targetedURL(), std::nullopt);
+    EXPECT_EQ(Kontext::ausAuswahl({}).ziel, std::nullopt);
+    EXPECT_EQ(Kontext::ausAuswahl({"/a", "/b"}).ziel, fs::path("/")) << "both lie in the root";
 }
 
 TEST(KontextSteuerung, RessourcenwerteAusDemDateisystem) {

@@ -13,6 +13,7 @@
 #include "frischblatt/gio/arbeitsplatz_gio.hpp"
 #include "frischblatt/extension/fb_finder_erweiterung.hpp"
 #include "frischblatt/extension/kontext_steuerung.hpp"
+#include "frischblatt/extension/satzspeicher.hpp"
 #include "frischblatt/registry/register.hpp"
 
 // How the menu model maps onto this host:
@@ -22,8 +23,9 @@
 // - GNOME Files 43 does not show the items' "icon" property, so template entries get
 //   none (see ArbeitsplatzOhneSymbole); the wrapper entry keeps its theme name.
 // - Key equivalents are always empty and are not passed on.
-// - Entries with the create action carry their tag, the id of the template behind it
-//   and the request's context; choosing one hands the tag and the context back.
+// - Each entry with the create action carries its entry of the answer it was made for,
+//   which holds that request's target folder; choosing one hands both back.
+// - A request whose answer did not change gets the items made for that answer again.
 // - GNOME Files has no toolbar button and no sidebar menu for extensions, so the
 //   kinds 2 and 3 never occur here.
 namespace frischblatt::nautilus {
@@ -92,9 +94,33 @@ void eintraegeFreigeben(gpointer daten, GObject*) {
         g_object_unref(eintrag);
 }
 
+// The host objects of one answer: the items GNOME Files gets for it, each holding its
+// submenu. GNOME Files takes its own reference on every item it is given, so handing the
+// same set out again costs one reference per top-level item.
+class Satz {
+  public:
+    Satz() = default;
+    Satz(Satz&& anderer) noexcept : items_(std::exchange(anderer.items_, nullptr)) {}
+    Satz& operator=(Satz&&) = delete;
+    ~Satz() { g_list_free_full(items_, g_object_unref); }
+
+    void anhaengen(NautilusMenuItem* item) { items_ = g_list_append(items_, item); }
+    // A new list with a new reference on each item, as the host's interface wants.
+    GList* fuerGastgeber() const {
+        return g_list_copy_deep(
+            items_, [](gconstpointer item, gpointer) -> gpointer { return g_object_ref(G_OBJECT(item)); },
+            nullptr);
+    }
+
+  private:
+    GList* items_ = nullptr;
+};
+
 struct Zustand {
     Zustand()
-        : steuerung([] { return Register::eingeschaltet(FRISCHBLATT_ERWEITERUNGS_KENNUNG); }),
+        : steuerung([abfrage = Register::EingeschaltetAbfrage(FRISCHBLATT_ERWEITERUNGS_KENNUNG)]() mutable {
+              return abfrage();
+          }),
           gio(piepen),
           arbeitsplatz(gio),
           erweiterung(steuerung, arbeitsplatz),
@@ -105,15 +131,15 @@ struct Zustand {
     ArbeitsplatzOhneSymbole arbeitsplatz;
     FBFinderErweiterung erweiterung;
     bool behaeltEintraege;
+    Satzspeicher<Satz> saetze;
 };
 
 std::unique_ptr<Zustand> zustand;
 
-// What an item needs when it is chosen, kept on the item itself.
+// What an item acts on when it is chosen: its entry, kept alive with the whole answer.
 struct Auftrag {
-    Tag tag;
-    std::string id;  // the template the item showed; empty for the manage entry
-    std::shared_ptr<const Kontext> kontext;  // one per request, shared by its items
+    std::shared_ptr<const Antwort> antwort;
+    const MenueEintrag* eintrag;
 };
 
 void protokollieren(const char* wo, const char* was) noexcept {
@@ -140,36 +166,12 @@ std::optional<fs::path> lokalerPfad(NautilusFileInfo* info) {
     return ergebnis;
 }
 
-// The menu may be built long before it is chosen, and GNOME Files builds one on every
-// selection change, so the list may have been rebuilt in between. The tag is trusted
-// only while it still names the template the item showed.
-Tag aktuellerTag(const Auftrag& auftrag) {
-    const auto& liste = zustand->erweiterung.liste();
-    if (auftrag.tag == verwaltenTag || liste.empty())
-        return auftrag.tag;
-    const auto passt = [&](std::size_t i) { return liste[i].id == auftrag.id; };
-    if (auftrag.tag >= 0 && static_cast<std::size_t>(auftrag.tag) < liste.size() &&
-        passt(static_cast<std::size_t>(auftrag.tag))) {
-        return auftrag.tag;
-    }
-    for (std::size_t i = 0; i < liste.size(); ++i) {
-        if (passt(i))
-            return static_cast<Tag>(i);
-    }
-    return -1;
-}
-
-// The order rides on the activate handler's closure, which is made anyway; object data
-// would cost a quark lookup and a data list per item.
 void gewaehlt(NautilusMenuItem* item, gpointer daten) noexcept {
     try {
-        if (!zustand || !item)
-            return;
         const auto* auftrag = static_cast<const Auftrag*>(daten);
-        if (!auftrag)
+        if (!zustand || !item || !auftrag)
             return;
-        KontextSteuerung::Sitzung sitzung(zustand->steuerung, *auftrag->kontext);
-        zustand->erweiterung.anlegen(aktuellerTag(*auftrag));
+        zustand->erweiterung.anlegen(*auftrag->eintrag, auftrag->antwort->kontext);
     } catch (const std::exception& e) {
         protokollieren("activate", e.what());
     } catch (...) {
@@ -181,67 +183,67 @@ void auftragFreigeben(gpointer daten, GClosure*) {
     delete static_cast<Auftrag*>(daten);
 }
 
-std::string itemName(const MenueEintrag& eintrag) {
+// GNOME Files turns every item into a window action named after the item and builds
+// the background and the selection menu on every selection change, so names must be
+// unique per answer: with shared names the handler built last would serve both menus.
+std::string itemName(const Antwort& antwort, const MenueEintrag& eintrag) {
+    std::string name = "Frischblatt::" + antwort.kennung + "::";
     if (eintrag.submenu)
-        return "Frischblatt::menu";
+        return name + "menu";
     if (eintrag.tag == verwaltenTag)
-        return "Frischblatt::verwalten";
-    return "Frischblatt::vorlage-" + std::to_string(eintrag.tag);
+        return name + "verwalten";
+    return name + std::to_string(eintrag.tag);
 }
 
-NautilusMenuItem* item(const MenueEintrag& eintrag, const std::shared_ptr<const Kontext>& kontext);
+NautilusMenuItem* item(const std::shared_ptr<const Antwort>& antwort, const MenueEintrag& eintrag);
 
-GList* items(const Menue& menue, const std::shared_ptr<const Kontext>& kontext) {
-    GList* liste = nullptr;
+void untermenueFuellen(NautilusMenuItem* oben, const std::shared_ptr<const Antwort>& antwort,
+                       const Menue& menue) {
+    NautilusMenu* untermenue = nautilus_menu_new();
+    auto kinder = std::make_unique<std::vector<NautilusMenuItem*>>();
     for (const auto& eintrag : menue.items) {
-        if (eintrag.isSeparatorItem())
-            continue;
-        liste = g_list_prepend(liste, item(eintrag, kontext));
+        if (!eintrag.isSeparatorItem())
+            kinder->push_back(item(antwort, eintrag));
     }
-    return g_list_reverse(liste);
+    for (NautilusMenuItem* kind : *kinder) {
+        nautilus_menu_append_item(untermenue, kind);
+        g_object_unref(kind);
+    }
+    // What is left of the entries then is the submenu's hold on them.
+    if (zustand->behaeltEintraege)
+        g_object_weak_ref(G_OBJECT(untermenue), eintraegeFreigeben, kinder.release());
+    nautilus_menu_item_set_submenu(oben, untermenue);
+    g_object_unref(untermenue);
 }
 
-NautilusMenuItem* item(const MenueEintrag& eintrag, const std::shared_ptr<const Kontext>& kontext) {
-    const auto name = itemName(eintrag);
+NautilusMenuItem* item(const std::shared_ptr<const Antwort>& antwort, const MenueEintrag& eintrag) {
+    const auto name = itemName(*antwort, eintrag);
     NautilusMenuItem* ergebnis =
         nautilus_menu_item_new(name.c_str(), eintrag.title.c_str(), eintrag.title.c_str(),
                                eintrag.iconName.empty() ? nullptr : eintrag.iconName.c_str());
-    if (eintrag.submenu) {
-        NautilusMenu* untermenue = nautilus_menu_new();
-        GList* kinder = items(*eintrag.submenu, kontext);
-        if (zustand->behaeltEintraege) {
-            auto eintraege = std::make_unique<std::vector<NautilusMenuItem*>>();
-            for (GList* k = kinder; k; k = k->next) {
-                eintraege->push_back(NAUTILUS_MENU_ITEM(k->data));
-            }
-            g_object_weak_ref(G_OBJECT(untermenue), eintraegeFreigeben, eintraege.release());
-        }
-        for (GList* k = kinder; k; k = k->next) {
-            nautilus_menu_append_item(untermenue, NAUTILUS_MENU_ITEM(k->data));
-        }
-        nautilus_menu_item_list_free(kinder);
-        nautilus_menu_item_set_submenu(ergebnis, untermenue);
-        g_object_unref(untermenue);
-    }
+    if (eintrag.submenu)
+        untermenueFuellen(ergebnis, antwort, *eintrag.submenu);
     if (eintrag.action == Aktion::anlegen) {
-        const auto& liste = zustand->erweiterung.liste();
-        std::string id;
-        if (eintrag.tag >= 0 && static_cast<std::size_t>(eintrag.tag) < liste.size()) {
-            id = liste[static_cast<std::size_t>(eintrag.tag)].id;
-        }
         g_signal_connect_data(ergebnis, "activate", G_CALLBACK(gewaehlt),
-                              new Auftrag{eintrag.tag, std::move(id), kontext}, auftragFreigeben,
+                              new Auftrag{antwort, &eintrag}, auftragFreigeben,
                               static_cast<GConnectFlags>(0));
     }
     return ergebnis;
 }
 
 GList* anfragen(MenueArt art, const Kontext& kontext) {
-    if (!zustand->steuerung.bedient(kontext))
+    const auto antwort = beantworten(zustand->erweiterung, zustand->steuerung, art, kontext);
+    if (!antwort)
         return nullptr;
-    KontextSteuerung::Sitzung sitzung(zustand->steuerung, kontext);
-    const auto menue = zustand->erweiterung.menu(art);
-    return menue ? items(*menue, std::make_shared<const Kontext>(kontext)) : nullptr;
+    const Satz& satz = zustand->saetze.fuer(antwort, [&] {
+        Satz neu;
+        for (const auto& eintrag : antwort->menue.items) {
+            if (!eintrag.isSeparatorItem())
+                neu.anhaengen(item(antwort, eintrag));
+        }
+        return neu;
+    });
+    return satz.fuerGastgeber();
 }
 
 }  // namespace
@@ -263,22 +265,15 @@ GList* auswahlEintraege(GList* dateien) noexcept {
     try {
         if (!zustand || !dateien)
             return nullptr;
-        Kontext kontext;
+        std::vector<fs::path> auswahl;
         for (GList* d = dateien; d; d = d->next) {
             auto pfad = lokalerPfad(static_cast<NautilusFileInfo*>(d->data));
             if (!pfad)
                 return nullptr;
-            kontext.auswahl.push_back(std::move(*pfad));
+            auswahl.push_back(std::move(*pfad));
         }
-        // The folder the items lie in; items from several folders (search results)
-        // have none, and then only a single selected folder can be the target.
-        kontext.ziel = kontext.auswahl.front().parent_path();
-        for (const auto& ort : kontext.auswahl) {
-            if (ort.parent_path() != *kontext.ziel)
-                kontext.ziel.reset();
-            if (!kontext.ziel)
-                break;
-        }
+        // GNOME Files names no folder with a selection; the items' folder stands in.
+        const auto kontext = Kontext::ausAuswahl(std::move(auswahl));
         return anfragen(Menuearten::contextualMenuForItems, kontext);
     } catch (const std::exception& e) {
         protokollieren("get_file_items", e.what());

@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <gmodule.h>
 #include <gtest/gtest.h>
 #include <nautilus-extension.h>
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,18 @@ __attribute__((visibility("default"))) void gdk_display_beep(void* display) {
     if (display == &anzeige)
         ++piepZaehler;
 }
+}
+
+// Every menu item the module makes, counted on the way to the library's constructor.
+namespace {
+int gemachteEintraege = 0;
+}
+extern "C" __attribute__((visibility("default"))) NautilusMenuItem* nautilus_menu_item_new(
+    const char* name, const char* label, const char* tip, const char* icon) {
+    using Echt = NautilusMenuItem* (*)(const char*, const char*, const char*, const char*);
+    static const auto echt = reinterpret_cast<Echt>(dlsym(RTLD_NEXT, "nautilus_menu_item_new"));
+    ++gemachteEintraege;
+    return echt(name, label, tip, icon);
 }
 
 namespace {
@@ -183,7 +197,9 @@ TEST_F(NautilusModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
     const auto bundle = appex();
     const auto items = hintergrund(arbeit);
     ASSERT_EQ(items.size(), 1u);
-    EXPECT_EQ(items[0].name, "Frischblatt::menu");
+    ASSERT_TRUE(items[0].name.starts_with("Frischblatt::"));
+    ASSERT_TRUE(items[0].name.ends_with("::menu"));
+    const auto praefix = items[0].name.substr(0, items[0].name.size() - 4);
     EXPECT_EQ(items[0].label, bundle.lokalisiert("menu.titel"));
 
     const auto eingebaute = Vorlagen::eingebaute(bundle);
@@ -194,10 +210,10 @@ TEST_F(NautilusModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
     ASSERT_EQ(untermenue.size(), eingebaute.size() + eigene.size() + 1) << "no separators";
     for (std::size_t i = 0; i < eingebaute.size() + eigene.size(); ++i) {
         const auto& vorlage = i < eingebaute.size() ? eingebaute[i] : eigene[i - eingebaute.size()];
-        EXPECT_EQ(untermenue[i].name, "Frischblatt::vorlage-" + std::to_string(i));
+        EXPECT_EQ(untermenue[i].name, praefix + std::to_string(i));
         EXPECT_EQ(untermenue[i].label, vorlage.name);
     }
-    EXPECT_EQ(untermenue.back().name, "Frischblatt::verwalten");
+    EXPECT_EQ(untermenue.back().name, praefix + "verwalten");
     EXPECT_EQ(untermenue.back().label, bundle.lokalisiert("menu.verwalten"));
 
     // Choosing "Notiz" creates the file and shows it selected.
@@ -219,23 +235,41 @@ TEST_F(NautilusModulTest, AuswahlBestimmtDenZielordner) {
     std::ofstream(arbeit / "datei.bin") << "x";
     Einstellungen({}, false).speichern();
 
+    fs::create_directories(arbeit / "anderswo");
+    std::ofstream(arbeit / "anderswo/x") << "x";
+
     struct Fall {
         std::vector<fs::path> auswahl;
-        fs::path ziel;
+        std::optional<fs::path> ziel;
     };
     const std::vector<Fall> faelle = {
         {{arbeit / "Unterordner"}, arbeit / "Unterordner"},
         {{arbeit / "datei.bin"}, arbeit},
         {{arbeit / "Unterordner", arbeit / "datei.bin"}, arbeit},
+        {{arbeit / "datei.bin", arbeit / "anderswo/x"}, std::nullopt},
     };
     const auto eingebautAnzahl = Vorlagen::eingebaute(appex()).size();
     for (const auto& fall : faelle) {
+        // GNOME Files asks for the background and the selection menu on every selection
+        // change and keeps one window action per item name: each entry must act with the
+        // context of the menu it was shown in, whichever menu was built last.
         const auto items = auswahl(fall.auswahl);
+        const auto dahinter = hintergrund(arbeit);
         ASSERT_EQ(items.size(), 1u);
+        ASSERT_EQ(dahinter.size(), 1u);
         ASSERT_GT(items[0].untermenue.size(), eingebautAnzahl + 1);
+        for (std::size_t i = 0; i < items[0].untermenue.size(); ++i) {
+            EXPECT_NE(items[0].untermenue[i].name, dahinter[0].untermenue[i].name);
+        }
+        piepZaehler = 0;
         g_signal_emit_by_name(items[0].untermenue[eingebautAnzahl + 1].objekt, "activate");
-        EXPECT_EQ(plattform::lesen(fall.ziel / "Skript.sh"), "eigen Skript.sh") << fall.ziel;
-        fs::remove(fall.ziel / "Skript.sh");
+        if (fall.ziel) {
+            EXPECT_EQ(plattform::lesen(*fall.ziel / "Skript.sh"), "eigen Skript.sh") << *fall.ziel;
+            fs::remove(*fall.ziel / "Skript.sh");
+        } else {
+            EXPECT_EQ(piepZaehler, 1) << "items from several folders have no target";
+        }
+        EXPECT_FALSE(fs::exists(arbeit / "Skript.sh"));
     }
 }
 
@@ -338,9 +372,44 @@ TEST_F(NautilusModulTest, EintraegeGehenMitDemMenue) {
     nautilus_menu_item_list_free(kinder);
     g_object_unref(menue);
     nautilus_menu_item_list_free(items);
+    // The module keeps the items of its last few answers for handing out again; other
+    // folders' menus push this one out, and then nothing of it may stay.
+    for (int i = 0; i < 12; ++i) {
+        const auto anderer = arbeit / ("ordner " + std::to_string(i));
+        fs::create_directories(anderer);
+        hintergrund(anderer);
+    }
     for (std::size_t i = 0; i < lebende.size(); ++i) {
         EXPECT_EQ(lebende[i], nullptr) << "object " << i << " of the request is still alive";
     }
+}
+
+// GNOME Files keeps every item it is given, and asks for both menus on every selection
+// change: a request that changed nothing must hand out the same objects again.
+TEST_F(NautilusModulTest, UnveraenderteAnfragenMachenKeineNeuenEintraege) {
+    einschalten("use");
+    fs::create_directories(arbeit / "sub");
+    for (const auto& name : {"a.txt", "b.txt"})
+        std::ofstream(arbeit / name) << name;
+
+    const auto erstes = hintergrund(arbeit);
+    const auto datei = auswahl({arbeit / "a.txt"});
+    const int danach = gemachteEintraege;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(hintergrund(arbeit)[0].objekt, erstes[0].objekt);
+        // Moving through the files of one folder: one target, one set of items.
+        EXPECT_EQ(auswahl({arbeit / (i % 2 ? "a.txt" : "b.txt")})[0].objekt, datei[0].objekt);
+    }
+    EXPECT_EQ(gemachteEintraege, danach) << "no new menu items for unchanged requests";
+
+    // A change to what the menu lists gives new items with the very next request.
+    std::ofstream(Ablage::eigeneVorlagen() / "Neu.txt") << "neu";
+    const auto geaendert = hintergrund(arbeit);
+    EXPECT_NE(geaendert[0].objekt, erstes[0].objekt);
+    EXPECT_EQ(geaendert[0].untermenue.size(), erstes[0].untermenue.size() + 1);
+    EXPECT_GT(gemachteEintraege, danach);
+    // Another target folder is another set.
+    EXPECT_NE(auswahl({arbeit / "sub"})[0].objekt, datei[0].objekt);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,8 @@ struct Einstellungen {
 
     // Never fails: a missing, unreadable or malformed file gives the defaults.
     static Einstellungen laden();
+    // The same from the file at `datei`.
+    static Einstellungen laden(const std::filesystem::path& datei);
     // Replaces the file atomically, creating Ablage::ordner() first.
     // Throws plattform::DateiFehler; the previous file then stays intact.
     void speichern() const;

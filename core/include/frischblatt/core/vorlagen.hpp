@@ -38,13 +38,15 @@ inline constexpr std::array<Mitgeliefert, 14> mitgeliefert{{
 std::vector<Vorlage> eingebaute(const plattform::Bundle& aus);
 // The user's own templates in Ablage::eigeneVorlagen(), sorted. Never fails, creates nothing.
 std::vector<Vorlage> eigene();
+// The same from the folder `ordner`.
+std::vector<Vorlage> eigene(const std::filesystem::path& ordner);
 // Stable sort by display name in the file browser's order.
 std::vector<Vorlage> sortiert(std::vector<Vorlage> vorlagen);
 
 // The candidate name with the given number: 1 is the unnumbered name
 // ("basis.endung"), 2 and up are "basis N.endung". No dot when `endung` is empty.
 std::string kandidat(std::string_view basis, std::string_view endung, unsigned long nummer);
-// The first candidate that names no existing entry in `in`. Only looks; cannot fail.
+// The first candidate that names no entry in `in`, a link included. Only looks; cannot fail.
 std::filesystem::path freierName(std::string_view basis, std::string_view endung,
                                  const std::filesystem::path& in);
 // Copies the template to the first free name in `ordner`, dates it now and makes

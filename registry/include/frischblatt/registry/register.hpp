@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frischblatt/core/platform/stempel.hpp"
+
 // The per-user plug-in registry: which extension bundles are known, and which extension
 // ids the user has enabled. The file-manager modules read it on every request, the app
 // reads it for its status, and the `frischblatt-pluginkit` tool is its only writer.
@@ -23,12 +25,26 @@ std::filesystem::path datei();
 
 // The registry as stored; an empty Stand when the file is missing or malformed.
 Stand lesen();
+Stand lesen(const std::filesystem::path& pfad);
 // Replaces the file atomically. Throws plattform::DateiFehler.
 void schreiben(const Stand& stand);
 
 // Whether the extension with this id is enabled; reads the file afresh each call.
 // An extension that was never enabled is not.
 bool eingeschaltet(std::string_view kennung);
+
+// The same question for callers that ask on every menu request: the file is read again
+// only when its stamp says it may have changed (plattform::Nachgelesen), so a change is
+// still seen by the very next call.
+class EingeschaltetAbfrage {
+  public:
+    explicit EingeschaltetAbfrage(std::string kennung);
+    bool operator()();
+
+  private:
+    std::string kennung_;
+    plattform::Nachgelesen<Stand> stand_;
+};
 
 // The tool's whole behaviour, for the executable and for tests:
 //   -a PATH                 registers the bundle at PATH

@@ -16,6 +16,8 @@ namespace frischblatt::plattform {
 
 // True when any entry exists at `pfad`; links are followed, so a dangling link counts as absent.
 bool existiert(const std::filesystem::path& pfad) noexcept;
+// True when the name is taken: any directory entry, a link included, dangling or not.
+bool belegt(const std::filesystem::path& pfad) noexcept;
 
 // Creates the folder and its missing parents; an existing folder is success.
 void ordnerAnlegen(const std::filesystem::path& pfad);

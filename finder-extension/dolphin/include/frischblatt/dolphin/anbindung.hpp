@@ -3,10 +3,10 @@
 #include <QIcon>
 #include <QList>
 #include <QMenu>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +15,7 @@
 #include "frischblatt/extension/fb_finder_erweiterung.hpp"
 #include "frischblatt/extension/kontext_steuerung.hpp"
 #include "frischblatt/extension/menue.hpp"
+#include "frischblatt/extension/satzspeicher.hpp"
 
 class KFileItemListProperties;
 class QAction;
@@ -39,8 +40,8 @@ struct Anfrage {
 
 // Maps Dolphin's items onto a request. A right-click on a folder's background arrives as
 // one item, the folder itself: one folder is the folder menu (kind 1) with that folder as
-// the target. Anything else is a selection (kind 0) whose target is the deepest folder
-// that holds every item. Nothing when there are no items or one is not a local file.
+// the target. Anything else is a selection (kind 0), whose target the extension works out
+// from the items. Nothing when there are no items or one is not a local file.
 // Dolphin does not tell a background click from one selected folder apart; both create
 // the new file in that folder, as the extension's rules want.
 std::optional<Anfrage> anfrageAus(const std::vector<Eintrag>& eintraege);
@@ -57,7 +58,7 @@ QIcon symbolFuer(const std::string& name);
 QString titelFuerQt(const std::string& titel);
 
 // The plug-in's working part: the extension with its controller and workspace, and the
-// one menu object that owns every action and submenu it hands to Dolphin.
+// menu objects made for its recent answers.
 class Anbindung {
   public:
     Anbindung();
@@ -65,30 +66,30 @@ class Anbindung {
     Anbindung(const Anbindung&) = delete;
     Anbindung& operator=(const Anbindung&) = delete;
 
-    // The actions for Dolphin's menu, or none. They stay valid until the next call or
-    // the end of this object, whichever comes first. Never throws.
+    // The actions for Dolphin's menu, or none. An unchanged answer gets the same actions
+    // again; they stay valid until eight other answers were made, or the end of this
+    // object. Never throws.
     QList<QAction*> aktionen(const KFileItemListProperties& eigenschaften) noexcept;
 
   private:
-    QList<QAction*> aktionenFuer(const Anfrage& anfrage);
-    QAction* aktionFuer(const MenueEintrag& eintrag, QWidget& eltern, const Kontext& kontext);
-    QMenu& untermenueFuer(QWidget& eltern);
-    void fuellen(QMenu& menue, const Menue& modell, const Kontext& kontext);
-    void ausloesen(Tag tag, const Kontext& kontext) noexcept;
-    void verwerfen();
+    // The Qt objects of one answer. Every action and submenu is a descendant of the
+    // never-shown `halter`, so nothing is parented to Dolphin's window and nothing
+    // outlives the set.
+    struct Satz {
+        std::unique_ptr<QMenu> halter;
+        QList<QAction*> aktionen;
+    };
+
+    Satz satzFuer(const std::shared_ptr<const Antwort>& antwort);
+    QAction* aktionFuer(const std::shared_ptr<const Antwort>& antwort, const MenueEintrag& eintrag,
+                        QWidget& eltern);
+    void ausloesen(const Antwort& antwort, const MenueEintrag& eintrag) noexcept;
     void melden(std::string_view was) noexcept;
 
     KontextSteuerung steuerung_;
     ArbeitsplatzGio arbeitsplatz_;
     FBFinderErweiterung erweiterung_;
-    // Never shown. Every object of an answer is a descendant of it, so nothing is
-    // parented to Dolphin's window and repeated right-clicks leave nothing behind. The
-    // submenus of the top-level entries are made once and reused; every other object of
-    // the last answer is listed in `antwort_` and goes when the next answer is built.
-    QMenu eigentuemer_;
-    std::vector<QMenu*> untermenues_;
-    std::size_t untermenuesBenutzt_ = 0;
-    std::vector<QPointer<QObject>> antwort_;
+    Satzspeicher<Satz> saetze_;
 };
 
 }  // namespace frischblatt::dolphin

@@ -1,14 +1,20 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "frischblatt/extension/anschluesse.hpp"
-#include "frischblatt/extension/menue.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/vorlage.hpp"
+#include "frischblatt/extension/anschluesse.hpp"
+#include "frischblatt/extension/antwort.hpp"
+#include "frischblatt/extension/kontext.hpp"
+#include "frischblatt/extension/menue.hpp"
 
 namespace frischblatt {
 
@@ -21,6 +27,9 @@ inline constexpr MenueArt contextualMenuForSidebar = 2;
 inline constexpr MenueArt toolbarItemMenu = 3;
 }  // namespace Menuearten
 
+class Vorrat;
+struct Angebotsstand;
+
 // The extension's principal object. The host creates one and calls it synchronously on
 // its own thread; it holds no lock and starts nothing.
 class FBFinderErweiterung {
@@ -30,22 +39,40 @@ class FBFinderErweiterung {
         std::vector<Vorlage> eigene;
     };
 
-    // Registers "/" as the one monitored folder. Both ports must outlive the instance.
+    // Registers "/" as the one monitored folder and finds the bundle it is part of. Both
+    // ports must outlive the instance.
     FBFinderErweiterung(Steuerung& steuerung, Arbeitsplatz& arbeitsplatz);
+    ~FBFinderErweiterung();
+    FBFinderErweiterung(const FBFinderErweiterung&) = delete;
+    FBFinderErweiterung& operator=(const FBFinderErweiterung&) = delete;
 
     std::string toolbarItemName() const;
     std::string toolbarItemToolTip() const;
     Bild toolbarItemImage() const;
 
-    // A new menu for every call: the wrapper for kinds 0 and 1, the template menu for
-    // kind 3, nothing otherwise. Serving a request replaces `liste`.
+    // The menu for the controller's current context: the wrapper for kinds 0 and 1,
+    // the template menu for kind 3, nothing otherwise. Serving a request replaces `liste`.
     std::optional<Menue> menu(MenueArt kind);
 
-    // The action of every template-menu entry, given the entry's tag.
+    // The action of a template-menu entry, given the entry's tag, acting on the
+    // controller's current context.
     void anlegen(Tag tag);
 
+    // For hosts that pass the context with every request: the answer for a menu of
+    // `art` shown for `kontext`, or nothing for kinds without a menu. Every request lists
+    // exactly what a fresh read of the settings and both template folders would; while
+    // none of them, the language, the kind and the target folder changed, the same
+    // answer object comes back. Serving a request replaces `liste`.
+    std::shared_ptr<const Antwort> antwort(MenueArt art, const Kontext& kontext);
+
+    // The action of `eintrag`, chosen in a menu shown for `kontext`: the manage entry
+    // brings the app forward; a template entry creates a file from the template whose id
+    // it carries, as that template is on offer now, in the target folder of `kontext`.
+    // A template no longer on offer does nothing.
+    void anlegen(const MenueEintrag& eintrag, const Kontext& kontext);
+
     // The templates of the menu built last, in menu order; a tag is a position here.
-    const std::vector<Vorlage>& liste() const { return liste_; }
+    const std::vector<Vorlage>& liste() const;
 
     // The templates on offer now: settings, the built-in catalogue of the main bundle and
     // the own templates, read afresh, hidden ones left out.
@@ -55,14 +82,25 @@ class FBFinderErweiterung {
     static std::string fehlerZeile(const std::filesystem::path& ordner, std::string_view fehler);
 
   private:
-    static Angebot angebotAus(const std::optional<plattform::Bundle>& bundle);
-    void listeErneuern();
-    std::optional<std::filesystem::path> zielOrdner() const;
+    std::shared_ptr<const Antwort> antwortFuer(MenueArt art, std::optional<std::filesystem::path> ziel,
+                                               const std::shared_ptr<const Angebotsstand>& stand);
+    void anlegenIn(const Vorlage& vorlage, const std::optional<std::filesystem::path>& ziel);
     void verwalten();
 
     Steuerung& steuerung_;
     Arbeitsplatz& arbeitsplatz_;
-    std::vector<Vorlage> liste_;
+    std::unique_ptr<Vorrat> vorrat_;
+    // The offer the last served request showed; `liste` is its list.
+    std::shared_ptr<const Angebotsstand> liste_;
+    // Recent answers, most recent first, with what each was made for.
+    struct Gemerkt {
+        MenueArt art;
+        std::optional<std::filesystem::path> ziel;
+        std::shared_ptr<const Angebotsstand> stand;
+        std::shared_ptr<const Antwort> antwort;
+    };
+    std::vector<Gemerkt> antworten_;
+    std::uint64_t naechsteKennung_ = 1;
 };
 
 }  // namespace frischblatt

@@ -2,27 +2,21 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
 
 #include "frischblatt/extension/anschluesse.hpp"
+#include "frischblatt/extension/antwort.hpp"
+#include "frischblatt/extension/kontext.hpp"
 
 namespace frischblatt {
 
-// What the file manager showed when it asked for a menu: the folder the menu belongs
-// to and the selected items. Hosts that hand this over with each request capture it
-// with the menu and give it back when an entry is chosen.
-struct Kontext {
-    std::optional<std::filesystem::path> ziel;
-    std::vector<std::filesystem::path> auswahl;
-
-    friend bool operator==(const Kontext&, const Kontext&) = default;
-};
-
 // The controller for hosts that pass their context with every call instead of keeping
-// a controller object of their own: GNOME Files, Dolphin. The adapter sets the context
-// for the duration of one call into the extension.
+// a controller object of their own, which is every Linux file manager. It holds no
+// request state: the context travels with each request and with each chosen entry, so
+// targetedURL() and selectedItemURLs() always answer nothing.
 class KontextSteuerung final : public Steuerung {
   public:
     // `eingeschaltet` answers the enabled state; it is asked afresh every time.
@@ -39,25 +33,20 @@ class KontextSteuerung final : public Steuerung {
     // paths in or below a monitored folder.
     bool bedient(const Kontext& kontext) const;
 
-    // Holds `kontext` as the current one until the scope ends.
-    class Sitzung {
-      public:
-        Sitzung(KontextSteuerung& steuerung, Kontext kontext);
-        ~Sitzung();
-        Sitzung(const Sitzung&) = delete;
-        Sitzung& operator=(const Sitzung&) = delete;
-
-      private:
-        KontextSteuerung& steuerung_;
-        std::optional<Kontext> vorher_;
-    };
-
   private:
     bool ueberwacht(const std::filesystem::path& ort) const;
 
     std::function<bool()> eingeschaltet_;
     std::set<std::filesystem::path> ordner_;
-    std::optional<Kontext> kontext_;
 };
+
+class FBFinderErweiterung;
+
+// One menu request as a host that passes its context makes it: nothing unless
+// `steuerung` serves `kontext`, else the extension's answer for a menu of `art`. The
+// home folder is looked up once for all of it.
+std::shared_ptr<const Antwort> beantworten(FBFinderErweiterung& erweiterung,
+                                           const KontextSteuerung& steuerung, unsigned long art,
+                                           const Kontext& kontext);
 
 }  // namespace frischblatt

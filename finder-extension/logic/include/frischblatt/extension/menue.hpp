@@ -29,6 +29,7 @@ struct MenueEintrag {
     Aktion action = Aktion::keine;
     std::string keyEquivalent;
     Tag tag = 0;
+    std::string id;        // the id of the template a create entry stands for; else empty
     std::string iconName;  // an icon-theme name; empty for none
     std::shared_ptr<const Menue> submenu;
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "frischblatt/extension/kontext.hpp"
+#include "frischblatt/extension/menue.hpp"
+
+namespace frischblatt {
+
+// The extension's answer to one menu request, as hosts translate it: the menu, and the
+// context a chosen entry acts on. An answer never changes once made; the extension hands
+// out the same answer again while the menu kind, the target folder and the templates on
+// offer stay the same, so hosts can hand out the same menu objects again too.
+struct Antwort {
+    Menue menue;
+    // The folder a chosen template entry creates its file in (`ziel`, already resolved
+    // from the selection), or none.
+    Kontext kontext;
+    // Unique among the answers of this process; for hosts that need unique item names.
+    std::string kennung;
+};
+
+}  // namespace frischblatt

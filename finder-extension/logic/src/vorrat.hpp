@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frischblatt/core/einstellungen.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/platform/stempel.hpp"
+#include "frischblatt/core/vorlage.hpp"
+
+namespace frischblatt {
+
+// What a menu shows: the templates on offer and the menu's own texts.
+struct Angebotsstand {
+    std::vector<Vorlage> liste;  // the built-in templates, then the own ones; none hidden
+    std::size_t eingebautAnzahl = 0;
+    std::string titel;      // "menu.titel"
+    std::string verwalten;  // "menu.verwalten"
+
+    friend bool operator==(const Angebotsstand&, const Angebotsstand&) = default;
+};
+
+// The settings, the built-in catalogue and the own templates as a fresh read would give
+// them, kept between menu requests. Each request checks its sources with one stat call
+// each (settings file, own-templates folder, built-in folder) and the language
+// environment, and reads again only what changed; see plattform::Nachgelesen for when a
+// stamp is trusted.
+class Vorrat {
+  public:
+    explicit Vorrat(std::optional<plattform::Bundle> bundle);
+
+    // The offer now. The same object comes back while its content is unchanged.
+    std::shared_ptr<const Angebotsstand> aktuell();
+    // The settings as read by the last aktuell().
+    const Einstellungen& einstellungen() const { return *einstellungen_; }
+
+    const std::optional<plattform::Bundle>& bundle() const { return bundle_; }
+
+  private:
+    struct Eingebaut {
+        std::vector<Vorlage> vorlagen;
+        std::string titel;
+        std::string verwalten;
+    };
+
+    std::optional<plattform::Bundle> bundle_;
+    std::string sprache_;
+    plattform::Nachgelesen<Einstellungen> einstellungsDatei_;
+    plattform::Nachgelesen<std::vector<Vorlage>> eigene_;
+    plattform::Nachgelesen<Eingebaut> eingebaut_;
+    const Einstellungen* einstellungen_ = nullptr;
+    std::shared_ptr<const Angebotsstand> stand_;
+};
+
+}  // namespace frischblatt

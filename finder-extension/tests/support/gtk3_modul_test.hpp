@@ -277,6 +277,25 @@ TEST_F(Gtk3ModulTest, AusgeschaltetNichtLokalOderFremdeEingabenZeigenNichts) {
     EXPECT_TRUE(hintergrund(arbeit).empty());
 }
 
+// An unchanged request is answered with the very same items; a changed one with new ones.
+TEST_F(Gtk3ModulTest, UnveraenderteAnfrageGibtDieselbenEintraege) {
+    einschalten("use");
+    const auto erste = hintergrund(arbeit);
+    const auto zweite = hintergrund(arbeit);
+    ASSERT_EQ(erste.size(), 1u);
+    ASSERT_EQ(zweite.size(), 1u);
+    EXPECT_EQ(erste[0].objekt, zweite[0].objekt);
+    EXPECT_EQ(nachLabel(erste[0].untermenue, "Notiz").objekt,
+              nachLabel(zweite[0].untermenue, "Notiz").objekt);
+
+    std::ofstream(Ablage::eigeneVorlagen() / "Neu.txt") << "eigen Neu.txt";
+    const auto dritte = hintergrund(arbeit);
+    ASSERT_EQ(dritte.size(), 1u);
+    EXPECT_NE(dritte[0].objekt, erste[0].objekt);
+    EXPECT_NE(dritte[0].name, erste[0].name);
+    nachLabel(dritte[0].untermenue, "Neu");
+}
+
 // The module keeps the items of its last few answers for reuse; an answer pushed out of
 // that store leaves nothing alive once the host lets go of it.
 TEST_F(Gtk3ModulTest, VerdraengteAntwortenLassenNichtsZurueck) {

@@ -12,11 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "frischblatt/extension/antwort.hpp"
 #include "frischblatt/extension/fb_finder_erweiterung.hpp"
+#include "frischblatt/extension/kontext.hpp"
 #include "frischblatt/extension/kontext_steuerung.hpp"
 #include "frischblatt/extension/menue.hpp"
+#include "frischblatt/extension/satzspeicher.hpp"
 #include "frischblatt/gio/arbeitsplatz_gio.hpp"
-#include "frischblatt/gtk3/uebergang.hpp"
 #include "frischblatt/registry/register.hpp"
 
 // The adapter of the GTK 3 file managers whose extension libraries share one menu
@@ -79,7 +81,7 @@ class Gastgeber {
                 auswahl.push_back(std::move(*pfad));
             }
             return anfragen(Menuearten::contextualMenuForItems,
-                            uebergang::ausAuswahl(std::move(auswahl)));
+                            Kontext::ausAuswahl(std::move(auswahl)));
         } catch (const std::exception& e) {
             protokollieren("file items", e.what());
         } catch (...) {
@@ -214,8 +216,7 @@ class Gastgeber {
             const auto* auftrag = static_cast<const Auftrag*>(daten);
             if (!zustand() || !item || !auftrag)
                 return;
-            uebergang::anlegen(zustand()->erweiterung, zustand()->steuerung, *auftrag->antwort,
-                               *auftrag->eintrag);
+            zustand()->erweiterung.anlegen(*auftrag->eintrag, auftrag->antwort->kontext);
         } catch (const std::exception& e) {
             protokollieren("activate", e.what());
         } catch (...) {
@@ -264,7 +265,7 @@ class Gastgeber {
         auto& z = *zustand();
         if (!z.steuerung.bedient(kontext))
             return nullptr;
-        const auto antwort = uebergang::antwort(z.erweiterung, z.steuerung, art, kontext);
+        const auto antwort = z.erweiterung.antwort(art, kontext);
         if (!antwort)
             return nullptr;
         return z.saetze

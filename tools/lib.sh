@@ -1,17 +1,20 @@
 # Shared by the set-up commands: package lists and the privileged helper.
 # Sourced, not run.
 
-# Packages to build Frischblatt and its GNOME Files and Dolphin modules.
+# Packages to build Frischblatt and its modules for GNOME Files, Dolphin, Nemo, Caja and
+# Thunar. A module whose headers are missing is left out of the build.
 FB_PAKETE_BAU=(
     cmake ninja-build g++ pkg-config gettext
     nlohmann-json3-dev libicu-dev
     libglib2.0-dev libnautilus-extension-dev
     qt6-base-dev libqt6svg6
     extra-cmake-modules libkf5kio-dev
+    libnemo-extension-dev libcaja-extension-dev libthunarx-3-dev
 )
 # Packages the tests need on top: test frameworks, sanitizer and fuzzer runtimes, the
-# user-database wrapper, readers for the built-in office templates, and a display
-# server with GNOME Files and Dolphin for the end-to-end runs.
+# user-database wrapper, readers for the built-in office templates, a display server
+# with all five file managers for the end-to-end runs (and GTK's introspection data for
+# their screenshots, gsettings for Caja's switch), and the package tools.
 FB_PAKETE_TEST=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
@@ -19,7 +22,8 @@ FB_PAKETE_TEST=(
     python3 python3-docx python3-openpyxl python3-lxml zip unzip
     libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
     xvfb dbus dbus-x11 nautilus at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
-    dolphin
+    dolphin nemo caja thunar gir1.2-gtk-3.0 libglib2.0-bin
+    dpkg-dev lintian
 )
 
 fb_als_root() {

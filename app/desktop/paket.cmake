@@ -1,34 +1,120 @@
-# The Debian package: `cmake --build <dir> --target package` (or `cpack` in <dir>) writes
-# frischblatt_<version>_<arch>.deb with everything `cmake --install` puts in place.
+# The Debian packages: `cmake --build <dir> --target package` (or `cpack` in <dir>) writes
+# one .deb per install component, the way Debian ships file-manager extensions:
+#   frischblatt              the app, the core's templates and texts, the registry tool
+#   frischblatt-<host>       one per module built: the module and its link in the host's
+#                            module folder; depends on frischblatt and, as the module's
+#                            shared-library dependencies say, on the host's library.
 #
 # The install runs below a staging DESTDIR with the package's own prefix, so the links
 # that the modules' install rules place outside the prefix (the file managers' module
-# folders) land in the package as well, pointing at the final locations.
+# folders) land in the packages as well, relative to the final locations.
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "frischblatt")
 set(CPACK_PACKAGE_VENDOR "Frischblatt")
 set(CPACK_PACKAGE_CONTACT "Frischblatt developers <frischblatt@users.noreply.invalid>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "New files from templates in the file manager's context menu")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Frischblatt adds a submenu to the context menu of GNOME Files (and Dolphin) that makes a new file from a template in the current folder. The companion app manages built-in and own templates.")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX "/usr")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 
+set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://frischblatt.invalid")
-# The run-time libraries of Debian 12 that the program, the tool and the modules use,
-# and the platform plug-ins without which a Qt program shows no window.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libc6, libstdc++6, libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6dbus6 (>= 6.4), libqt6svg6 (>= 6.4), qt6-qpa-plugins, libglib2.0-0, libicu72, libnautilus-extension4")
-# The Dolphin module needs KDE Frameworks, but only Dolphin loads it, and Dolphin brings
-# them; a GNOME desktop does not get them through this package.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "nautilus, adwaita-icon-theme")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "dolphin")
+# Dependencies on shared libraries come from dpkg-shlibdeps, for each package's own files.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# The module packages of this build: component, host, host program, module file.
+set(_fb_module_pakete
+    "frischblatt-nautilus|GNOME Files|nautilus"
+    "frischblatt-dolphin|Dolphin|dolphin"
+    "frischblatt-nemo|Nemo|nemo"
+    "frischblatt-caja|Caja|caja"
+    "frischblatt-thunar|Thunar|thunar")
+set(CPACK_COMPONENTS_ALL frischblatt)
+set(_fb_gastgeber_liste)
+foreach(_fb_zeile IN LISTS _fb_module_pakete)
+    string(REPLACE "|" ";" _fb_felder "${_fb_zeile}")
+    list(GET _fb_felder 0 _fb_paket)
+    list(GET _fb_felder 1 _fb_gastgeber)
+    list(GET _fb_felder 2 _fb_programm)
+    if(NOT TARGET ${_fb_paket})
+        continue()
+    endif()
+    list(APPEND CPACK_COMPONENTS_ALL ${_fb_paket})
+    list(APPEND _fb_gastgeber_liste "${_fb_gastgeber}")
+    string(TOUPPER "${_fb_paket}" _fb_gross)
+    set(CPACK_DEBIAN_${_fb_gross}_PACKAGE_NAME "${_fb_paket}")
+    set(CPACK_DEBIAN_${_fb_gross}_PACKAGE_DEPENDS "frischblatt (= ${PROJECT_VERSION})")
+    set(CPACK_DEBIAN_${_fb_gross}_PACKAGE_ENHANCES "${_fb_programm}")
+    set(CPACK_DEBIAN_${_fb_gross}_DESCRIPTION
+        "${_fb_gastgeber} module of Frischblatt
+ Adds the Frischblatt submenu to ${_fb_gastgeber}'s context menu: it makes a new
+ file from a template in the folder shown or selected. The templates and the
+ companion app that manages them come with the frischblatt package.")
+endforeach()
+string(REPLACE ";" ", " _fb_gastgeber_text "${_fb_gastgeber_liste}")
+
+set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_NAME "frischblatt")
+# Qt finds its platform plug-ins at run time; without one it shows no window.
+set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_RECOMMENDS "adwaita-icon-theme")
+set(CPACK_DEBIAN_FRISCHBLATT_DESCRIPTION
+    "New files from templates in the file manager's context menu
+ Frischblatt makes a new file from a template in the current folder, under a
+ name that is still free there. The companion app manages the built-in and
+ own templates. The file-manager modules come in packages of their own
+ (${_fb_gastgeber_text}).")
+set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_SUGGESTS "")
+foreach(_fb_paket IN LISTS CPACK_COMPONENTS_ALL)
+    if(NOT _fb_paket STREQUAL "frischblatt")
+        string(APPEND CPACK_DEBIAN_FRISCHBLATT_PACKAGE_SUGGESTS ", ${_fb_paket}")
+    endif()
+endforeach()
+string(REGEX REPLACE "^, " "" CPACK_DEBIAN_FRISCHBLATT_PACKAGE_SUGGESTS
+       "${CPACK_DEBIAN_FRISCHBLATT_PACKAGE_SUGGESTS}")
+
+# What Debian asks of every package: the copyright file and a compressed changelog in its
+# documentation folder, and lintian's overrides where a tag is expected.
+find_program(FRISCHBLATT_GZIP gzip REQUIRED)
+foreach(_fb_paket IN LISTS CPACK_COMPONENTS_ALL)
+    set(_fb_doku "${CMAKE_CURRENT_BINARY_DIR}/paket/${_fb_paket}")
+    set(PAKET "${_fb_paket}")
+    configure_file(debian/changelog.in "${_fb_doku}/changelog" @ONLY)
+    add_custom_command(OUTPUT "${_fb_doku}/changelog.gz"
+        COMMAND ${FRISCHBLATT_GZIP} -9n -f -k "${_fb_doku}/changelog"
+        DEPENDS "${_fb_doku}/changelog" VERBATIM)
+    list(APPEND _fb_paketdateien "${_fb_doku}/changelog.gz")
+    install(FILES debian/copyright "${_fb_doku}/changelog.gz"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/${_fb_paket}" COMPONENT ${_fb_paket})
+    if(EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/debian/${_fb_paket}.lintian-overrides")
+        install(FILES "debian/${_fb_paket}.lintian-overrides"
+            DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides"
+            RENAME "${_fb_paket}" COMPONENT ${_fb_paket})
+    endif()
+endforeach()
+
+# The manual page of the `frischblatt` command.
+configure_file(frischblatt.1 "${CMAKE_CURRENT_BINARY_DIR}/paket/frischblatt.1" @ONLY)
+add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/paket/frischblatt.1.gz"
+    COMMAND ${FRISCHBLATT_GZIP} -9n -f -k "${CMAKE_CURRENT_BINARY_DIR}/paket/frischblatt.1"
+    DEPENDS "${CMAKE_CURRENT_BINARY_DIR}/paket/frischblatt.1" VERBATIM)
+list(APPEND _fb_paketdateien "${CMAKE_CURRENT_BINARY_DIR}/paket/frischblatt.1.gz")
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/paket/frischblatt.1.gz"
+    DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT frischblatt)
+add_custom_target(frischblatt_paketdateien ALL DEPENDS ${_fb_paketdateien})
 
 include(CPack)
+
+# The packages and lintian's verdict on them: `cmake --build <dir> --target lintian`.
+find_program(FRISCHBLATT_LINTIAN lintian)
+if(FRISCHBLATT_LINTIAN)
+    add_custom_target(lintian
+        COMMAND ${CMAKE_CPACK_COMMAND} --config "${CMAKE_BINARY_DIR}/CPackConfig.cmake"
+        COMMAND sh -c "${FRISCHBLATT_LINTIAN} --fail-on error,warning --no-tag-display-limit *.deb"
+        WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+        USES_TERMINAL VERBATIM)
+endif()

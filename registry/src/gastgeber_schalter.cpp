@@ -26,7 +26,8 @@ std::unique_ptr<GSettings, GObjektFreigabe> einstellungen(const Schalter& schalt
     const std::string id(schalter.schema);
     const std::unique_ptr<GSettingsSchema, SchemaFreigabe> schema(
         g_settings_schema_source_lookup(quelle, id.c_str(), TRUE));
-    if (!schema || !g_settings_schema_has_key(schema.get(), std::string(schalter.schluessel).c_str()))
+    if (!schema ||
+        !g_settings_schema_has_key(schema.get(), std::string(schalter.schluessel).c_str()))
         return nullptr;
     return std::unique_ptr<GSettings, GObjektFreigabe>(
         g_settings_new_full(schema.get(), nullptr, nullptr));

@@ -24,7 +24,8 @@ struct Art {
         caja_menu_item_set_submenu(eintrag, menue);
     }
     static GFile* ort(gpointer info) {
-        return CAJA_IS_FILE_INFO(info) ? caja_file_info_get_location(CAJA_FILE_INFO(info)) : nullptr;
+        return CAJA_IS_FILE_INFO(info) ? caja_file_info_get_location(CAJA_FILE_INFO(info))
+                                       : nullptr;
     }
 };
 

@@ -32,8 +32,7 @@ void menueAnbieterInit(CajaMenuProviderIface* schnittstelle) {
 
 }  // namespace
 
-G_DEFINE_DYNAMIC_TYPE_EXTENDED(FrischblattCajaAnbieter, frischblatt_caja_anbieter, G_TYPE_OBJECT,
-                               0,
+G_DEFINE_DYNAMIC_TYPE_EXTENDED(FrischblattCajaAnbieter, frischblatt_caja_anbieter, G_TYPE_OBJECT, 0,
                                G_IMPLEMENT_INTERFACE_DYNAMIC(CAJA_TYPE_MENU_PROVIDER,
                                                              menueAnbieterInit))
 

@@ -24,7 +24,8 @@ struct Art {
         nemo_menu_item_set_submenu(eintrag, menue);
     }
     static GFile* ort(gpointer info) {
-        return NEMO_IS_FILE_INFO(info) ? nemo_file_info_get_location(NEMO_FILE_INFO(info)) : nullptr;
+        return NEMO_IS_FILE_INFO(info) ? nemo_file_info_get_location(NEMO_FILE_INFO(info))
+                                       : nullptr;
     }
 };
 

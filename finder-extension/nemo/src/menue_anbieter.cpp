@@ -42,10 +42,11 @@ void nameUndBeschreibungInit(NemoNameAndDescProviderInterface* schnittstelle) {
 
 }  // namespace
 
-G_DEFINE_DYNAMIC_TYPE_EXTENDED(
-    FrischblattNemoAnbieter, frischblatt_nemo_anbieter, G_TYPE_OBJECT, 0,
-    G_IMPLEMENT_INTERFACE_DYNAMIC(NEMO_TYPE_MENU_PROVIDER, menueAnbieterInit)
-        G_IMPLEMENT_INTERFACE_DYNAMIC(NEMO_TYPE_NAME_AND_DESC_PROVIDER, nameUndBeschreibungInit))
+G_DEFINE_DYNAMIC_TYPE_EXTENDED(FrischblattNemoAnbieter, frischblatt_nemo_anbieter, G_TYPE_OBJECT, 0,
+                               G_IMPLEMENT_INTERFACE_DYNAMIC(NEMO_TYPE_MENU_PROVIDER,
+                                                             menueAnbieterInit)
+                                   G_IMPLEMENT_INTERFACE_DYNAMIC(NEMO_TYPE_NAME_AND_DESC_PROVIDER,
+                                                                 nameUndBeschreibungInit))
 
 static void frischblatt_nemo_anbieter_init(FrischblattNemoAnbieter*) {}
 static void frischblatt_nemo_anbieter_class_init(FrischblattNemoAnbieterClass*) {}

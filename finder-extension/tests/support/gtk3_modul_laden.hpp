@@ -60,32 +60,32 @@ inline GType test_gtk3_modul_typ(const char* pfad, const char* praefix) {
 // A file-info object of the host's type as the host hands them to menu providers, with
 // its location only: TestDateiInfo, made by test_datei_info_neu(ort), which takes `ort`.
 // SCHNITTSTELLE is the interface's GType, STRUKTUR its vtable, INFO its instance type.
-#define FRISCHBLATT_TEST_DATEI_INFO(SCHNITTSTELLE, STRUKTUR, INFO)                          \
-    struct TestDateiInfo {                                                                  \
-        GObject parent;                                                                     \
-        GFile* ort;                                                                         \
-    };                                                                                      \
-    struct TestDateiInfoClass {                                                             \
-        GObjectClass parent;                                                                \
-    };                                                                                      \
-    static void test_datei_info_schnittstelle(STRUKTUR* s) {                                \
-        s->get_location = [](INFO* i) -> GFile* {                                           \
-            return G_FILE(g_object_ref(reinterpret_cast<TestDateiInfo*>(i)->ort));          \
-        };                                                                                  \
-    }                                                                                       \
-    G_DEFINE_TYPE_WITH_CODE(TestDateiInfo, test_datei_info, G_TYPE_OBJECT,                  \
-                            G_IMPLEMENT_INTERFACE(SCHNITTSTELLE,                            \
-                                                  test_datei_info_schnittstelle))           \
-    static void test_datei_info_init(TestDateiInfo*) {}                                     \
-    static void test_datei_info_finalize(GObject* o) {                                      \
-        g_clear_object(&reinterpret_cast<TestDateiInfo*>(o)->ort);                          \
-        G_OBJECT_CLASS(test_datei_info_parent_class)->finalize(o);                          \
-    }                                                                                       \
-    static void test_datei_info_class_init(TestDateiInfoClass* k) {                         \
-        G_OBJECT_CLASS(k)->finalize = test_datei_info_finalize;                             \
-    }                                                                                       \
-    [[maybe_unused]] static GObject* test_datei_info_neu(GFile* ort) {                      \
-        auto* info = static_cast<TestDateiInfo*>(g_object_new(test_datei_info_get_type(), nullptr)); \
-        info->ort = ort;                                                                    \
-        return G_OBJECT(info);                                                              \
+#define FRISCHBLATT_TEST_DATEI_INFO(SCHNITTSTELLE, STRUKTUR, INFO)                               \
+    struct TestDateiInfo {                                                                       \
+        GObject parent;                                                                          \
+        GFile* ort;                                                                              \
+    };                                                                                           \
+    struct TestDateiInfoClass {                                                                  \
+        GObjectClass parent;                                                                     \
+    };                                                                                           \
+    static void test_datei_info_schnittstelle(STRUKTUR* s) {                                     \
+        s->get_location = [](INFO* i) -> GFile* {                                                \
+            return G_FILE(g_object_ref(reinterpret_cast<TestDateiInfo*>(i)->ort));               \
+        };                                                                                       \
+    }                                                                                            \
+    G_DEFINE_TYPE_WITH_CODE(TestDateiInfo, test_datei_info, G_TYPE_OBJECT,                       \
+                            G_IMPLEMENT_INTERFACE(SCHNITTSTELLE, test_datei_info_schnittstelle)) \
+    static void test_datei_info_init(TestDateiInfo*) {}                                          \
+    static void test_datei_info_finalize(GObject* o) {                                           \
+        g_clear_object(&reinterpret_cast<TestDateiInfo*>(o)->ort);                               \
+        G_OBJECT_CLASS(test_datei_info_parent_class)->finalize(o);                               \
+    }                                                                                            \
+    static void test_datei_info_class_init(TestDateiInfoClass* k) {                              \
+        G_OBJECT_CLASS(k)->finalize = test_datei_info_finalize;                                  \
+    }                                                                                            \
+    [[maybe_unused]] static GObject* test_datei_info_neu(GFile* ort) {                           \
+        auto* info =                                                                             \
+            static_cast<TestDateiInfo*>(g_object_new(test_datei_info_get_type(), nullptr));      \
+        info->ort = ort;                                                                         \
+        return G_OBJECT(info);                                                                   \
     }

@@ -68,8 +68,10 @@ std::vector<Item> lesen(GList* items) {
         gchar* label = nullptr;
         GObject* menue = nullptr;
         g_object_get(objekt, "name", &name, "label", &label, "menu", &menue, nullptr);
-        Item item{name ? name : "", label ? label : "",
-                  std::shared_ptr<GObject>(G_OBJECT(g_object_ref(objekt)), GObjektFreigabe{}), {}};
+        Item item{name ? name : "",
+                  label ? label : "",
+                  std::shared_ptr<GObject>(G_OBJECT(g_object_ref(objekt)), GObjektFreigabe{}),
+                  {}};
         g_free(name);
         g_free(label);
         if (menue) {
@@ -96,7 +98,7 @@ const Item& nachLabel(const std::vector<Item>& items, const std::string& label) 
 
 void waehlen(const Item& item) {
     if (item.objekt)
-    g_signal_emit_by_name(item.objekt.get(), "activate");
+        g_signal_emit_by_name(item.objekt.get(), "activate");
 }
 
 test::PrivaterBus* bus = nullptr;
@@ -153,7 +155,8 @@ class Gtk3ModulTest : public ::testing::Test {
         return gelesen;
     }
     static plattform::Bundle appex() {
-        return *plattform::Bundle::oeffnen(fs::path(modulPfad).parent_path().parent_path().parent_path());
+        return *plattform::Bundle::oeffnen(
+            fs::path(modulPfad).parent_path().parent_path().parent_path());
     }
 
     const fs::path arbeit = heim / "Arbeit ä \x01";

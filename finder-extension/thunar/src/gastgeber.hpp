@@ -18,7 +18,9 @@ struct Art {
     }
     static Eintrag* trennerNeu(const char*) { return nullptr; }
     static Menue* menueNeu() { return thunarx_menu_new(); }
-    static void anhaengen(Menue* menue, Eintrag* eintrag) { thunarx_menu_append_item(menue, eintrag); }
+    static void anhaengen(Menue* menue, Eintrag* eintrag) {
+        thunarx_menu_append_item(menue, eintrag);
+    }
     static void untermenueSetzen(Eintrag* eintrag, Menue* menue) {
         thunarx_menu_item_set_menu(eintrag, menue);
     }

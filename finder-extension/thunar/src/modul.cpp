@@ -17,9 +17,8 @@ G_MODULE_EXPORT void thunar_extension_list_types(const GType** types, gint* n_ty
 G_MODULE_EXPORT void thunar_extension_initialize(ThunarxProviderPlugin* plugin) {
     if (!plugin)
         return;
-    if (const gchar* abweichung = thunarx_check_version(THUNARX_MAJOR_VERSION,
-                                                         THUNARX_MINOR_VERSION,
-                                                         THUNARX_MICRO_VERSION)) {
+    if (const gchar* abweichung = thunarx_check_version(
+            THUNARX_MAJOR_VERSION, THUNARX_MINOR_VERSION, THUNARX_MICRO_VERSION)) {
         g_warning("Frischblatt: Thunar's extension library does not fit: %s", abweichung);
         return;
     }

@@ -121,7 +121,8 @@ class Gastgeber {
 
         GList* fuerGastgeber() const {
             return g_list_copy_deep(
-                eintraege_, [](gconstpointer p, gpointer) { return g_object_ref(const_cast<gpointer>(p)); },
+                eintraege_,
+                [](gconstpointer p, gpointer) { return g_object_ref(const_cast<gpointer>(p)); },
                 nullptr);
         }
 
@@ -164,8 +165,8 @@ class Gastgeber {
     static void protokollieren(const char* wo, const char* was) noexcept {
         try {
             if (zustand()) {
-                zustand()->arbeitsplatz.log(std::string("Frischblatt (") + Art::name() + "): " +
-                                            wo + ": " + was);
+                zustand()->arbeitsplatz.log(std::string("Frischblatt (") + Art::name() +
+                                            "): " + wo + ": " + was);
             }
         } catch (...) {
         }
@@ -227,11 +228,11 @@ class Gastgeber {
     static void auftragFreigeben(gpointer daten, GClosure*) { delete static_cast<Auftrag*>(daten); }
 
     // Items for `menue`, named "Frischblatt::<answer>::<n>" in the order they are made.
-    static GList* items(const frischblatt::Menue& menue, const std::shared_ptr<const Antwort>& antwort,
-                        unsigned& nummer);
+    static GList* items(const frischblatt::Menue& menue,
+                        const std::shared_ptr<const Antwort>& antwort, unsigned& nummer);
 
     static Item* item(const MenueEintrag& eintrag, const std::shared_ptr<const Antwort>& antwort,
-                         unsigned& nummer) {
+                      unsigned& nummer) {
         const auto name = "Frischblatt::" + antwort->kennung + "::" + std::to_string(nummer++);
         if (eintrag.isSeparatorItem())
             return Art::trennerNeu(name.c_str());

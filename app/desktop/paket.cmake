@@ -14,6 +14,10 @@ set(CPACK_PACKAGE_NAME "frischblatt")
 set(CPACK_PACKAGE_VENDOR "Frischblatt")
 set(CPACK_PACKAGE_CONTACT "Frischblatt developers <frischblatt@users.noreply.invalid>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+# Each package's description begins with its own synopsis line. CPack would put one
+# summary for all in front of every description, except when the summary is its own
+# default, which it leaves out.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${CMAKE_PROJECT_NAME} built using CMake")
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX "/usr")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
@@ -52,9 +56,9 @@ foreach(_fb_zeile IN LISTS _fb_module_pakete)
     set(CPACK_DEBIAN_${_fb_gross}_PACKAGE_ENHANCES "${_fb_programm}")
     set(CPACK_DEBIAN_${_fb_gross}_DESCRIPTION
         "${_fb_gastgeber} module of Frischblatt
- Adds the Frischblatt submenu to ${_fb_gastgeber}'s context menu: it makes a new
- file from a template in the folder shown or selected. The templates and the
- companion app that manages them come with the frischblatt package.")
+Adds the Frischblatt submenu to ${_fb_gastgeber}'s context menu: it makes a new
+file from a template in the folder shown or selected. The templates and the
+companion app that manages them come with the frischblatt package.")
 endforeach()
 string(REPLACE ";" ", " _fb_gastgeber_text "${_fb_gastgeber_liste}")
 
@@ -64,10 +68,10 @@ set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_RECOMMENDS "adwaita-icon-theme")
 set(CPACK_DEBIAN_FRISCHBLATT_DESCRIPTION
     "New files from templates in the file manager's context menu
- Frischblatt makes a new file from a template in the current folder, under a
- name that is still free there. The companion app manages the built-in and
- own templates. The file-manager modules come in packages of their own
- (${_fb_gastgeber_text}).")
+Frischblatt makes a new file from a template in the current folder, under a
+name that is still free there. The companion app manages the built-in and
+own templates. The file-manager modules come in packages of their own
+(${_fb_gastgeber_text}).")
 set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_SUGGESTS "")
 foreach(_fb_paket IN LISTS CPACK_COMPONENTS_ALL)
     if(NOT _fb_paket STREQUAL "frischblatt")
@@ -114,7 +118,7 @@ find_program(FRISCHBLATT_LINTIAN lintian)
 if(FRISCHBLATT_LINTIAN)
     add_custom_target(lintian
         COMMAND ${CMAKE_CPACK_COMMAND} --config "${CMAKE_BINARY_DIR}/CPackConfig.cmake"
-        COMMAND sh -c "${FRISCHBLATT_LINTIAN} --fail-on error,warning --no-tag-display-limit *.deb"
+        COMMAND sh -c "${FRISCHBLATT_LINTIAN} --fail-on error,warning --tag-display-limit 0 *.deb"
         WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
         USES_TERMINAL VERBATIM)
 endif()

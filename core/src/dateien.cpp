@@ -20,10 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kKopieren = "Could not copy";
-constexpr std::string_view kAnlegen = "Could not create";
-constexpr std::string_view kOrdnerAnlegen = "Could not create the folder";
-constexpr std::string_view kSchreiben = "Could not write";
+constexpr std::string_view kKopieren = "fehler.kopieren";
+constexpr std::string_view kAnlegen = "fehler.anlegen";
+constexpr std::string_view kOrdnerAnlegen = "fehler.ordner";
+constexpr std::string_view kSchreiben = "fehler.schreiben";
 
 [[noreturn]] void werfen(std::string_view was, const fs::path& pfad, int nummer = errno) {
     throw DateiFehler::aus(nummer, was, pfad);

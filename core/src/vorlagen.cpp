@@ -154,7 +154,7 @@ fs::path anlegen(const Vorlage& vorlage, const fs::path& ordner) {
     const std::string endung = vorlage.endung();
     // A translated base name with a slash must not lead the new file into another folder.
     if (!istEinName(kandidat(basis, endung, 1))) {
-        throw plattform::DateiFehler::aus(EINVAL, "Could not create",
+        throw plattform::DateiFehler::aus(EINVAL, "fehler.anlegen",
                                           ordner / kandidat(basis, endung, 1));
     }
     fs::path ziel = freierName(basis, endung, ordner);

@@ -47,10 +47,11 @@ TEST(GueltigesUtf8, ErsetztJedeUngueltigeFolge) {
     }
 }
 
+// Outside any bundle there is no string table: the key still names the operation.
 TEST(DateiFehler, NenntVorgangPfadUndGrund) {
-    const auto fehler = DateiFehler::aus(ENOENT, "Could not copy", "/tmp/a\xFF.txt");
+    const auto fehler = DateiFehler::aus(ENOENT, "fehler.kopieren", "/tmp/a\xFF.txt");
     const std::string erwartet =
-        std::string("Could not copy \u201E/tmp/a\uFFFD.txt\u201C: ") + std::strerror(ENOENT);
+        std::string("fehler.kopieren \u201C/tmp/a\uFFFD.txt\u201D: ") + std::strerror(ENOENT);
     EXPECT_EQ(fehler.what(), erwartet);
     EXPECT_EQ(fehler.code(), std::errc::no_such_file_or_directory);
     const DateiFehler kopie = fehler;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <set>
 #include <thread>
@@ -129,6 +131,27 @@ TEST_F(Texte, OhneHauptbundleDerSchluessel) {
     plattform::hauptBundleFestlegen(std::nullopt);
     EXPECT_FALSE(Bundle::haupt()) << "the test program lies in no bundle";
     EXPECT_EQ(L("name.unbenannt"), "name.unbenannt");
+}
+
+// Error texts read in one language: the operation with the language's own quotes around
+// the path, and the reason, from the program's table; the C library's words only for
+// causes the table does not know.
+TEST_F(Texte, FehlertexteInEinerSprache) {
+    test::bundleBauen(arbeit() / "Test.app", {});
+    plattform::hauptBundleFestlegen(arbeit() / "Test.app");
+    const fs::path pfad = "/tmp/Brief.txt";
+    {
+        const Sprachumgebung umgebung(kDeutsch);
+        EXPECT_STREQ(plattform::DateiFehler::aus(ENOENT, "fehler.kopieren", pfad).what(),
+                     "\u201E/tmp/Brief.txt\u201C konnte nicht kopiert werden: "
+                     "Datei oder Ordner nicht gefunden");
+    }
+    {
+        const Sprachumgebung umgebung(kEnglisch);
+        EXPECT_STREQ(plattform::DateiFehler::aus(ENOENT, "fehler.kopieren", pfad).what(),
+                     "Could not copy \u201C/tmp/Brief.txt\u201D: No such file or folder");
+        EXPECT_EQ(plattform::grund(EXDEV), std::strerror(EXDEV));
+    }
 }
 
 struct TextFall {

@@ -9,12 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "frischblatt/core/ablage.hpp"
-#include "frischblatt/registry/kservicemenu.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/platform/json.hpp"
 #include "frischblatt/core/platform/sprache.hpp"
 #include "frischblatt/core/vorlagen.hpp"
+#include "frischblatt/registry/kservicemenu.hpp"
 
 namespace frischblatt::Register {
 
@@ -83,7 +83,7 @@ void beiseiteLegen(const fs::path& pfad) {
     std::error_code fehler;
     fs::rename(pfad, ziel, fehler);
     if (fehler) {
-        throw plattform::DateiFehler::aus(fehler.value(), "Cannot move aside", pfad);
+        throw plattform::DateiFehler::aus(fehler.value(), "fehler.beiseite", pfad);
     }
 }
 

@@ -63,7 +63,8 @@ std::shared_ptr<const Angebotsstand> Vorrat::aktuell() {
         return Einstellungen::laden(Ablage::einstellungsDatei(zuhause));
     });
     const fs::path eigenerOrdner = Ablage::eigeneVorlagen(zuhause);
-    const auto& eigene = eigene_.holen(eigenerOrdner, [&] { return Vorlagen::eigene(eigenerOrdner); });
+    const auto& eigene =
+        eigene_.holen(eigenerOrdner, [&] { return Vorlagen::eigene(eigenerOrdner); });
     const fs::path eingebauterOrdner = bundle_ ? bundle_->resourcenOrt() / "Vorlagen" : fs::path();
     const auto& eingebaut = eingebaut_.holen(eingebauterOrdner, [&] {
         Eingebaut e;

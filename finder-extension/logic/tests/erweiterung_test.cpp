@@ -10,10 +10,11 @@
 #include "attrappen.hpp"
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/einstellungen.hpp"
-#include "frischblatt/extension/fb_finder_erweiterung.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/text.hpp"
+#include "frischblatt/extension/fb_finder_erweiterung.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;
@@ -312,12 +313,19 @@ TEST_F(ErweiterungTest, FehlschlagGibtLogzeileUndDannPiep) {
         arbeitsplatz.journal.clear();
         steuerung.ziel = fall.ziel;
         erweiterung.anlegen(fall.tag);
-        ASSERT_EQ(arbeitsplatz.journal.size(), 2u) << fall.name;
+        ASSERT_EQ(arbeitsplatz.journal.size(), 3u) << fall.name;
         const auto anfang =
             "log Frischblatt: Anlegen fehlgeschlagen in " + fall.ziel.string() + ": ";
         EXPECT_EQ(arbeitsplatz.journal[0].substr(0, anfang.size()), anfang) << fall.name;
         EXPECT_GT(arbeitsplatz.journal[0].size(), anfang.size()) << "carries the error text";
         EXPECT_EQ(arbeitsplatz.journal[1], "piep") << fall.name;
+        // Then the notification: the folder in the title, the same error text below it.
+        const auto fehlertext = arbeitsplatz.journal[0].substr(anfang.size());
+        EXPECT_EQ(arbeitsplatz.journal[2],
+                  "meldung " +
+                      formatiere(L("menu.fehler"), plattform::gueltigesUtf8(fall.ziel.native())) +
+                      " | " + fehlertext)
+            << fall.name;
     }
     EXPECT_TRUE(plattform::auflisten(arbeit / "ok")->empty());
     if (geteuid() != 0) {

@@ -339,6 +339,18 @@ bool belegt(const fs::path& pfad) noexcept {
     return ::lstat(pfad.c_str(), &st) == 0;
 }
 
+fs::path freierOrt(const fs::path& ordner, const std::function<std::string(unsigned long)>& name) {
+    const fs::path basis = ordner / "";
+    for (unsigned long nummer = 1;; ++nummer) {
+        fs::path ort = basis;
+        ort += name(nummer);
+        // A dangling link takes its name too: a new entry is created exclusively and
+        // could never be made there.
+        if (!belegt(ort))
+            return ort;
+    }
+}
+
 void ordnerAnlegen(const fs::path& pfad) {
     struct stat st {};
     if (::stat(pfad.c_str(), &st) == 0) {

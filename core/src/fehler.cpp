@@ -65,7 +65,6 @@ std::string gueltigesUtf8(std::string_view bytes) {
 
 void gueltigesUtf8Anhaengen(std::string& ergebnis, std::string_view bytes) {
     ergebnis.reserve(ergebnis.size() + bytes.size());
-    // Most names are plain ASCII, which is valid as it stands.
     const auto ascii = std::find_if(bytes.begin(), bytes.end(),
                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     ergebnis.append(bytes.begin(), ascii);

@@ -222,7 +222,8 @@ void untermenueFuellen(NautilusMenuItem* oben, const std::shared_ptr<const Antwo
 NautilusMenuItem* item(const std::shared_ptr<const Antwort>& antwort, const MenueEintrag& eintrag) {
     const auto name = itemName(*antwort, eintrag);
     NautilusMenuItem* ergebnis =
-        nautilus_menu_item_new(name.c_str(), eintrag.title.c_str(), eintrag.title.c_str(),
+        // No tip: GNOME Files shows none in its menus, and it would copy the title again.
+        nautilus_menu_item_new(name.c_str(), eintrag.title.c_str(), nullptr,
                                eintrag.iconName.empty() ? nullptr : eintrag.iconName.c_str());
     if (eintrag.submenu)
         untermenueFuellen(ergebnis, antwort, *eintrag.submenu);

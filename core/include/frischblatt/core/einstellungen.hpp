@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "frischblatt/core/vorlage.hpp"
+
 namespace frischblatt {
 
 // The user's settings, stored as einstellungen.json in Ablage::ordner().
@@ -22,6 +24,18 @@ struct Einstellungen {
     // Replaces the file atomically, creating Ablage::ordner() first.
     // Throws plattform::DateiFehler; the previous file then stays intact.
     void speichern() const;
+
+    // The hidden list compares ids under Unicode canonical equivalence: an id written
+    // precomposed and the same id written decomposed are one id.
+    bool verbirgt(std::string_view id) const;
+    // Appends `id` unless an equivalent id is hidden already.
+    void verbergen(std::string_view id);
+    // Removes every entry equivalent to `id`.
+    void zeigen(std::string_view id);
+    // `vorlagen` without the hidden ones, in their order.
+    std::vector<Vorlage> ohneVerborgene(std::vector<Vorlage> vorlagen) const;
+    // Equal as the user sees them: the same flag and, entry by entry, equivalent ids.
+    bool gleichwertig(const Einstellungen& andere) const;
 
     friend bool operator==(const Einstellungen&, const Einstellungen&) = default;
 };

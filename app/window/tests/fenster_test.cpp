@@ -14,15 +14,15 @@
 #include <chrono>
 #include <thread>
 
-#include "frischblatt/core/ablage.hpp"
-#include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/app/gruppe.hpp"
+#include "frischblatt/app/kennung.hpp"
 #include "frischblatt/app/sammler.hpp"
 #include "frischblatt/app/schalter.hpp"
 #include "frischblatt/app/stil.hpp"
 #include "frischblatt/app/verwaltung.hpp"
 #include "frischblatt/app/vorlagen_zeile.hpp"
-#include "frischblatt/app/kennung.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/registry/register.hpp"
 #include "testhilfe.hpp"
@@ -519,8 +519,8 @@ TEST_F(VerwaltungTest, ListetGefundeneDateimanagerMitModulstand) {
     programm("fm-eins");
     const fs::path modul = schreiben(programme / "modul-eins.so", "x");
     std::vector<Dateimanager> liste{
-        {"app.verwaltung.nautilus", QStringLiteral("fm-eins"), modul, QStringLiteral("fm-eins -q")},
-        {"app.verwaltung.dolphin", QStringLiteral("fm-nicht-da"), modul, QStringLiteral("x")},
+        {"app.verwaltung.nautilus", "fm-eins", modul, "fm-eins -q"},
+        {"app.verwaltung.dolphin", "fm-nicht-da", modul, "x"},
     };
     bool an = false;
     std::vector<bool> gesetzt;
@@ -553,8 +553,7 @@ TEST_F(VerwaltungTest, ListetGefundeneDateimanagerMitModulstand) {
 
 TEST_F(VerwaltungTest, KeinDateimanagerGefunden) {
     Verwaltung v([] { return true; }, [](bool) {},
-                 {{"app.verwaltung.nautilus", QStringLiteral("fm-gibt-es-nicht"), "/nirgends",
-                   QStringLiteral("x")}});
+                 {{"app.verwaltung.nautilus", "fm-gibt-es-nicht", "/nirgends", "x"}});
     EXPECT_NE(kind<QLabel>(&v, "keiner"), nullptr);
     EXPECT_TRUE(v.schalter()->isChecked());
 }
@@ -564,12 +563,11 @@ TEST_F(VerwaltungTest, LaufenderDateimanagerAelterAlsDasModulBrauchtEinenNeustar
     QProcess prozess;
     prozess.start(QString::fromStdString(fm.string()), {QStringLiteral("30")});
     ASSERT_TRUE(prozess.waitForStarted());
-    ASSERT_TRUE(warten([] { return laeuftSeit(QStringLiteral("fb-test-fm")).has_value(); }));
+    ASSERT_TRUE(warten([] { return laeuftSeit("fb-test-fm").has_value(); }));
     // Process start times have a resolution of one clock tick; install clearly later.
     QTest::qWait(1100);
     const fs::path modul = schreiben(programme / "modul.so", "x");
-    const Dateimanager dm{"app.verwaltung.nautilus", QStringLiteral("fb-test-fm"), modul,
-                          QStringLiteral("fb-test-fm -q")};
+    const Dateimanager dm{"app.verwaltung.nautilus", "fb-test-fm", modul, "fb-test-fm -q"};
     const Befund b = untersuchen(dm);
     EXPECT_TRUE(b.vorhanden);
     EXPECT_TRUE(b.installiert);

@@ -71,10 +71,19 @@ class Modell : public QObject {
     // Touches fehler only when writing back fails.
     void neuLaden();
 
+    // When the reload after einschalten() runs.
+    enum class Neuladen {
+        sofort,
+        // One second later: the window's enable button, whose tool run may take effect late.
+        nachEinerSekunde,
+    };
+    // Switches the extension on or off through the registry tool, then reloads.
+    void einschalten(bool an, Neuladen wann);
+
     // Template management. None of them throws; failures set fehler.
     Sichtbarkeit sichtbar(const Vorlage& vorlage);
-    // Copies each file or folder, in order, to the first free name in the own-templates
-    // folder; the first failure stops the rest. Always reloads, also for an empty list.
+    // Adds the files and folders as own templates (Vorlagen::hinzufuegen); the first
+    // failure stops the rest. Always reloads, also for an empty list.
     void hinzufuegen(const std::vector<std::filesystem::path>& quellen);
     // Moves the template's file to the user's trash, drops its id from the hidden list
     // (also when the trash failed) and reloads.

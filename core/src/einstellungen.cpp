@@ -85,17 +85,21 @@ std::string einstellungenKodieren(const Einstellungen& e) {
     return plattform::jsonSchreiben(wert);
 }
 
-Einstellungen Einstellungen::laden() {
+std::optional<Einstellungen> Einstellungen::lesen() noexcept {
     try {
         const auto bytes = plattform::lesen(Ablage::einstellungsDatei(), kHoechstGroesse);
         if (!bytes) {
-            return {};
+            return std::nullopt;
         }
-        return einstellungenDekodieren(*bytes).value_or(Einstellungen{});
+        return einstellungenDekodieren(*bytes);
     } catch (...) {
-        // Out of memory and the like: loading never fails.
-        return {};
+        // Out of memory and the like: reading never fails.
+        return std::nullopt;
     }
+}
+
+Einstellungen Einstellungen::laden() {
+    return lesen().value_or(Einstellungen{});
 }
 
 bool Einstellungen::verbirgt(std::string_view id) const {

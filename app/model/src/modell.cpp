@@ -16,6 +16,7 @@
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "frischblatt/registry/register.hpp"
+#include "meldung.hpp"
 #include "papierkorb.hpp"
 
 namespace fs = std::filesystem;
@@ -34,6 +35,17 @@ bool eintragVorhanden(const fs::path& pfad) {
     // gives the type "none".
     std::error_code fehler;
     return fs::symlink_status(pfad, fehler).type() != fs::file_type::not_found;
+}
+
+// A location as the user reads it in a message; bytes that are not UTF-8 are replaced.
+std::string pfadText(const fs::path& pfad) {
+    return plattform::gueltigesUtf8(pfad.native());
+}
+
+// The last component of a location, also of a folder given with a trailing "/".
+std::string nameText(const fs::path& pfad) {
+    const fs::path ohneSchraegstrich = pfad.has_filename() ? pfad : pfad.parent_path();
+    return plattform::gueltigesUtf8(ohneSchraegstrich.filename().native());
 }
 
 }  // namespace
@@ -89,12 +101,14 @@ void Modell::einstZuweisen(Einstellungen neu, Speichern speichern) {
     try {
         einst_.speichern();
     } catch (const std::exception& e) {
-        fehlerSetzen(e.what());
+        fehlerMelden(L("app.fehler.speichern"), {grund(e)});
     }
 }
 
-void Modell::fehlerSetzen(std::string_view beschreibung) {
-    std::string text = formatiere(L("app.fehler"), beschreibung);
+void Modell::fehlerMelden(std::string_view format, std::initializer_list<std::string_view> werte) {
+    // The description comes from the app's tables alone, so the prefix never meets one
+    // that a library put in front of its own message.
+    std::string text = formatiere(L("app.fehler"), formatiere(format, werte));
     Q_EMIT objectWillChange();
     fehler_ = std::move(text);
 }
@@ -116,11 +130,7 @@ void Modell::neuLaden() {
     // the user changes a setting: the values in memory become the defaults, but the
     // reload does not replace a file that someone may still want to repair.
     const fs::path datei = Ablage::einstellungsDatei();
-    const std::optional<std::string> bytes = plattform::lesen(datei);
-    std::optional<Einstellungen> gelesen;
-    if (bytes) {
-        gelesen = einstellungenDekodieren(*bytes);
-    }
+    std::optional<Einstellungen> gelesen = Einstellungen::lesen();
     if (gelesen) {
         einstZuweisen(std::move(*gelesen), Speichern::wennGeaendert);
     } else {
@@ -150,15 +160,23 @@ Sichtbarkeit Modell::sichtbar(const Vorlage& vorlage) {
 void Modell::hinzufuegen(const std::vector<fs::path>& quellen) {
     try {
         Vorlagen::hinzufuegen(quellen);
+    } catch (const Vorlagen::NichtHinzugefuegt& e) {
+        if (e.quelle().empty()) {
+            fehlerMelden(L("app.fehler.ordner"), {pfadText(Ablage::eigeneVorlagen()), grund(e)});
+        } else {
+            fehlerMelden(L("app.fehler.hinzufuegen"), {nameText(e.quelle()), grund(e)});
+        }
     } catch (const std::exception& e) {
-        fehlerSetzen(e.what());
+        fehlerMelden(L("app.fehler.unerwartet"), {grund(e)});
     }
     neuLaden();
 }
 
 void Modell::entfernen(const Vorlage& vorlage) {
-    if (const auto meldung = inDenPapierkorb(vorlage.quelle)) {
-        fehlerSetzen(*meldung);
+    if (const auto fehler = inDenPapierkorb(vorlage.quelle)) {
+        fehlerMelden(L("app.fehler.papierkorb"),
+                     {vorlage.name,
+                      fehler->fehlernummer != 0 ? grund(fehler->fehlernummer) : fehler->meldung});
     }
 
     Einstellungen neu = einst_;

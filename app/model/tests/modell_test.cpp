@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "frischblatt/core/ablage.hpp"
 #include "frischblatt/app/kennung.hpp"
+#include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/registry/register.hpp"
@@ -174,6 +174,19 @@ TEST_F(ModellTest, NichtDekodierbareDateiBleibtBisZurNaechstenAenderung) {
     EXPECT_EQ(lies(datei), einstellungenKodieren(Einstellungen({}, true)));
 }
 
+TEST_F(ModellTest, NeuLadenLiestDieEinstellungenMitDerselbenGrenzeWieLaden) {
+    auto m = modell();
+    const fs::path datei = Ablage::einstellungsDatei();
+    // Valid JSON behind 16 MiB of blanks: too large to be a settings file of ours.
+    const std::string riesig = std::string(16 * 1024 * 1024, ' ') +
+                               R"({"ausgeblendet":["eingebaut:text"],"oeffnen":true})";
+    schreibe(datei, riesig);
+    m->neuLaden();
+    EXPECT_EQ(m->einst(), Einstellungen{});
+    EXPECT_EQ(m->einst(), Einstellungen::laden());
+    EXPECT_EQ(fs::file_size(datei), riesig.size());
+}
+
 TEST_F(ModellTest, GesperrterEinstellungsordnerSetztFehlerUndBehaeltDenWert) {
     // A file where the folder belongs: creating the folder fails, also for root.
     const fs::path sperre = Ablage::ordner();
@@ -267,8 +280,10 @@ TEST_F(ModellTest, HinzufuegenHaeltBeimErstenFehlerAn) {
     EXPECT_EQ(lies(ordner / "a.txt"), "A");
     EXPECT_FALSE(fs::exists(ordner / "fehlt.txt"));
     EXPECT_FALSE(fs::exists(ordner / "c.txt"));
-    ASSERT_TRUE(m->fehler());
-    EXPECT_EQ(m->fehler()->rfind(fehlerPraefix(), 0), 0U) << *m->fehler();
+    // Worded by the app's table alone: no library message, no second prefix.
+    EXPECT_EQ(m->fehler(),
+              "Fehler: Hinzuf\xC3\xBCgen \xE2\x80\x9E"
+              "fehlt.txt\xE2\x80\x9C: fehlt");
     EXPECT_EQ(ids(m->eigene()), std::vector<std::string>{"eigen:a.txt"});
     EXPECT_EQ(signale_, 5);  // the error, then the reload
     EXPECT_TRUE(fs::exists(a));
@@ -359,8 +374,8 @@ TEST_F(ModellTest, EntfernenEinerVerschwundenenDatei) {
     fs::remove(weg.quelle);
 
     m->entfernen(weg);
-    ASSERT_TRUE(m->fehler());
-    EXPECT_EQ(m->fehler()->rfind(fehlerPraefix(), 0), 0U) << *m->fehler();
+    // GIO's own message begins with "Error trashing file"; the app words the failure itself.
+    EXPECT_EQ(m->fehler(), "Fehler: Papierkorb \xE2\x80\x9Eweg\xE2\x80\x9C: fehlt");
     EXPECT_TRUE(m->einst().ausgeblendet.empty());
     EXPECT_TRUE(m->eigene().empty());
 

@@ -54,6 +54,7 @@ StatusAbschnitt::StatusAbschnitt(Modell& modell, QWidget* parent) : Abschnitt(pa
     titel_ = new QLabel(info);
     titel_->setObjectName(QStringLiteral("titel"));
     titel_->setTextFormat(Qt::PlainText);
+    titel_->setWordWrap(true);
     titel_->setFont(stil::titelSchrift(font()));
     texte->addWidget(titel_);
     auto* statuszeile = reihe(6);
@@ -63,11 +64,11 @@ StatusAbschnitt::StatusAbschnitt(Modell& modell, QWidget* parent) : Abschnitt(pa
     statusText_ = new QLabel(info);
     statusText_->setObjectName(QStringLiteral("statusText"));
     statusText_->setTextFormat(Qt::PlainText);
-    statuszeile->addWidget(statusText_, 0, Qt::AlignVCenter);
-    statuszeile->addStretch(1);
+    statusText_->setWordWrap(true);
+    statuszeile->addWidget(statusText_, 1, Qt::AlignVCenter);
     texte->addLayout(statuszeile);
-    kopfzeile->addLayout(texte);
-    kopfzeile->addStretch(1);
+    // The texts take the row's width, so that the status wraps only where the row ends.
+    kopfzeile->addLayout(texte, 1);
 
     auto* knopfReihe = new QWidget(this);
     auto* knopfLayout = reihe(8);
@@ -190,27 +191,30 @@ EigeneAbschnitt::EigeneAbschnitt(Modell& modell, QWidget* parent)
     leerReihe->addWidget(leerSymbol_, 0, Qt::AlignVCenter);
     leerText_ = new QLabel(eigene);
     leerText_->setTextFormat(Qt::PlainText);
+    leerText_->setWordWrap(true);
     leerReihe->addWidget(leerText_, 0, Qt::AlignVCenter);
     leerReihe->addStretch(1);
     leer_ = zeilenWidget(leerReihe, eigene);
     leer_->setObjectName(QStringLiteral("leer"));
     eigene->zeilen()->addWidget(leer_);
 
-    auto* knoepfe = reihe(6);
+    // The add button on the leading edge, the folder link on the trailing one; with a large
+    // font or long texts the link moves below.
+    auto* links = reihe(0);
     hinzufuegenKnopf_ = new QPushButton(eigene);
     hinzufuegenKnopf_->setObjectName(QStringLiteral("hinzufuegen"));
     hinzufuegenKnopf_->setAutoDefault(false);
     connect(hinzufuegenKnopf_, &QPushButton::clicked, this, [this] { m.waehlen(); });
-    knoepfe->addWidget(hinzufuegenKnopf_);
-    knoepfe->addStretch(1);
+    links->addWidget(hinzufuegenKnopf_);
+    links->addStretch(1);
     ordnerKnopf_ = new QPushButton(eigene);
     ordnerKnopf_->setObjectName(QStringLiteral("ordner"));
     ordnerKnopf_->setFlat(true);
     ordnerKnopf_->setAutoDefault(false);
     ordnerKnopf_->setCursor(Qt::PointingHandCursor);
     connect(ordnerKnopf_, &QPushButton::clicked, this, [this] { m.ordnerZeigen(); });
-    knoepfe->addWidget(ordnerKnopf_);
-    eigene->zeilen()->addWidget(zeilenWidget(knoepfe, eigene));
+    eigene->zeilen()->addWidget(
+        new Umbruchzeile(zeilenWidget(links, eigene), ordnerKnopf_, 6, eigene));
 }
 
 void EigeneAbschnitt::aktualisieren() {

@@ -142,10 +142,10 @@ void Hauptansicht::verwaltungZeigen() {
 
 namespace {
 
-// Drag enter, move and drop all answer the same way: only local files, and always as a
-// copy, so the dragged originals stay where they are.
-bool alsKopieAnnehmen(QDropEvent* ereignis) {
-    if (!traegtDateien(ereignis->mimeData())) {
+// Drag enter and move are judged by the formats alone: any drag that offers a URI list is
+// taken, always as a copy, so the dragged originals stay where they are.
+bool alsKopieAnbieten(QDropEvent* ereignis) {
+    if (!bietetDateien(ereignis->mimeData())) {
         ereignis->ignore();
         return false;
     }
@@ -157,22 +157,30 @@ bool alsKopieAnnehmen(QDropEvent* ereignis) {
 }  // namespace
 
 void Hauptansicht::dragEnterEvent(QDragEnterEvent* ereignis) {
-    alsKopieAnnehmen(ereignis);
+    alsKopieAnbieten(ereignis);
 }
 
 void Hauptansicht::dragMoveEvent(QDragMoveEvent* ereignis) {
-    alsKopieAnnehmen(ereignis);
+    alsKopieAnbieten(ereignis);
 }
 
 void Hauptansicht::dropEvent(QDropEvent* ereignis) {
-    if (!alsKopieAnnehmen(ereignis)) {
+    if (!bietetDateien(ereignis->mimeData())) {
+        ereignis->ignore();
         return;
     }
-    annehmen(ereignis->mimeData()->data(QString::fromLatin1(kUriListe)), this,
-             [this](std::vector<std::filesystem::path> dateien) {
-                 emit abgegeben(dateien);
-                 m.hinzufuegen(dateien);
-             });
+    // The one read of the list; a list without a local file is refused here.
+    QByteArray liste = ereignis->mimeData()->data(QString::fromLatin1(kUriListe));
+    if (!traegtDateien(liste)) {
+        ereignis->ignore();
+        return;
+    }
+    ereignis->setDropAction(Qt::CopyAction);
+    ereignis->accept();
+    annehmen(liste, this, [this](std::vector<std::filesystem::path> dateien) {
+        emit abgegeben(dateien);
+        m.hinzufuegen(dateien);
+    });
 }
 
 }  // namespace frischblatt::fenster

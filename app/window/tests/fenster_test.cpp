@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -167,6 +168,39 @@ TEST_F(Fenster, FehlerabschnittNurMitFehler) {
     EXPECT_EQ(text->palette().color(QPalette::WindowText), stil::warnRot(a->palette()));
 }
 
+// ---- Large fonts ------------------------------------------------------------------------
+
+// At the window's minimum width and a large font, the column fits the window: long labels
+// wrap instead of widening it (the scroll area never scrolls sideways, so wider content
+// would be cut off).
+TEST_F(Fenster, GrosseSchriftPasstInDieMindestbreite) {
+    const QFont vorher = QApplication::font();
+    for (const int punkte : {11, 14, 18}) {
+        for (const bool mitEigenen : {false, true}) {
+            heimLeeren();
+            erweiterungSetzen(false);
+            if (mitEigenen) {
+                schreiben(eigen("Ein recht langer Name fuer eine eigene Vorlage.txt"), "x");
+            }
+            QFont gross = vorher;
+            gross.setPointSize(punkte);
+            QApplication::setFont(gross);
+            auto a = std::make_unique<Hauptansicht>();
+            a->resize(480, 560);
+            a->show();
+            ereignisse();
+            const auto* rollen = a->findChild<QScrollArea*>();
+            ASSERT_NE(rollen, nullptr);
+            EXPECT_LE(rollen->widget()->width(), rollen->viewport()->width())
+                << punkte << " pt, own templates: " << mitEigenen;
+            for (const char* name : {"statusText", "fehlerText"}) {
+                EXPECT_TRUE(kind<QLabel>(a.get(), name)->wordWrap()) << name;
+            }
+        }
+    }
+    QApplication::setFont(vorher);
+}
+
 // ---- Switches -------------------------------------------------------------------------
 
 TEST_F(Fenster, ZeilenschalterSchreibtDurchDieBindungUndDieZeileBleibt) {
@@ -304,7 +338,8 @@ QByteArray uriListe(const Pfade& pfade) {
     return liste;
 }
 
-// Sends a drag entering the view and, when it was accepted, the drop itself.
+// Sends a drag entering and moving over the view and, when it was accepted, the drop.
+// True when the drop was taken.
 bool ablegen(QWidget* ziel, QMimeData* daten) {
     const QPoint mitte = ziel->rect().center();
     QDragEnterEvent betreten(mitte, Qt::CopyAction | Qt::MoveAction, daten, Qt::LeftButton,
@@ -314,13 +349,36 @@ bool ablegen(QWidget* ziel, QMimeData* daten) {
         return false;
     }
     EXPECT_EQ(betreten.dropAction(), Qt::CopyAction);
+    for (int i = 0; i < 3; ++i) {
+        QDragMoveEvent bewegen(mitte + QPoint(i, i), Qt::CopyAction | Qt::MoveAction, daten,
+                               Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ziel, &bewegen);
+        EXPECT_TRUE(bewegen.isAccepted());
+        EXPECT_EQ(bewegen.dropAction(), Qt::CopyAction);
+    }
     QDropEvent ablage(QPointF(mitte), Qt::CopyAction | Qt::MoveAction, daten, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(ziel, &ablage);
-    EXPECT_TRUE(ablage.isAccepted());
+    if (!ablage.isAccepted()) {
+        return false;
+    }
     EXPECT_EQ(ablage.dropAction(), Qt::CopyAction);
     return true;
 }
+
+// Counts how often the dragged URI list itself is asked for.
+class ZaehlendeDaten : public QMimeData {
+  public:
+    mutable int abrufe = 0;
+
+  protected:
+    QVariant retrieveData(const QString& format, QMetaType typ) const override {
+        if (format == QLatin1String(kUriListe)) {
+            ++abrufe;
+        }
+        return QMimeData::retrieveData(format, typ);
+    }
+};
 
 class Ablegen : public Fenster {
   protected:
@@ -405,6 +463,25 @@ TEST_F(Ablegen, EinEintragOhneDateiWirdUebersprungen) {
     EXPECT_EQ(erhalten, gut);
     ereignisse();
     EXPECT_FALSE(a->modell().fehler().has_value());
+}
+
+TEST_F(Ablegen, DieListeWirdEinmalGelesenBeimAblegen) {
+    auto a = ansicht();
+    QSignalSpy spion(a.get(), &Hauptansicht::abgegeben);
+    ZaehlendeDaten daten;
+    daten.setData(QString::fromLatin1(kUriListe), uriListe(quellen({"einmal.txt"})));
+    const QPoint mitte = a->rect().center();
+    QDragEnterEvent betreten(mitte, Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(a.get(), &betreten);
+    for (int i = 0; i < 5; ++i) {
+        QDragMoveEvent bewegen(mitte, Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(a.get(), &bewegen);
+    }
+    EXPECT_EQ(daten.abrufe, 0);
+    QDropEvent ablage(QPointF(mitte), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(a.get(), &ablage);
+    EXPECT_EQ(daten.abrufe, 1);
+    ASSERT_TRUE(warten([&] { return spion.size() == 1; }));
 }
 
 TEST_F(Ablegen, TextUndWebverweiseWerdenAbgelehnt) {

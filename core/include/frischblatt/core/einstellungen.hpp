@@ -21,6 +21,9 @@ struct Einstellungen {
 
     // Never fails: a missing, unreadable or malformed file gives the defaults.
     static Einstellungen laden();
+    // The file's values; nothing when it is missing, unreadable, larger than any settings
+    // file of ours, or malformed. Never throws. laden() is this with the defaults.
+    static std::optional<Einstellungen> lesen() noexcept;
     // Replaces the file atomically, creating Ablage::ordner() first.
     // Throws plattform::DateiFehler; the previous file then stays intact.
     void speichern() const;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -101,7 +102,9 @@ class Modell : public QObject {
     enum class Speichern { wennGeaendert, nie };
 
     void einstZuweisen(Einstellungen neu, Speichern speichern);
-    void fehlerSetzen(std::string_view beschreibung);
+    // Sets fehler to L("app.fehler") around `format` (a text of the app's table) with
+    // `werte` in its "%s" places.
+    void fehlerMelden(std::string_view format, std::initializer_list<std::string_view> werte);
     // The extension's bundle inside the app's plug-ins folder, worked out on each access.
     std::optional<plattform::Bundle> erweiterungsBundle() const;
 

@@ -145,8 +145,10 @@ void Modell::neuLaden() {
     }
 
     std::vector<Vorlage> liste = Vorlagen::eigene();
+    std::vector<VorhandeneVorlage> angebot = vorhandeneVorlagen();
     Q_EMIT objectWillChange();
     eigene_ = std::move(liste);
+    vorhandene_ = std::move(angebot);
 
     const bool an = Register::eingeschaltet(erweiterungsKennung);
     Q_EMIT objectWillChange();
@@ -170,6 +172,10 @@ void Modell::hinzufuegen(const std::vector<fs::path>& quellen) {
         fehlerMelden(L("app.fehler.unerwartet"), {grund(e)});
     }
     neuLaden();
+}
+
+void Modell::importieren(const std::vector<fs::path>& originale) {
+    hinzufuegen(originale);
 }
 
 void Modell::entfernen(const Vorlage& vorlage) {

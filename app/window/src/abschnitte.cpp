@@ -179,8 +179,8 @@ void EingebautAbschnitt::aktualisieren() {
 // ---- Own templates --------------------------------------------------------------------
 
 EigeneAbschnitt::EigeneAbschnitt(Modell& modell, QWidget* parent)
-    // Own rows go between the empty-state row and the button row.
-    : Abschnitt(parent), m(modell), block_(modell, gruppe(), 1, true) {
+    // Own rows go between the offer row and the button row.
+    : Abschnitt(parent), m(modell), block_(modell, gruppe(), 2, true) {
     setObjectName(QStringLiteral("abschnittEigene"));
     Gruppe* eigene = gruppe();
     auto* leerReihe = reihe(6);
@@ -197,6 +197,17 @@ EigeneAbschnitt::EigeneAbschnitt(Modell& modell, QWidget* parent)
     leer_ = zeilenWidget(leerReihe, eigene);
     leer_->setObjectName(QStringLiteral("leer"));
     eigene->zeilen()->addWidget(leer_);
+
+    angebotText_ = new QLabel(eigene);
+    angebotText_->setTextFormat(Qt::PlainText);
+    angebotText_->setWordWrap(true);
+    importKnopf_ = new QPushButton(eigene);
+    importKnopf_->setObjectName(QStringLiteral("importieren"));
+    importKnopf_->setAutoDefault(false);
+    connect(importKnopf_, &QPushButton::clicked, this, &EigeneAbschnitt::importGewuenscht);
+    angebot_ = new Umbruchzeile(angebotText_, importKnopf_, 10, eigene);
+    angebot_->setObjectName(QStringLiteral("angebot"));
+    eigene->zeilen()->addWidget(angebot_);
 
     // The add button on the leading edge, the folder link on the trailing one; with a large
     // font or long texts the link moves below.
@@ -222,6 +233,9 @@ void EigeneAbschnitt::aktualisieren() {
     leerText_->setText(anzeige("app.leer"));
     const std::vector<Vorlage> eigene = m.eigene();
     leer_->setHidden(!eigene.empty());
+    angebotText_->setText(anzeige("app.import.angebot"));
+    importKnopf_->setText(anzeige("app.import.knopf"));
+    angebot_->setHidden(m.vorhandene().empty());
     block_.setzen(eigene);
     hinzufuegenKnopf_->setText(anzeige("app.hinzufuegen"));
     ordnerKnopf_->setText(anzeige("app.ordner"));
@@ -229,6 +243,7 @@ void EigeneAbschnitt::aktualisieren() {
 
 void EigeneAbschnitt::farbenSetzen() {
     stil::gedimmt(leerText_);
+    stil::gedimmt(angebotText_);
     const QIcon ablegen = themaSymbol(
         {QStringLiteral("document-save-symbolic"), QStringLiteral("folder-download-symbolic"),
          QStringLiteral("document-save"), QStringLiteral("folder-download")},

@@ -12,6 +12,7 @@
 #include "frischblatt/app/sammler.hpp"
 #include "frischblatt/app/symbole.hpp"
 #include "frischblatt/app/verwaltung.hpp"
+#include "frischblatt/app/vorlagen_import.hpp"
 
 namespace frischblatt::fenster {
 
@@ -58,6 +59,10 @@ Verwaltung* Hauptansicht::verwaltung() const {
     return verwaltung_.data();
 }
 
+VorlagenImport* Hauptansicht::importDialog() const {
+    return import_.data();
+}
+
 std::vector<VorlagenZeile*> Hauptansicht::eingebauteZeilen() const {
     return eingebaut_->zeilen();
 }
@@ -87,6 +92,7 @@ void Hauptansicht::aufbauen() {
     eingebaut_ = new EingebautAbschnitt(m, inhalt);
     spalte->addWidget(eingebaut_);
     eigene_ = new EigeneAbschnitt(m, inhalt);
+    connect(eigene_, &EigeneAbschnitt::importGewuenscht, this, &Hauptansicht::importZeigen);
     spalte->addWidget(eigene_);
     fehler_ = new FehlerAbschnitt(m, inhalt);
     spalte->addWidget(fehler_);
@@ -137,6 +143,20 @@ void Hauptansicht::verwaltungZeigen() {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(&m, &Modell::objectWillChange, dialog, &Verwaltung::einplanen);
     verwaltung_ = dialog;
+    dialog->open();
+}
+
+void Hauptansicht::importZeigen() {
+    if (import_) {
+        import_->raise();
+        import_->activateWindow();
+        return;
+    }
+    auto* dialog = new VorlagenImport(m.vorhandene(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this,
+            [this, dialog] { m.importieren(dialog->gewaehlt()); });
+    import_ = dialog;
     dialog->open();
 }
 

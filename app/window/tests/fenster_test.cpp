@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include "frischblatt/app/schalter.hpp"
 #include "frischblatt/app/stil.hpp"
 #include "frischblatt/app/verwaltung.hpp"
+#include "frischblatt/app/vorlagen_import.hpp"
 #include "frischblatt/app/vorlagen_zeile.hpp"
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/einstellungen.hpp"
@@ -166,6 +168,66 @@ TEST_F(Fenster, FehlerabschnittNurMitFehler) {
     const QLabel* text = kind<QLabel>(a.get(), "fehlerText");
     EXPECT_EQ(text->text(), QString::fromStdString(*a->modell().fehler()));
     EXPECT_EQ(text->palette().color(QPalette::WindowText), stil::warnRot(a->palette()));
+}
+
+// ---- Importing the templates kept for the file managers ---------------------------------
+
+TEST_F(Fenster, AngebotUndDialogImportierenInZweiKlicks) {
+    auto ohne = ansicht();
+    EXPECT_FALSE(kind<QWidget>(ohne.get(), "angebot")->isVisible());
+    ohne.reset();
+
+    vorhandeneAnlegen();
+    auto a = ansicht();
+    // The offer stands in the empty state as well.
+    EXPECT_TRUE(kind<QWidget>(a.get(), "leer")->isVisible());
+    ASSERT_TRUE(kind<QWidget>(a.get(), "angebot")->isVisible());
+    QPushButton* knopf = kind<QPushButton>(a.get(), "importieren");
+    EXPECT_EQ(knopf->text(), L("app.import.knopf"));
+
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    ereignisse();
+    VorlagenImport* d = a->importDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->windowTitle(), L("app.import.titel"));
+    ASSERT_EQ(d->kaestchen().size(), 3u);
+    QStringList namen;
+    for (const QCheckBox* k : d->kaestchen()) {
+        EXPECT_TRUE(k->isChecked());
+        namen << k->text();
+    }
+    EXPECT_EQ(namen, (QStringList{QStringLiteral("Angebot.odt"), QStringLiteral("Lebenslauf.docx"),
+                                  QStringLiteral("Reisekosten.ods")}));
+    QTest::mouseClick(d->uebernehmenKnopf(), Qt::LeftButton);
+    ereignisse();
+
+    ASSERT_EQ(a->eigeneZeilen().size(), 3u);
+    EXPECT_FALSE(kind<QWidget>(a.get(), "angebot")->isVisible());
+    EXPECT_FALSE(a->modell().fehler().has_value());
+    EXPECT_TRUE(fs::exists(testHeim() / "Vorlagen/Angebot.odt"));
+}
+
+TEST_F(Fenster, ImportNurDesAngekreuztenUndNichtsAngekreuztKeinImport) {
+    vorhandeneAnlegen();
+    auto a = ansicht();
+    QTest::mouseClick(kind<QPushButton>(a.get(), "importieren"), Qt::LeftButton);
+    ereignisse();
+    VorlagenImport* d = a->importDialog();
+    ASSERT_NE(d, nullptr);
+    for (QCheckBox* k : d->kaestchen()) {
+        k->setChecked(false);
+    }
+    EXPECT_FALSE(d->uebernehmenKnopf()->isEnabled());
+    d->kaestchen()[1]->setChecked(true);
+    ASSERT_TRUE(d->uebernehmenKnopf()->isEnabled());
+    QTest::mouseClick(d->uebernehmenKnopf(), Qt::LeftButton);
+    ereignisse();
+    ASSERT_EQ(a->eigeneZeilen().size(), 1u);
+    EXPECT_EQ(a->eigeneZeilen().front()->vorlage().quelle.filename(), "Lebenslauf.docx");
+    // The other two are still offered.
+    EXPECT_TRUE(kind<QWidget>(a.get(), "angebot")->isVisible());
+    EXPECT_EQ(a->modell().vorhandene().size(), 2u);
 }
 
 // ---- Large fonts ------------------------------------------------------------------------

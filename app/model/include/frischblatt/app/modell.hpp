@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frischblatt/app/dateiauswahl.hpp"
+#include "frischblatt/app/vorhandene.hpp"
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/vorlage.hpp"
@@ -56,6 +57,10 @@ class Modell : public QObject {
     Einstellungen einst() const { return einst_; }
     std::vector<Vorlage> eingebaut() const { return eingebaut_; }
     std::vector<Vorlage> eigene() const { return eigene_; }
+    // The templates the desktop's folders hold that are not among the own ones yet
+    // (vorhandeneVorlagen()); found again together with the own templates, under the
+    // same change signal.
+    std::vector<VorhandeneVorlage> vorhandene() const { return vorhandene_; }
     bool erweiterungAn() const { return erweiterungAn_; }
     std::optional<std::string> fehler() const { return fehler_; }
 
@@ -86,6 +91,9 @@ class Modell : public QObject {
     // Adds the files and folders as own templates (Vorlagen::hinzufuegen); the first
     // failure stops the rest. Always reloads, also for an empty list.
     void hinzufuegen(const std::vector<std::filesystem::path>& quellen);
+    // Copies the chosen templates of vorhandene() in, through hinzufuegen(); the originals
+    // are only read.
+    void importieren(const std::vector<std::filesystem::path>& originale);
     // Moves the template's file to the user's trash, drops its id from the hidden list
     // (also when the trash failed) and reloads.
     void entfernen(const Vorlage& vorlage);
@@ -112,6 +120,7 @@ class Modell : public QObject {
     Einstellungen einst_;
     std::vector<Vorlage> eingebaut_;
     std::vector<Vorlage> eigene_;
+    std::vector<VorhandeneVorlage> vorhandene_;
     bool erweiterungAn_ = false;
     std::optional<std::string> fehler_;
 };

@@ -74,7 +74,9 @@ class EingebautAbschnitt : public Abschnitt {
     Zeilenblock block_;
 };
 
-// The own templates: the rows or the empty state, then the add and folder buttons.
+// The own templates: the empty state, the offer to import the templates the desktop's
+// folders hold (while there are any not yet imported), the rows, then the add and folder
+// buttons.
 class EigeneAbschnitt : public Abschnitt {
     Q_OBJECT
   public:
@@ -83,9 +85,16 @@ class EigeneAbschnitt : public Abschnitt {
     void farbenSetzen();
     const std::vector<VorlagenZeile*>& zeilen() const { return block_.zeilen(); }
 
+  signals:
+    // The offer's button: the view opens the import dialog.
+    void importGewuenscht();
+
   private:
     Modell& m;
     QWidget* leer_ = nullptr;
+    QWidget* angebot_ = nullptr;
+    QLabel* angebotText_ = nullptr;
+    QPushButton* importKnopf_ = nullptr;
     QLabel* leerSymbol_ = nullptr;
     QLabel* leerText_ = nullptr;
     QPushButton* hinzufuegenKnopf_ = nullptr;

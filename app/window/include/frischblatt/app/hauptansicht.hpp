@@ -17,6 +17,7 @@ class EingebautAbschnitt;
 class FehlerAbschnitt;
 class StatusAbschnitt;
 class Verwaltung;
+class VorlagenImport;
 class VorlagenZeile;
 
 // The whole content of the app's window: the extension's status with its enable and
@@ -42,6 +43,8 @@ class Hauptansicht : public QWidget {
     std::vector<VorlagenZeile*> eigeneZeilen() const;
     // The stand-in for the system's extension settings, while it is open.
     Verwaltung* verwaltung() const;
+    // The import dialog, while it is open.
+    VorlagenImport* importDialog() const;
 
   signals:
     // One drop's collected files, on the UI thread, right before they go to the model.
@@ -57,6 +60,7 @@ class Hauptansicht : public QWidget {
     void aufbauen();
     void einplanen();
     void verwaltungZeigen();
+    void importZeigen();
     void farbenSetzen();
 
     // Owned here; `m` is the name the view's code uses for it.
@@ -70,6 +74,7 @@ class Hauptansicht : public QWidget {
     EigeneAbschnitt* eigene_ = nullptr;
     FehlerAbschnitt* fehler_ = nullptr;
     QPointer<Verwaltung> verwaltung_;
+    QPointer<VorlagenImport> import_;
 };
 
 }  // namespace frischblatt::fenster

@@ -15,20 +15,20 @@ namespace {
 
 // Error numbers that share one wording point to the same key.
 constexpr std::array<std::pair<int, std::string_view>, 14> kGruende{{
-    {EACCES, "app.grund.EACCES"},
-    {EPERM, "app.grund.EACCES"},
-    {ENOENT, "app.grund.ENOENT"},
-    {ENOSPC, "app.grund.ENOSPC"},
-    {EDQUOT, "app.grund.ENOSPC"},
-    {EROFS, "app.grund.EROFS"},
-    {EEXIST, "app.grund.EEXIST"},
-    {ENOTDIR, "app.grund.ENOTDIR"},
-    {EISDIR, "app.grund.EISDIR"},
-    {ENAMETOOLONG, "app.grund.ENAMETOOLONG"},
-    {ELOOP, "app.grund.ELOOP"},
-    {EINVAL, "app.grund.EINVAL"},
-    {EIO, "app.grund.EIO"},
-    {ENOTSUP, "app.grund.ENOTSUP"},
+    {EACCES, "app.grund.eacces"},
+    {EPERM, "app.grund.eacces"},
+    {ENOENT, "app.grund.enoent"},
+    {ENOSPC, "app.grund.enospc"},
+    {EDQUOT, "app.grund.enospc"},
+    {EROFS, "app.grund.erofs"},
+    {EEXIST, "app.grund.eexist"},
+    {ENOTDIR, "app.grund.enotdir"},
+    {EISDIR, "app.grund.eisdir"},
+    {ENAMETOOLONG, "app.grund.enametoolong"},
+    {ELOOP, "app.grund.eloop"},
+    {EINVAL, "app.grund.einval"},
+    {EIO, "app.grund.eio"},
+    {ENOTSUP, "app.grund.enotsup"},
 }};
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/extension/module.hpp"
 #include "frischblatt/registry/register.hpp"
 #include "testhilfe.hpp"
 
@@ -688,6 +689,22 @@ TEST_F(VerwaltungTest, ListetGefundeneDateimanagerMitModulstand) {
     ereignisse();
     EXPECT_EQ(kind<QLabel>(kind<QWidget>(&v, "app.verwaltung.nautilus"), "stand")->text(),
               L("app.verwaltung.fehlt"));
+}
+
+// The build's module table: every file manager has its name in the string table, and the
+// dialog lists exactly those whose module this build makes, at the host's module folder.
+TEST(Dateimanager, TabelleDerModule) {
+    std::size_t gebaut = 0;
+    for (const Module::Modul& modul : Module::alle) {
+        EXPECT_NE(L(std::string(modul.name).c_str()).toStdString(), modul.name);
+        gebaut += modul.gebaut ? 1 : 0;
+    }
+    const std::vector<Dateimanager> liste = bekannteDateimanager();
+    ASSERT_EQ(liste.size(), gebaut);
+    for (const Dateimanager& dm : liste) {
+        EXPECT_TRUE(dm.modul.is_absolute()) << dm.modul;
+        EXPECT_EQ(dm.modul.extension(), ".so") << dm.modul;
+    }
 }
 
 TEST_F(VerwaltungTest, KeinDateimanagerGefunden) {

@@ -202,6 +202,14 @@ TEST_F(Texte, FormatiereSetztNurDasErsteSEin) {
     }
 }
 
+TEST_F(Texte, FormatiereMitMehrerenWertenInIhrerReihenfolge) {
+    // A value that holds "%s" is inserted as it is and takes no later value.
+    EXPECT_EQ(formatiere("\u201C%s\u201D: %s", {"a%s", "b"}), "\u201Ca%s\u201D: b");
+    EXPECT_EQ(formatiere("%s%%%s", {"1", "2"}), "1%2");
+    EXPECT_EQ(formatiere("%s und %s", {"a"}), "a und %s");
+    EXPECT_EQ(formatiere("%s", {"a", "b"}), "a");
+}
+
 TEST_F(Texte, BundleOrte) {
     EXPECT_FALSE(Bundle::oeffnen(arbeit() / "fehlt.app"));
     schreiben(arbeit() / "datei.app", "");

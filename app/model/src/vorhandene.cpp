@@ -15,6 +15,8 @@
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/platform/ordnung.hpp"
+#include "frischblatt/core/vorlage.hpp"
+#include "frischblatt/core/vorlagen.hpp"
 
 namespace frischblatt {
 
@@ -163,6 +165,20 @@ std::vector<fs::path> ausBeschreibungen(const fs::path& ordner) {
     return gefunden;
 }
 
+// Whether `ort` is among the own templates already: a file of its name with the same
+// contents, or of the name an import gave it when its own name was taken ("Brief 2.odt"),
+// so that a template imported under a free name is not offered again.
+bool schonEigen(const fs::path& ort, const fs::path& eigene) {
+    const auto teile = teileName(ort.filename().native());
+    for (unsigned long nummer = 1;; ++nummer) {
+        const fs::path kandidat = eigene / Vorlagen::kandidat(teile.basis, teile.endung, nummer);
+        if (!plattform::belegt(kandidat))
+            return false;
+        if (gleicherInhalt(ort, kandidat))
+            return true;
+    }
+}
+
 }  // namespace
 
 std::vector<VorhandeneVorlage> vorhandeneVorlagen() {
@@ -182,7 +198,7 @@ std::vector<VorhandeneVorlage> vorhandeneVorlagen() {
         std::vector<VorhandeneVorlage> liste;
         for (const fs::path& ort : kandidaten) {
             const fs::path name = ort.filename();
-            if (name.empty() || gleicherInhalt(ort, eigene / name)) {
+            if (name.empty() || schonEigen(ort, eigene)) {
                 continue;
             }
             const bool schonDa = std::any_of(liste.begin(), liste.end(), [&](const auto& v) {

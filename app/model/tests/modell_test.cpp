@@ -539,7 +539,11 @@ TEST_F(ModellTest, VorhandeneVorlagenWerdenAngebotenUndImportiert) {
     EXPECT_EQ(lies(xdg / "Brief.odt"), "Brief");
     EXPECT_EQ(lies(kde / ".source/Tabelle.ods"), "Tabelle");
     EXPECT_EQ(lies(notiz), "Notiz");
-    // What is in now is offered no more; a same-named file with other contents stays.
+    // What is in now is offered no more, also the one that went in under a free name.
+    EXPECT_TRUE(m->vorhandene().empty()) << namen(m->vorhandene()).front();
+    // A same-named file with other contents than any own template is offered.
+    schreibe(xdg / "Anders.txt", "neuer");
+    m->neuLaden();
     EXPECT_EQ(namen(m->vorhandene()), std::vector<std::string>{"Anders.txt"});
 
     // A templates folder that is the home folder is no templates folder.

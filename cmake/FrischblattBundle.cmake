@@ -6,6 +6,7 @@
 #   X.app/Contents/PlugIns/Y.appex  embedded plug-in bundles, same layout inside
 
 find_program(FRISCHBLATT_MSGFMT msgfmt REQUIRED)
+find_program(FRISCHBLATT_MSGCAT msgcat REQUIRED)
 
 # frischblatt_bundle_files(<target> BUILD_DIR <dir> INSTALL_DIR <dir> FILES <file>...)
 # Copies the files into BUILD_DIR when <target> is built and installs them to INSTALL_DIR.
@@ -29,17 +30,30 @@ endfunction()
 #                            PO <file.po>...)
 # Compiles each gettext source <lang>.po into the bundle's string table
 # Contents/Resources/locale/<lang>/LC_MESSAGES/Localizable.mo.
+# SHARED_PO_DIR names a folder of tables (<lang>.po) merged into each language's table:
+# texts of the core, which every program carries.
 function(frischblatt_bundle_strings target)
-    cmake_parse_arguments(ARG "" "BUNDLE_BUILD_DIR;BUNDLE_INSTALL_DIR" "PO" ${ARGN})
+    cmake_parse_arguments(ARG "" "BUNDLE_BUILD_DIR;BUNDLE_INSTALL_DIR;SHARED_PO_DIR" "PO" ${ARGN})
     set(outputs)
     foreach(po IN LISTS ARG_PO)
         get_filename_component(lang "${po}" NAME_WE)
         set(rel "Contents/Resources/locale/${lang}/LC_MESSAGES")
         set(out "${ARG_BUNDLE_BUILD_DIR}/${rel}/Localizable.mo")
+        set(quelle "${po}")
+        set(abhaengig "${po}")
+        if(ARG_SHARED_PO_DIR)
+            set(quelle "${CMAKE_CURRENT_BINARY_DIR}/${target}/${lang}.po")
+            list(APPEND abhaengig "${ARG_SHARED_PO_DIR}/${lang}.po")
+            add_custom_command(OUTPUT "${quelle}"
+                COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/${target}"
+                COMMAND ${FRISCHBLATT_MSGCAT} --use-first -o "${quelle}" "${po}"
+                        "${ARG_SHARED_PO_DIR}/${lang}.po"
+                DEPENDS ${abhaengig} VERBATIM)
+        endif()
         add_custom_command(OUTPUT "${out}"
             COMMAND ${CMAKE_COMMAND} -E make_directory "${ARG_BUNDLE_BUILD_DIR}/${rel}"
-            COMMAND ${FRISCHBLATT_MSGFMT} --check-format --check-header -o "${out}" "${po}"
-            DEPENDS "${po}" VERBATIM)
+            COMMAND ${FRISCHBLATT_MSGFMT} --check-format --check-header -o "${out}" "${quelle}"
+            DEPENDS "${quelle}" VERBATIM)
         list(APPEND outputs "${out}")
         install(FILES "${out}" DESTINATION "${ARG_BUNDLE_INSTALL_DIR}/${rel}")
     endforeach()

@@ -7,7 +7,7 @@ FB_PAKETE_BAU=(
     cmake ninja-build g++ pkg-config gettext
     nlohmann-json3-dev libicu-dev
     libglib2.0-dev libnautilus-extension-dev
-    qt6-base-dev libqt6svg6
+    qt6-base-dev libqt6svg6 libxcb1-dev
     extra-cmake-modules libkf5kio-dev
     libnemo-extension-dev libcaja-extension-dev libthunarx-3-dev
 )

@@ -20,10 +20,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kKopieren = "Could not copy";
-constexpr std::string_view kAnlegen = "Could not create";
-constexpr std::string_view kOrdnerAnlegen = "Could not create the folder";
-constexpr std::string_view kSchreiben = "Could not write";
+constexpr std::string_view kKopieren = "fehler.kopieren";
+constexpr std::string_view kAnlegen = "fehler.anlegen";
+constexpr std::string_view kOrdnerAnlegen = "fehler.ordner";
+constexpr std::string_view kSchreiben = "fehler.schreiben";
 
 [[noreturn]] void werfen(std::string_view was, const fs::path& pfad, int nummer = errno) {
     throw DateiFehler::aus(nummer, was, pfad);
@@ -337,6 +337,18 @@ bool existiert(const fs::path& pfad) noexcept {
 bool belegt(const fs::path& pfad) noexcept {
     struct stat st {};
     return ::lstat(pfad.c_str(), &st) == 0;
+}
+
+fs::path freierOrt(const fs::path& ordner, const std::function<std::string(unsigned long)>& name) {
+    const fs::path basis = ordner / "";
+    for (unsigned long nummer = 1;; ++nummer) {
+        fs::path ort = basis;
+        ort += name(nummer);
+        // A dangling link takes its name too: a new entry is created exclusively and
+        // could never be made there.
+        if (!belegt(ort))
+            return ort;
+    }
 }
 
 void ordnerAnlegen(const fs::path& pfad) {

@@ -2,9 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/json.hpp"
+#include "frischblatt/core/platform/ordnung.hpp"
 
 namespace frischblatt {
 
@@ -13,6 +16,41 @@ namespace {
 // A settings file holds a few ids; anything far larger is not one of ours and is not
 // worth reading into memory.
 constexpr std::size_t kHoechstGroesse = 16 * 1024 * 1024;
+
+bool nurAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The hidden list, prepared for many questions in a row: which entries are ASCII is found
+// once. Two different ASCII ids are never equivalent, so only a pair with a non-ASCII side
+// goes to the normaliser.
+class Verborgen {
+  public:
+    explicit Verborgen(const std::vector<std::string>& ids) : ids_(ids) {
+        ascii_.reserve(ids.size());
+        for (const auto& id : ids) {
+            ascii_.push_back(nurAscii(id));
+        }
+    }
+
+    bool enthaelt(std::string_view id) const {
+        const bool idAscii = nurAscii(id);
+        for (std::size_t i = 0; i < ids_.size(); ++i) {
+            if (ids_[i] == id) {
+                return true;
+            }
+            if ((!idAscii || !ascii_[i]) && plattform::kanonischGleich(ids_[i], id)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    const std::vector<std::string>& ids_;
+    std::vector<bool> ascii_;
+};
 
 }  // namespace
 
@@ -47,25 +85,64 @@ std::string einstellungenKodieren(const Einstellungen& e) {
     return plattform::jsonSchreiben(wert);
 }
 
-Einstellungen Einstellungen::laden() {
+std::optional<Einstellungen> Einstellungen::lesen() noexcept {
     try {
-        return laden(Ablage::einstellungsDatei());
+        return lesen(Ablage::einstellungsDatei());
     } catch (...) {
-        return {};
+        return std::nullopt;
     }
 }
 
-Einstellungen Einstellungen::laden(const std::filesystem::path& datei) {
+std::optional<Einstellungen> Einstellungen::lesen(const std::filesystem::path& datei) noexcept {
     try {
         const auto bytes = plattform::lesen(datei, kHoechstGroesse);
         if (!bytes) {
-            return {};
+            return std::nullopt;
         }
-        return einstellungenDekodieren(*bytes).value_or(Einstellungen{});
+        return einstellungenDekodieren(*bytes);
     } catch (...) {
-        // Out of memory and the like: loading never fails.
-        return {};
+        // Out of memory and the like: reading never fails.
+        return std::nullopt;
     }
+}
+
+Einstellungen Einstellungen::laden() {
+    return lesen().value_or(Einstellungen{});
+}
+
+Einstellungen Einstellungen::laden(const std::filesystem::path& datei) {
+    return lesen(datei).value_or(Einstellungen{});
+}
+
+bool Einstellungen::verbirgt(std::string_view id) const {
+    return Verborgen(ausgeblendet).enthaelt(id);
+}
+
+void Einstellungen::verbergen(std::string_view id) {
+    if (!verbirgt(id)) {
+        ausgeblendet.emplace_back(id);
+    }
+}
+
+void Einstellungen::zeigen(std::string_view id) {
+    std::erase_if(ausgeblendet,
+                  [&](const std::string& e) { return plattform::kanonischGleich(e, id); });
+}
+
+std::vector<Vorlage> Einstellungen::ohneVerborgene(std::vector<Vorlage> vorlagen) const {
+    if (!ausgeblendet.empty()) {
+        const Verborgen verborgen(ausgeblendet);
+        std::erase_if(vorlagen, [&](const Vorlage& v) { return verborgen.enthaelt(v.id); });
+    }
+    return vorlagen;
+}
+
+bool Einstellungen::gleichwertig(const Einstellungen& andere) const {
+    return oeffnen == andere.oeffnen &&
+           std::equal(ausgeblendet.begin(), ausgeblendet.end(), andere.ausgeblendet.begin(),
+                      andere.ausgeblendet.end(), [](const std::string& a, const std::string& b) {
+                          return plattform::kanonischGleich(a, b);
+                      });
 }
 
 void Einstellungen::speichern() const {

@@ -1,5 +1,12 @@
 #include "frischblatt/core/platform/fehler.hpp"
 
+#include <cerrno>
+#include <optional>
+#include <utility>
+
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/text.hpp"
+
 #include <algorithm>
 #include <cstring>
 #include <string_view>
@@ -58,7 +65,6 @@ std::string gueltigesUtf8(std::string_view bytes) {
 
 void gueltigesUtf8Anhaengen(std::string& ergebnis, std::string_view bytes) {
     ergebnis.reserve(ergebnis.size() + bytes.size());
-    // Most names are plain ASCII, which is valid as it stands.
     const auto ascii = std::find_if(bytes.begin(), bytes.end(),
                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
     ergebnis.append(bytes.begin(), ascii);
@@ -83,18 +89,64 @@ const char* DateiFehler::what() const noexcept {
     return text_->c_str();
 }
 
-DateiFehler DateiFehler::aus(int fehlernummer, std::string_view was,
-                             const std::filesystem::path& pfad) {
-    // strerror follows LC_MESSAGES of the C library, so the reason reads in the language
-    // the rest of the host program's system messages use.
+namespace {
+
+// The causes a user meets when creating or copying files, by the key names of their texts.
+constexpr std::pair<int, std::string_view> kGruende[] = {
+    {EACCES, "eacces"},         {EPERM, "eperm"},
+    {EROFS, "erofs"},           {ENOSPC, "enospc"},
+    {EDQUOT, "edquot"},         {EEXIST, "eexist"},
+    {ENOENT, "enoent"},         {ENOTDIR, "enotdir"},
+    {EISDIR, "eisdir"},         {ENAMETOOLONG, "enametoolong"},
+    {ELOOP, "eloop"},           {EIO, "eio"},
+    {EINVAL, "einval"},         {EFBIG, "efbig"},
+    {EOPNOTSUPP, "eopnotsupp"}, {EILSEQ, "eilseq"},
+    {EAGAIN, "eagain"},         {ENOTEMPTY, "enotempty"},
+    {EBUSY, "ebusy"},
+};
+
+// The text of `schluessel` in the running program's table; nothing when it has none.
+std::optional<std::string> text(std::string_view schluessel) {
+    const auto bundle = Bundle::haupt();
+    if (!bundle)
+        return std::nullopt;
+    auto text = bundle->lokalisiert(schluessel);
+    if (text == schluessel)
+        return std::nullopt;
+    return text;
+}
+
+}  // namespace
+
+std::string grund(int fehlernummer) {
+    for (const auto& [nummer, name] : kGruende) {
+        if (nummer != fehlernummer)
+            continue;
+        if (auto uebersetzt = text("fehler.grund." + std::string(name)))
+            return std::move(*uebersetzt);
+        break;
+    }
     char puffer[256] = {};
-    const char* grund = strerror_r(fehlernummer, puffer, sizeof puffer);
-    std::string text(was);
-    text += " \u201E";
-    text += gueltigesUtf8(pfad.native());
-    text += "\u201C: ";
-    text += grund;
-    return DateiFehler(fehlernummer, std::move(text));
+    return strerror_r(fehlernummer, puffer, sizeof puffer);
+}
+
+DateiFehler DateiFehler::aus(int fehlernummer, std::string_view vorgang,
+                             const std::filesystem::path& pfad) {
+    const std::string name = gueltigesUtf8(pfad.native());
+    // Without a string table (a broken installation) the key still names the operation.
+    auto beschreibung = text(vorgang);
+    std::string ergebnis = beschreibung ? formatiere(*beschreibung, name)
+                                        : std::string(vorgang) + " \u201C" + name + "\u201D";
+    ergebnis += ": ";
+    ergebnis += grund(fehlernummer);
+    return DateiFehler(fehlernummer, std::move(ergebnis));
+}
+
+DateiFehler DateiFehler::ohnePfad(int fehlernummer, std::string_view vorgang) {
+    std::string ergebnis = text(vorgang).value_or(std::string(vorgang));
+    ergebnis += ": ";
+    ergebnis += grund(fehlernummer);
+    return DateiFehler(fehlernummer, std::move(ergebnis));
 }
 
 }  // namespace frischblatt::plattform

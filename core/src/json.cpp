@@ -63,7 +63,7 @@ std::string jsonSchreiben(const nlohmann::json& wert) {
         schreiben(wert, aus, 0);
     } catch (const nlohmann::json::type_error&) {
         // The only type error dump() raises: a string that is not valid UTF-8.
-        throw DateiFehler(EILSEQ, "Could not write the settings: a text is not valid UTF-8");
+        throw DateiFehler::ohnePfad(EILSEQ, "fehler.einstellungen");
     }
     aus += '\n';
     return aus;

@@ -18,7 +18,7 @@ std::int64_t nanos(const timespec& zeit) {
 }  // namespace
 
 Stempel stempel(const std::filesystem::path& ort) noexcept {
-    struct stat st{};
+    struct stat st {};
     if (::stat(ort.c_str(), &st) != 0)
         return {};
     return Stempel{true, st.st_dev, st.st_ino, st.st_size, nanos(st.st_mtim), nanos(st.st_ctim)};

@@ -13,9 +13,17 @@ std::string L(std::string_view schluessel) {
 }
 
 std::string formatiere(std::string_view format, std::string_view wert) {
+    return formatiere(format, {wert});
+}
+
+std::string formatiere(std::string_view format, std::initializer_list<std::string_view> werte) {
     std::string ergebnis;
-    ergebnis.reserve(format.size() + wert.size());
-    bool eingesetzt = false;
+    std::size_t laenge = format.size();
+    for (const std::string_view wert : werte) {
+        laenge += wert.size();
+    }
+    ergebnis.reserve(laenge);
+    auto naechster = werte.begin();
     for (std::size_t i = 0; i < format.size(); ++i) {
         if (format[i] == '%' && i + 1 < format.size()) {
             if (format[i + 1] == '%') {
@@ -23,9 +31,8 @@ std::string formatiere(std::string_view format, std::string_view wert) {
                 ++i;
                 continue;
             }
-            if (format[i + 1] == 's' && !eingesetzt) {
-                ergebnis += wert;
-                eingesetzt = true;
+            if (format[i + 1] == 's' && naechster != werte.end()) {
+                ergebnis += *naechster++;
                 ++i;
                 continue;
             }

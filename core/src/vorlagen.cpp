@@ -44,7 +44,6 @@ std::vector<Vorlage> eingebaute(const plattform::Bundle& aus) {
             return {};
         }
         const auto tabellen = plattform::tabellenFuer(resourcen);
-        // Locations are built as text and parsed once; appending to a path costs more.
         const std::string ordnerText = (ordner / "").native();
         std::vector<Vorlage> liste;
         liste.reserve(mitgeliefert.size());
@@ -81,7 +80,6 @@ std::vector<Vorlage> eigene(const fs::path& ordner) {
         }
         std::vector<Vorlage> liste;
         liste.reserve(eintraege->size());
-        // Each location moves into its record: copying a path copies all its components.
         for (auto& eintrag : *eintraege) {
             // Ids and names go into the settings file and into labels, which need UTF-8;
             // `quelle` keeps the exact bytes so the file itself is still found.
@@ -103,8 +101,7 @@ std::vector<Vorlage> sortiert(std::vector<Vorlage> vorlagen) {
     if (vorlagen.size() < 2) {
         return vorlagen;
     }
-    // One collation key per name, then byte comparisons: far fewer collator calls than
-    // comparing names pairwise, and the same order. The keys live as long as `vergleich`.
+    // The keys are valid while `vergleich` lives.
     std::vector<std::pair<std::string_view, std::size_t>> schluessel;
     schluessel.reserve(vorlagen.size());
     const plattform::Namensvergleich vergleich;
@@ -135,17 +132,8 @@ std::string kandidat(std::string_view basis, std::string_view endung, unsigned l
 }
 
 fs::path freierName(std::string_view basis, std::string_view endung, const fs::path& in) {
-    // Appended as text: a name that began with "/" would otherwise replace `in` whole.
-    const fs::path ordner = in / "";
-    for (unsigned long nummer = 1;; ++nummer) {
-        fs::path ort = ordner;
-        ort += kandidat(basis, endung, nummer);
-        // A dangling link takes its name too: the new entry is created exclusively and
-        // could never be made there.
-        if (!plattform::belegt(ort)) {
-            return ort;
-        }
-    }
+    return plattform::freierOrt(
+        in, [&](unsigned long nummer) { return kandidat(basis, endung, nummer); });
 }
 
 fs::path anlegen(const Vorlage& vorlage, const fs::path& ordner) {
@@ -154,7 +142,7 @@ fs::path anlegen(const Vorlage& vorlage, const fs::path& ordner) {
     const std::string endung = vorlage.endung();
     // A translated base name with a slash must not lead the new file into another folder.
     if (!istEinName(kandidat(basis, endung, 1))) {
-        throw plattform::DateiFehler::aus(EINVAL, "Could not create",
+        throw plattform::DateiFehler::aus(EINVAL, "fehler.anlegen",
                                           ordner / kandidat(basis, endung, 1));
     }
     fs::path ziel = freierName(basis, endung, ordner);

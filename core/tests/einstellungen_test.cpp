@@ -164,5 +164,53 @@ TEST(EinstellungenKodieren, RundreiseUeberDenDekodierer) {
     }
 }
 
+// The hidden list as the menu and the app's switches read it: ids are equal under
+// canonical equivalence, never by case or by invalid bytes turned into U+FFFD.
+TEST(Ausblenden, IdsGeltenUnterKanonischerAequivalenz) {
+    const std::string zusammen = "eigen:Caf\xC3\xA9.txt";
+    const std::string zerlegt = "eigen:Cafe\xCC\x81.txt";
+    struct Fall {
+        std::vector<std::string> liste;
+        std::string id;
+        bool verborgen;
+    };
+    const Fall faelle[] = {
+        {{}, "eingebaut:text", false},
+        {{"eingebaut:text"}, "eingebaut:text", true},
+        {{"eingebaut:Text"}, "eingebaut:text", false},
+        {{"eingebaut:text"}, "eingebaut:tex", false},
+        {{zerlegt}, zusammen, true},
+        {{zusammen}, zerlegt, true},
+        {{"eingebaut:text", zerlegt}, zusammen, true},
+        {{"eigen:Cafe.txt"}, zusammen, false},
+        {{"eigen:\xFF.txt"}, "eigen:\xFE.txt", false},
+        {{"eigen:\xFF.txt"}, "eigen:\xFF.txt", true},
+    };
+    for (const Fall& fall : faelle) {
+        const Einstellungen e(fall.liste);
+        EXPECT_EQ(e.verbirgt(fall.id), fall.verborgen) << fall.id;
+        const std::vector<Vorlage> vorlagen{Vorlage(fall.id, "x", "/x", false),
+                                            Vorlage("eingebaut:leer", "leer", "/leer", true)};
+        EXPECT_EQ(e.ohneVerborgene(vorlagen).size(), fall.verborgen ? 1U : 2U) << fall.id;
+    }
+}
+
+TEST(Ausblenden, VerbergenUndZeigenMitDoppeltenUndAequivalenten) {
+    const std::string zusammen = "eigen:\xC3\x84.txt";
+    const std::string zerlegt = "eigen:A\xCC\x88.txt";
+    Einstellungen e({zerlegt, "x", zerlegt});
+    e.verbergen(zusammen);
+    EXPECT_EQ(e.ausgeblendet, (std::vector<std::string>{zerlegt, "x", zerlegt}));
+    e.zeigen(zusammen);
+    EXPECT_EQ(e.ausgeblendet, std::vector<std::string>{"x"});
+    e.verbergen(zusammen);
+    EXPECT_EQ(e.ausgeblendet, (std::vector<std::string>{"x", zusammen}));
+
+    EXPECT_TRUE(Einstellungen({zusammen}, true).gleichwertig(Einstellungen({zerlegt}, true)));
+    EXPECT_FALSE(Einstellungen({zusammen}, true).gleichwertig(Einstellungen({zerlegt}, false)));
+    EXPECT_FALSE(Einstellungen({"a", "b"}).gleichwertig(Einstellungen({"b", "a"})));
+    EXPECT_FALSE(Einstellungen({"a"}).gleichwertig(Einstellungen({"a", "a"})));
+}
+
 }  // namespace
 }  // namespace frischblatt

@@ -2,6 +2,9 @@
 // name ordering, canonical equivalence, the JSON writer and the string-table reader.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include "frischblatt/core/platform/json.hpp"
 #include "frischblatt/core/platform/ordnung.hpp"
 #include "frischblatt/core/platform/sprache.hpp"
+#include "frischblatt/core/platform/stempel.hpp"
 #include "hilfe.hpp"
 #include "zeichentabelle.hpp"
 
@@ -47,10 +51,11 @@ TEST(GueltigesUtf8, ErsetztJedeUngueltigeFolge) {
     }
 }
 
+// Outside any bundle there is no string table: the key still names the operation.
 TEST(DateiFehler, NenntVorgangPfadUndGrund) {
-    const auto fehler = DateiFehler::aus(ENOENT, "Could not copy", "/tmp/a\xFF.txt");
+    const auto fehler = DateiFehler::aus(ENOENT, "fehler.kopieren", "/tmp/a\xFF.txt");
     const std::string erwartet =
-        std::string("Could not copy \u201E/tmp/a\uFFFD.txt\u201C: ") + std::strerror(ENOENT);
+        std::string("fehler.kopieren \u201C/tmp/a\uFFFD.txt\u201D: ") + std::strerror(ENOENT);
     EXPECT_EQ(fehler.what(), erwartet);
     EXPECT_EQ(fehler.code(), std::errc::no_such_file_or_directory);
     const DateiFehler kopie = fehler;
@@ -355,6 +360,49 @@ TEST(Zeichentabelle, UeberstehtJedeKuerzungUndZufaelligeBytes) {
             EXPECT_LE(t->groesse(), 2u);
         }
     }
+}
+
+}  // namespace
+}  // namespace frischblatt::plattform
+
+namespace frischblatt::plattform {
+namespace {
+
+// A stamp is trusted only once its times lie a whole timestamp tick (2 s, FAT) before the
+// read: a change in the same tick as the read would leave it as it was.
+TEST(Stempel, VerlaesslichErstNachEinemTakt) {
+    constexpr std::int64_t s = 1'000'000'000;
+    const std::int64_t gelesen = 1'700'000'000 * s;
+    const auto stempel = [](std::int64_t geaendert, std::int64_t status) {
+        return Stempel{true, 1, 2, 3, geaendert, status};
+    };
+    EXPECT_TRUE(verlaesslich(stempel(gelesen - 3 * s, gelesen - 3 * s), gelesen));
+    EXPECT_FALSE(verlaesslich(stempel(gelesen - s, gelesen - 3 * s), gelesen));
+    EXPECT_FALSE(verlaesslich(stempel(gelesen - 3 * s, gelesen - 1), gelesen)) << "ctime counts";
+    EXPECT_FALSE(verlaesslich(stempel(gelesen + s, gelesen + s), gelesen)) << "clock went back";
+    EXPECT_TRUE(verlaesslich(Stempel{}, gelesen)) << "a missing entry shows up when created";
+}
+
+TEST(Nachgelesen, LiestNurNachAenderungOderUnsichererLesung) {
+    namespace fs = std::filesystem;
+    const fs::path heim = std::getenv("FRISCHBLATT_TEST_HOME");
+    const fs::path datei = heim / "nachgelesen.txt";
+    fs::create_directories(heim);
+    fs::remove(datei);
+    int gelesen = 0;
+    Nachgelesen<int> wert;
+    const auto holen = [&] { return wert.holen(datei, [&] { return ++gelesen; }); };
+    EXPECT_EQ(holen(), 1);
+    EXPECT_EQ(holen(), 1) << "missing, and still missing";
+    std::ofstream(datei) << "x";
+    EXPECT_EQ(holen(), 2) << "created";
+    EXPECT_EQ(holen(), 3) << "read in the tick of its change: not trusted, read again";
+    // Back-dated by two ticks: the read is trusted, and only a change makes another one.
+    const timespec alt[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, datei.c_str(), alt, 0), 0);
+    EXPECT_EQ(holen(), 4);
+    EXPECT_TRUE(wert.frisch());
+    EXPECT_EQ(holen(), 5) << "its ctime is still new";
 }
 
 }  // namespace

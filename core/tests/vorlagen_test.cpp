@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <random>
 #include <set>
 #include <thread>
@@ -131,6 +133,27 @@ TEST_F(Texte, OhneHauptbundleDerSchluessel) {
     EXPECT_EQ(L("name.unbenannt"), "name.unbenannt");
 }
 
+// Error texts read in one language: the operation with the language's own quotes around
+// the path, and the reason, from the program's table; the C library's words only for
+// causes the table does not know.
+TEST_F(Texte, FehlertexteInEinerSprache) {
+    test::bundleBauen(arbeit() / "Test.app", {});
+    plattform::hauptBundleFestlegen(arbeit() / "Test.app");
+    const fs::path pfad = "/tmp/Brief.txt";
+    {
+        const Sprachumgebung umgebung(kDeutsch);
+        EXPECT_STREQ(plattform::DateiFehler::aus(ENOENT, "fehler.kopieren", pfad).what(),
+                     "\u201E/tmp/Brief.txt\u201C konnte nicht kopiert werden: "
+                     "Datei oder Ordner nicht gefunden");
+    }
+    {
+        const Sprachumgebung umgebung(kEnglisch);
+        EXPECT_STREQ(plattform::DateiFehler::aus(ENOENT, "fehler.kopieren", pfad).what(),
+                     "Could not copy \u201C/tmp/Brief.txt\u201D: No such file or folder");
+        EXPECT_EQ(plattform::grund(EXDEV), std::strerror(EXDEV));
+    }
+}
+
 struct TextFall {
     Sprachumgebung::Werte umgebung;
     std::string schluessel, erwartet;
@@ -177,6 +200,14 @@ TEST_F(Texte, FormatiereSetztNurDasErsteSEin) {
     for (const auto& f : faelle) {
         EXPECT_EQ(formatiere(f.format, f.wert), f.erwartet) << f.format;
     }
+}
+
+TEST_F(Texte, FormatiereMitMehrerenWertenInIhrerReihenfolge) {
+    // A value that holds "%s" is inserted as it is and takes no later value.
+    EXPECT_EQ(formatiere("\u201C%s\u201D: %s", {"a%s", "b"}), "\u201Ca%s\u201D: b");
+    EXPECT_EQ(formatiere("%s%%%s", {"1", "2"}), "1%2");
+    EXPECT_EQ(formatiere("%s und %s", {"a"}), "a und %s");
+    EXPECT_EQ(formatiere("%s", {"a", "b"}), "a");
 }
 
 TEST_F(Texte, BundleOrte) {

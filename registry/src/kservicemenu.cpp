@@ -135,7 +135,7 @@ void setzen(const fs::path& pfad, std::string_view modul, Anzeige anzeige) {
     if (plattform::existiert(pfad)) {
         auto gelesen = plattform::lesen(pfad);
         if (!gelesen)
-            throw plattform::DateiFehler::aus(EACCES, "Cannot read", pfad);
+            throw plattform::DateiFehler::aus(EACCES, "fehler.lesen", pfad);
         inhalt = std::move(*gelesen);
     } else if (anzeige == Anzeige::zeigen) {
         return;

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "frischblatt/core/ablage.hpp"
-#include "frischblatt/registry/kservicemenu.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/platform/json.hpp"
 #include "frischblatt/core/platform/sprache.hpp"
-#include "frischblatt/core/vorlagen.hpp"
+#include "frischblatt/registry/kservicemenu.hpp"
 
 namespace frischblatt::Register {
 
@@ -79,11 +79,17 @@ Eingelesen einlesen(const fs::path& pfad) {
 // A damaged file is set aside under a free name rather than overwritten, so whatever
 // it held can still be looked at.
 void beiseiteLegen(const fs::path& pfad) {
-    const auto ziel = Vorlagen::freierName(pfad.filename().string(), "defekt", pfad.parent_path());
+    // "plugins.json.defekt", then "plugins.json 2.defekt", …
+    const auto ziel = plattform::freierOrt(pfad.parent_path(), [&](unsigned long nummer) {
+        auto name = pfad.filename().string();
+        if (nummer > 1)
+            name += " " + std::to_string(nummer);
+        return name + ".defekt";
+    });
     std::error_code fehler;
     fs::rename(pfad, ziel, fehler);
     if (fehler) {
-        throw plattform::DateiFehler::aus(fehler.value(), "Cannot move aside", pfad);
+        throw plattform::DateiFehler::aus(fehler.value(), "fehler.beiseite", pfad);
     }
 }
 

@@ -1,10 +1,13 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "frischblatt/core/platform/dateien.hpp"
@@ -71,6 +74,26 @@ TEST_F(RegisterTest, WerkzeugRegistriertSchaltetEinUndAus) {
     EXPECT_FALSE(Register::eingeschaltet(id));
     ASSERT_EQ(werkzeug({"-e", "ignore", "-i", "nie.eingeschaltet"}), 0) << ausgabe;
     EXPECT_EQ(Register::lesen().bundles, std::vector<std::string>{bundle.string()});
+}
+
+// The modules ask on every menu request and keep what they read: switching off and on
+// is still seen by the very next question, also with the file's time set back.
+TEST_F(RegisterTest, AbfrageSiehtJedesUmschaltenSofort) {
+    Register::EingeschaltetAbfrage abfrage("org.frischblatt.Test");
+    EXPECT_FALSE(abfrage());
+    for (const bool zeitZurueck : {false, true}) {
+        for (const char* wie : {"use", "ignore", "use", "ignore"}) {
+            struct stat vorher {};
+            const bool da = ::stat(Register::datei().c_str(), &vorher) == 0;
+            ASSERT_EQ(werkzeug({"-e", wie, "-i", "org.frischblatt.Test"}), 0) << ausgabe;
+            if (zeitZurueck && da) {
+                const timespec zeiten[2] = {vorher.st_atim, vorher.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, Register::datei().c_str(), zeiten, 0), 0);
+            }
+            EXPECT_EQ(abfrage(), std::string_view(wie) == "use") << wie;
+            EXPECT_EQ(abfrage(), std::string_view(wie) == "use") << wie << ", asked again";
+        }
+    }
 }
 
 TEST_F(RegisterTest, DateiformatIstEinKleinesJsonObjekt) {

@@ -24,7 +24,16 @@ ERWEITERUNG = ["menu.titel", "menu.verwalten", "name.unbenannt"] + \
 APP = ["menu.titel", "menu.eigene", "app.eingebaut", "app.leer", "app.hinzufuegen",
        "app.ordner", "app.oeffnen", "app.einschalten", "app.systemeinstellungen",
        "app.erweiterung.an", "app.erweiterung.aus", "app.entfernen", "app.fehler"]
-GETEILT = ["menu.titel"]
+# Texts of the core, merged into every program's table.
+KERN = ["fehler.anlegen", "fehler.kopieren", "fehler.ordner", "fehler.schreiben", "fehler.lesen",
+        "fehler.beiseite", "fehler.papierkorb", "fehler.einstellungen", "fehler.grund.eacces",
+        "fehler.grund.erofs", "fehler.grund.enospc"]
+# The operations' formats take the path once.
+KERN_FORMATE = ["fehler.anlegen", "fehler.kopieren", "fehler.ordner", "fehler.schreiben",
+                "fehler.lesen", "fehler.beiseite", "fehler.papierkorb"]
+ERWEITERUNG += ["menu.fehler"] + KERN
+APP += KERN
+GETEILT = ["menu.titel"] + KERN
 # Base names of new files must be valid, unsurprising file names.
 DATEINAME = ["name.unbenannt"]
 
@@ -43,7 +52,7 @@ def platzhalter(text):
     return re.findall(r"%(?!%)[-+ #0]*\d*(?:\.\d+)?[a-zA-Z@]", text.replace("%%", ""))
 
 
-SCHLUESSEL_FORM = re.compile(r"(app|menu|vorlage|name)(\.[a-z0-9]+)+")
+SCHLUESSEL_FORM = re.compile(r"(app|menu|vorlage|name|fehler)(\.[a-z0-9]+)+")
 
 
 def pruefe(eintraege, schluessel):
@@ -59,7 +68,7 @@ def pruefe(eintraege, schluessel):
             fehler.append(f"{k}: empty or padded text {text!r}")
         if text == k:
             fehler.append(f"{k}: the text is the key itself")
-        if k == "app.fehler":
+        if k in ("app.fehler", "menu.fehler") or k in KERN_FORMATE:
             if platzhalter(text) != ["%s"]:
                 fehler.append(f"{k}: {text!r} must hold exactly one %s and no other directive")
         elif k in schluessel and platzhalter(text):

@@ -2,21 +2,21 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QTimer>
 #include <QUrl>
-#include <algorithm>
-#include <cerrno>
 #include <exception>
 #include <system_error>
 #include <utility>
 
-#include "frischblatt/core/ablage.hpp"
 #include "frischblatt/app/kennung.hpp"
+#include "frischblatt/app/pluginkit.hpp"
+#include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/core/platform/ordnung.hpp"
-#include "frischblatt/registry/register.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
+#include "frischblatt/registry/register.hpp"
+#include "meldung.hpp"
 #include "papierkorb.hpp"
 
 namespace fs = std::filesystem;
@@ -25,21 +25,8 @@ namespace frischblatt {
 namespace {
 
 constexpr std::string_view erweiterungsOrdner = "FrischblattFinder.appex";
-
-bool enthaelt(const std::vector<std::string>& liste, std::string_view id) {
-    return std::any_of(liste.begin(), liste.end(),
-                       [&](const std::string& e) { return plattform::kanonischGleich(e, id); });
-}
-
-// Settings equality as the user sees it: ids that differ only in their Unicode
-// composition are the same id.
-bool gleichwertig(const Einstellungen& a, const Einstellungen& b) {
-    return a.oeffnen == b.oeffnen && a.ausgeblendet.size() == b.ausgeblendet.size() &&
-           std::equal(a.ausgeblendet.begin(), a.ausgeblendet.end(), b.ausgeblendet.begin(),
-                      [](const std::string& x, const std::string& y) {
-                          return plattform::kanonischGleich(x, y);
-                      });
-}
+// Delay between switching through the tool and the reload that picks up the new state.
+constexpr int kNachEinschaltenMs = 1000;
 
 // Whether anything at all lies at `pfad`, a dangling link included. When that cannot be
 // told, the answer is yes, so that nothing is written over it.
@@ -50,42 +37,15 @@ bool eintragVorhanden(const fs::path& pfad) {
     return fs::symlink_status(pfad, fehler).type() != fs::file_type::not_found;
 }
 
-// The last path component of a source, also for a folder given with a trailing "/".
-fs::path letzterBestandteil(fs::path pfad) {
-    while (!pfad.has_filename() && pfad.has_relative_path()) {
-        pfad = pfad.parent_path();
-    }
-    return pfad.filename();
+// A location as the user reads it in a message; bytes that are not UTF-8 are replaced.
+std::string pfadText(const fs::path& pfad) {
+    return plattform::gueltigesUtf8(pfad.native());
 }
 
-// True when `ordner` is `quelle` or lies inside it: copying `quelle` into `ordner`
-// would then copy its own copy again and again.
-bool liegtIn(const fs::path& ordner, const fs::path& quelle) {
-    std::error_code fehler;
-    const fs::path innen = fs::weakly_canonical(ordner, fehler);
-    if (fehler) {
-        return false;
-    }
-    const fs::path aussen = fs::weakly_canonical(quelle, fehler);
-    if (fehler) {
-        return false;
-    }
-    auto [ende, _] = std::mismatch(aussen.begin(), aussen.end(), innen.begin(), innen.end());
-    return ende == aussen.end();
-}
-
-void einenHinzufuegen(const fs::path& angegeben, const fs::path& ordner) {
-    std::error_code fehler;
-    const fs::path quelle = fs::absolute(angegeben, fehler);
-    if (fehler) {
-        throw plattform::DateiFehler::aus(fehler.value(), "Could not copy", angegeben);
-    }
-    const fs::path name = letzterBestandteil(quelle);
-    if (name.empty() || name == "." || name == ".." || liegtIn(ordner, quelle)) {
-        throw plattform::DateiFehler::aus(EINVAL, "Could not copy", quelle);
-    }
-    const Namensteile teile = teileName(name.native());
-    plattform::kopieren(quelle, Vorlagen::freierName(teile.basis, teile.endung, ordner));
+// The last component of a location, also of a folder given with a trailing "/".
+std::string nameText(const fs::path& pfad) {
+    const fs::path ohneSchraegstrich = pfad.has_filename() ? pfad : pfad.parent_path();
+    return plattform::gueltigesUtf8(ohneSchraegstrich.filename().native());
 }
 
 }  // namespace
@@ -95,7 +55,7 @@ Sichtbarkeit::Sichtbarkeit(Modell& modell, Vorlage vorlage)
 
 bool Sichtbarkeit::wert() const {
     const Modell* modell = modell_.data();
-    return modell == nullptr || !enthaelt(modell->einst_.ausgeblendet, vorlage_.id);
+    return modell == nullptr || !modell->einst_.verbirgt(vorlage_.id);
 }
 
 void Sichtbarkeit::setzen(bool sichtbar) const {
@@ -105,14 +65,12 @@ void Sichtbarkeit::setzen(bool sichtbar) const {
     }
     Einstellungen neu = modell->einst_;
     if (sichtbar) {
-        std::erase_if(neu.ausgeblendet, [&](const std::string& e) {
-            return plattform::kanonischGleich(e, vorlage_.id);
-        });
+        neu.zeigen(vorlage_.id);
     } else {
-        if (enthaelt(neu.ausgeblendet, vorlage_.id)) {
+        if (neu.verbirgt(vorlage_.id)) {
             return;
         }
-        neu.ausgeblendet.push_back(vorlage_.id);
+        neu.verbergen(vorlage_.id);
     }
     modell->einstSetzen(std::move(neu));
 }
@@ -137,18 +95,20 @@ void Modell::einstZuweisen(Einstellungen neu, Speichern speichern) {
     const Einstellungen vorher = einst_;
     Q_EMIT objectWillChange();
     einst_ = std::move(neu);
-    if (speichern == Speichern::nie || gleichwertig(einst_, vorher)) {
+    if (speichern == Speichern::nie || einst_.gleichwertig(vorher)) {
         return;
     }
     try {
         einst_.speichern();
     } catch (const std::exception& e) {
-        fehlerSetzen(e.what());
+        fehlerMelden(L("app.fehler.speichern"), {grund(e)});
     }
 }
 
-void Modell::fehlerSetzen(std::string_view beschreibung) {
-    std::string text = formatiere(L("app.fehler"), beschreibung);
+void Modell::fehlerMelden(std::string_view format, std::initializer_list<std::string_view> werte) {
+    // The description comes from the app's tables alone, so the prefix never meets one
+    // that a library put in front of its own message.
+    std::string text = formatiere(L("app.fehler"), formatiere(format, werte));
     Q_EMIT objectWillChange();
     fehler_ = std::move(text);
 }
@@ -170,11 +130,7 @@ void Modell::neuLaden() {
     // the user changes a setting: the values in memory become the defaults, but the
     // reload does not replace a file that someone may still want to repair.
     const fs::path datei = Ablage::einstellungsDatei();
-    const std::optional<std::string> bytes = plattform::lesen(datei);
-    std::optional<Einstellungen> gelesen;
-    if (bytes) {
-        gelesen = einstellungenDekodieren(*bytes);
-    }
+    std::optional<Einstellungen> gelesen = Einstellungen::lesen();
     if (gelesen) {
         einstZuweisen(std::move(*gelesen), Speichern::wennGeaendert);
     } else {
@@ -189,8 +145,10 @@ void Modell::neuLaden() {
     }
 
     std::vector<Vorlage> liste = Vorlagen::eigene();
+    std::vector<VorhandeneVorlage> angebot = vorhandeneVorlagen();
     Q_EMIT objectWillChange();
     eigene_ = std::move(liste);
+    vorhandene_ = std::move(angebot);
 
     const bool an = Register::eingeschaltet(erweiterungsKennung);
     Q_EMIT objectWillChange();
@@ -203,27 +161,43 @@ Sichtbarkeit Modell::sichtbar(const Vorlage& vorlage) {
 
 void Modell::hinzufuegen(const std::vector<fs::path>& quellen) {
     try {
-        const fs::path ordner = Ablage::eigeneVorlagen();
-        plattform::ordnerAnlegen(ordner);
-        for (const fs::path& quelle : quellen) {
-            einenHinzufuegen(quelle, ordner);
+        Vorlagen::hinzufuegen(quellen);
+    } catch (const Vorlagen::NichtHinzugefuegt& e) {
+        if (e.quelle().empty()) {
+            fehlerMelden(L("app.fehler.ordner"), {pfadText(Ablage::eigeneVorlagen()), grund(e)});
+        } else {
+            fehlerMelden(L("app.fehler.hinzufuegen"), {nameText(e.quelle()), grund(e)});
         }
     } catch (const std::exception& e) {
-        fehlerSetzen(e.what());
+        fehlerMelden(L("app.fehler.unerwartet"), {grund(e)});
     }
     neuLaden();
 }
 
+void Modell::importieren(const std::vector<fs::path>& originale) {
+    hinzufuegen(originale);
+}
+
 void Modell::entfernen(const Vorlage& vorlage) {
-    if (const auto meldung = inDenPapierkorb(vorlage.quelle)) {
-        fehlerSetzen(*meldung);
+    if (const auto fehler = inDenPapierkorb(vorlage.quelle)) {
+        fehlerMelden(L("app.fehler.papierkorb"),
+                     {vorlage.name,
+                      fehler->fehlernummer != 0 ? grund(fehler->fehlernummer) : fehler->meldung});
     }
 
     Einstellungen neu = einst_;
-    std::erase_if(neu.ausgeblendet,
-                  [&](const std::string& e) { return plattform::kanonischGleich(e, vorlage.id); });
+    neu.zeigen(vorlage.id);
     einstSetzen(std::move(neu));
     neuLaden();
+}
+
+void Modell::einschalten(bool an, Neuladen wann) {
+    erweiterungSchalten(an);
+    if (wann == Neuladen::sofort) {
+        neuLaden();
+        return;
+    }
+    QTimer::singleShot(kNachEinschaltenMs, this, [this] { neuLaden(); });
 }
 
 void Modell::waehlen() {

@@ -6,8 +6,15 @@
 
 namespace frischblatt {
 
+// Why moving to the trash failed: the error number that stands for GIO's failure, or 0
+// when none does; then GIO's own message (in GLib's language) says it.
+struct Papierkorbfehler {
+    int fehlernummer = 0;
+    std::string meldung;
+};
+
 // Moves the item at the absolute location `pfad` into the user's freedesktop trash, where
-// it can be restored from. Nothing on success, else the platform's message for the failure.
-std::optional<std::string> inDenPapierkorb(const std::filesystem::path& pfad);
+// it can be restored from. Nothing on success.
+std::optional<Papierkorbfehler> inDenPapierkorb(const std::filesystem::path& pfad);
 
 }  // namespace frischblatt

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "frischblatt/core/ablage.hpp"
 #include "frischblatt/app/kennung.hpp"
+#include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/registry/register.hpp"
@@ -62,7 +62,7 @@ class ModellTest : public testing::Test {
         const char* heim = std::getenv("FRISCHBLATT_TEST_HOME");
         ASSERT_NE(heim, nullptr);
         heim_ = heim;
-        for (const char* ordner : {"Library", ".local", ".config", "quellen"}) {
+        for (const char* ordner : {"Library", ".local", ".config", "quellen", "Vorlagen"}) {
             fs::remove_all(heim_ / ordner);
         }
         bundle_ = heim_.parent_path() / "Frischblatt.app";
@@ -174,6 +174,19 @@ TEST_F(ModellTest, NichtDekodierbareDateiBleibtBisZurNaechstenAenderung) {
     EXPECT_EQ(lies(datei), einstellungenKodieren(Einstellungen({}, true)));
 }
 
+TEST_F(ModellTest, NeuLadenLiestDieEinstellungenMitDerselbenGrenzeWieLaden) {
+    auto m = modell();
+    const fs::path datei = Ablage::einstellungsDatei();
+    // Valid JSON behind 16 MiB of blanks: too large to be a settings file of ours.
+    const std::string riesig = std::string(16 * 1024 * 1024, ' ') +
+                               R"({"ausgeblendet":["eingebaut:text"],"oeffnen":true})";
+    schreibe(datei, riesig);
+    m->neuLaden();
+    EXPECT_EQ(m->einst(), Einstellungen{});
+    EXPECT_EQ(m->einst(), Einstellungen::laden());
+    EXPECT_EQ(fs::file_size(datei), riesig.size());
+}
+
 TEST_F(ModellTest, GesperrterEinstellungsordnerSetztFehlerUndBehaeltDenWert) {
     // A file where the folder belongs: creating the folder fails, also for root.
     const fs::path sperre = Ablage::ordner();
@@ -267,8 +280,10 @@ TEST_F(ModellTest, HinzufuegenHaeltBeimErstenFehlerAn) {
     EXPECT_EQ(lies(ordner / "a.txt"), "A");
     EXPECT_FALSE(fs::exists(ordner / "fehlt.txt"));
     EXPECT_FALSE(fs::exists(ordner / "c.txt"));
-    ASSERT_TRUE(m->fehler());
-    EXPECT_EQ(m->fehler()->rfind(fehlerPraefix(), 0), 0U) << *m->fehler();
+    // Worded by the app's table alone: no library message, no second prefix.
+    EXPECT_EQ(m->fehler(),
+              "Fehler: Hinzuf\xC3\xBCgen \xE2\x80\x9E"
+              "fehlt.txt\xE2\x80\x9C: fehlt");
     EXPECT_EQ(ids(m->eigene()), std::vector<std::string>{"eigen:a.txt"});
     EXPECT_EQ(signale_, 5);  // the error, then the reload
     EXPECT_TRUE(fs::exists(a));
@@ -359,8 +374,8 @@ TEST_F(ModellTest, EntfernenEinerVerschwundenenDatei) {
     fs::remove(weg.quelle);
 
     m->entfernen(weg);
-    ASSERT_TRUE(m->fehler());
-    EXPECT_EQ(m->fehler()->rfind(fehlerPraefix(), 0), 0U) << *m->fehler();
+    // GIO's own message begins with "Error trashing file"; the app words the failure itself.
+    EXPECT_EQ(m->fehler(), "Fehler: Papierkorb \xE2\x80\x9Eweg\xE2\x80\x9C: fehlt");
     EXPECT_TRUE(m->einst().ausgeblendet.empty());
     EXPECT_TRUE(m->eigene().empty());
 
@@ -464,6 +479,80 @@ TEST_F(ModellTest, NamenMitBeliebigenBytes) {
     EXPECT_FALSE(fs::exists(kopie));
     EXPECT_TRUE(m->einst().ausgeblendet.empty());
     EXPECT_TRUE(m->eigene().empty());
+}
+
+std::vector<std::string> namen(const std::vector<VorhandeneVorlage>& liste) {
+    std::vector<std::string> ergebnis;
+    for (const VorhandeneVorlage& v : liste) {
+        ergebnis.push_back(v.name);
+    }
+    return ergebnis;
+}
+
+// The templates the user keeps for the file managers: the XDG templates folder and the
+// descriptors in ~/.local/share/templates, offered until they are among the own templates,
+// imported without touching the originals.
+TEST_F(ModellTest, VorhandeneVorlagenWerdenAngebotenUndImportiert) {
+    const fs::path dirs = heim_ / ".config/user-dirs.dirs";
+    schreibe(dirs, "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n");
+    const fs::path xdg = heim_ / "Vorlagen";
+    schreibe(xdg / "Brief.odt", "Brief");
+    schreibe(xdg / ".versteckt.txt", "versteckt");
+    schreibe(xdg / "Projekt/plan.md", "Plan");
+    schreibe(xdg / "Gleich.txt", "gleich");
+    schreibe(Ablage::eigeneVorlagen() / "Gleich.txt", "gleich");
+    schreibe(xdg / "Anders.txt", "neu");
+    schreibe(Ablage::eigeneVorlagen() / "Anders.txt", "alt");
+
+    const fs::path kde = heim_ / ".local/share/templates";
+    const auto beschreibung = [&](const char* datei, const std::string& rest) {
+        schreibe(kde / datei, "[Desktop Entry]\nName=Beschriftung\n" + rest);
+    };
+    schreibe(kde / ".source/Tabelle.ods", "Tabelle");
+    beschreibung("Tabelle.desktop", "Type=Link\nURL=.source/Tabelle.ods\n");
+    const fs::path notiz = quelle("Notiz.md", "Notiz");
+    beschreibung("Notiz.desktop", "Type=Link\nURL=file://" + notiz.string() + "\n");
+    beschreibung("Fehlt.desktop", "Type=Link\nURL=.source/Fehlt.txt\n");
+    beschreibung("Programm.desktop", "Type=Application\nExec=true\nURL=.source/Tabelle.ods\n");
+    beschreibung("Netz.desktop", "Type=Link\nURL=https://example.org/Vorlage.odt\n");
+    // Named by both places: offered once.
+    beschreibung("Brief.desktop", "Type=Link\nURL=" + (xdg / "Brief.odt").string() + "\n");
+
+    auto m = modell();
+    const std::vector<std::string> erwartet{"Anders.txt", "Brief.odt", "Notiz.md", "Projekt",
+                                            "Tabelle.ods"};
+    ASSERT_EQ(namen(m->vorhandene()), erwartet);
+
+    std::vector<fs::path> originale;
+    for (const VorhandeneVorlage& v : m->vorhandene()) {
+        originale.push_back(v.datei);
+    }
+    m->importieren(originale);
+    EXPECT_FALSE(m->fehler()) << *m->fehler();
+    const fs::path eigene = Ablage::eigeneVorlagen();
+    EXPECT_EQ(lies(eigene / "Tabelle.ods"), "Tabelle");
+    EXPECT_EQ(lies(eigene / "Notiz.md"), "Notiz");
+    EXPECT_EQ(lies(eigene / "Projekt/plan.md"), "Plan");
+    EXPECT_EQ(lies(eigene / "Anders 2.txt"), "neu");
+    EXPECT_EQ(lies(eigene / "Anders.txt"), "alt");
+    // The originals are as they were.
+    EXPECT_EQ(lies(xdg / "Brief.odt"), "Brief");
+    EXPECT_EQ(lies(kde / ".source/Tabelle.ods"), "Tabelle");
+    EXPECT_EQ(lies(notiz), "Notiz");
+    // What is in now is offered no more, also the one that went in under a free name.
+    EXPECT_TRUE(m->vorhandene().empty()) << namen(m->vorhandene()).front();
+    // A same-named file with other contents than any own template is offered.
+    schreibe(xdg / "Anders.txt", "neuer");
+    m->neuLaden();
+    EXPECT_EQ(namen(m->vorhandene()), std::vector<std::string>{"Anders.txt"});
+
+    // A templates folder that is the home folder is no templates folder.
+    schreibe(dirs, "XDG_TEMPLATES_DIR=\"$HOME/\"\n");
+    schreibe(heim_ / "Zuhause.txt", "x");
+    fs::remove_all(kde);
+    m->neuLaden();
+    EXPECT_TRUE(m->vorhandene().empty()) << namen(m->vorhandene()).front();
+    fs::remove(heim_ / "Zuhause.txt");
 }
 
 TEST_F(ModellTest, OrdnerZeigenLegtDenOrdnerAn) {

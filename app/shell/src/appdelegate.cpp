@@ -1,10 +1,9 @@
 #include <QSettings>
 #include <string>
 
-#include "frischblatt/app/kennung.hpp"
-#include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/app/pluginkit.hpp"
 #include "frischblatt/app/shell.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
 
 namespace frischblatt {
 
@@ -26,7 +25,7 @@ void AppDelegate::anwendungGestartet() {
     }
     // Enabled once only: a user who switches the extension off later keeps it off. The
     // flag is recorded whatever the tool answered; the window's enable button remains.
-    pluginkit({"-e", "use", "-i", std::string(erweiterungsKennung)});
+    erweiterungSchalten(true);
     vorgaben.setValue(QLatin1String(eingeschaltetEinmal), true);
     vorgaben.sync();
 }

@@ -38,9 +38,11 @@ Einzelinstanz::Rolle Einzelinstanz::anmelden() {
     return Rolle::weitere;
 }
 
-bool Einzelinstanz::ersteNachVorne() {
-    const QDBusMessage antwort = QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(dienst, pfad, schnittstelle, QStringLiteral("nachVorne")));
+bool Einzelinstanz::ersteNachVorne(const QByteArray& token) {
+    QDBusMessage aufruf =
+        QDBusMessage::createMethodCall(dienst, pfad, schnittstelle, QStringLiteral("nachVorne"));
+    aufruf << QString::fromUtf8(token);
+    const QDBusMessage antwort = QDBusConnection::sessionBus().call(aufruf);
     if (antwort.type() == QDBusMessage::ReplyMessage) {
         return true;
     }
@@ -49,8 +51,8 @@ bool Einzelinstanz::ersteNachVorne() {
     return false;
 }
 
-void Einzelinstanz::nachVorne() {
-    Q_EMIT nachVorneGewuenscht();
+void Einzelinstanz::nachVorne(const QString& token) {
+    Q_EMIT nachVorneGewuenscht(token.toUtf8());
 }
 
 }  // namespace frischblatt

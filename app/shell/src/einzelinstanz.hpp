@@ -22,15 +22,15 @@ class Einzelinstanz : public QObject {
 
     // Publishes this object, then asks for the name.
     Rolle anmelden();
-    // For a further instance: asks the owner of the name to show its window. True when
-    // the owner answered.
-    bool ersteNachVorne();
+    // For a further instance: asks the owner of the name to show its window, handing over
+    // this launch's activation token (empty when it has none). True when the owner answered.
+    bool ersteNachVorne(const QByteArray& token);
 
   public Q_SLOTS:
-    Q_SCRIPTABLE void nachVorne();
+    Q_SCRIPTABLE void nachVorne(const QString& token);
 
   Q_SIGNALS:
-    void nachVorneGewuenscht();
+    void nachVorneGewuenscht(const QByteArray& token);
 };
 
 }  // namespace frischblatt

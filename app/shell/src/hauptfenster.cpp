@@ -4,6 +4,7 @@
 #include <QStyle>
 #include <QWidget>
 
+#include "aktivierung.hpp"
 #include "frischblatt/app/hauptansicht.hpp"
 #include "frischblatt/app/shell.hpp"
 #include "frischblatt/core/text.hpp"
@@ -36,7 +37,8 @@ Hauptfenster::Hauptfenster(QWidget* parent) : QMainWindow(parent) {
     }
 }
 
-void Hauptfenster::nachVorne() {
+void Hauptfenster::nachVorne(const QByteArray& token) {
+    aktivierungUebernehmen(*this, token);
     if (isMinimized()) {
         showNormal();
     } else {

@@ -1,11 +1,13 @@
 #include <QApplication>
 
+#include "aktivierung.hpp"
 #include "einzelinstanz.hpp"
 #include "frischblatt/app/shell.hpp"
 
 namespace frischblatt {
 
 int programm(int argc, char** argv) {
+    const Aktivierung aktivierung = Aktivierung::ausUmgebung();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Frischblatt"));
     QApplication::setApplicationName(QStringLiteral("Frischblatt"));
@@ -13,7 +15,9 @@ int programm(int argc, char** argv) {
 
     Einzelinstanz instanz;
     if (instanz.anmelden() == Einzelinstanz::Rolle::weitere) {
-        return instanz.ersteNachVorne() ? 0 : 1;
+        const bool angekommen = instanz.ersteNachVorne(aktivierung.token);
+        startmeldungBeenden(aktivierung);
+        return angekommen ? 0 : 1;
     }
 
     // Registration runs before the window's model first reads the enabled state. Were it

@@ -7,6 +7,7 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
+#include <QObject>
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
@@ -59,6 +60,19 @@ void beenden(QProcess& prozess) {
     }
 }
 
+// Stands in for the running instance: takes the bus name and records what further
+// launches hand over.
+class ErsteAttrappe : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.frischblatt.Frischblatt")
+
+  public:
+    QStringList tokens;
+
+  public Q_SLOTS:
+    Q_SCRIPTABLE void nachVorne(const QString& token) { tokens.push_back(token); }
+};
+
 class EinzelinstanzTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -84,6 +98,46 @@ TEST_F(EinzelinstanzTest, ZweiterStartBringtDenErstenNachVorneUndEndet) {
         EXPECT_EQ(erste->state(), QProcess::Running);
     }
     beenden(*erste);
+}
+
+TEST_F(EinzelinstanzTest, WeitererStartReichtSeinAktivierungsTokenWeiter) {
+    ErsteAttrappe erste;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString pfad = QStringLiteral("/org/frischblatt/Frischblatt");
+    ASSERT_TRUE(bus.registerObject(pfad, &erste, QDBusConnection::ExportScriptableSlots));
+    ASSERT_TRUE(bus.registerService(dienst));
+
+    struct Fall {
+        const char* wayland;  // XDG_ACTIVATION_TOKEN, nullptr: unset
+        const char* x11;      // DESKTOP_STARTUP_ID, nullptr: unset
+        const char* erwartet;
+    };
+    const Fall faelle[] = {
+        {"wayland-token", "x11-id_TIME42", "wayland-token"},
+        {nullptr, "x11-id_TIME42", "x11-id_TIME42"},
+        {"", "x11-id", "x11-id"},
+        {nullptr, nullptr, ""},
+    };
+    for (const Fall& fall : faelle) {
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+        umgebung.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+        if (fall.wayland != nullptr) {
+            umgebung.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"),
+                            QString::fromUtf8(fall.wayland));
+        }
+        if (fall.x11 != nullptr) {
+            umgebung.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QString::fromUtf8(fall.x11));
+        }
+        erste.tokens.clear();
+        auto weitere = starten(umgebung);
+        // The call blocks the launch until this process answers it from its event loop.
+        ASSERT_TRUE(warten([&] { return weitere->state() == QProcess::NotRunning; }));
+        EXPECT_EQ(weitere->exitCode(), 0);
+        EXPECT_EQ(erste.tokens, QStringList{QString::fromUtf8(fall.erwartet)});
+    }
+    bus.unregisterService(dienst);
+    bus.unregisterObject(pfad);
 }
 
 TEST_F(EinzelinstanzTest, GleichzeitigeStartsErgebenGenauEineInstanz) {
@@ -143,3 +197,5 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+#include "einzelinstanz_test.moc"

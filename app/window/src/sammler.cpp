@@ -69,11 +69,12 @@ std::optional<std::filesystem::path> lokaleDatei(QByteArrayView zeile) {
     return std::filesystem::path(pfad.toStdString());
 }
 
-bool traegtDateien(const QMimeData* daten) {
-    if (daten == nullptr || !daten->hasFormat(QString::fromLatin1(kUriListe))) {
-        return false;
-    }
-    for (const QByteArray& z : zeilen(daten->data(QString::fromLatin1(kUriListe)))) {
+bool bietetDateien(const QMimeData* daten) {
+    return daten != nullptr && daten->hasFormat(QString::fromLatin1(kUriListe));
+}
+
+bool traegtDateien(const QByteArray& uriListe) {
+    for (const QByteArray& z : zeilen(uriListe)) {
         if (lokaleDatei(z)) {
             return true;
         }

@@ -1,18 +1,10 @@
 #include "frischblatt/app/verwaltung.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
-#include <fstream>
-#include <sstream>
 
 #include "frischblatt/app/gruppe.hpp"
 #include "frischblatt/app/schalter.hpp"
@@ -28,121 +20,7 @@ QString anzeige(std::string_view schluessel) {
     return QString::fromStdString(L(schluessel));
 }
 
-std::optional<std::string> zeileLesen(const std::filesystem::path& datei) {
-    std::ifstream ein(datei);
-    std::string inhalt;
-    if (!ein || !std::getline(ein, inhalt)) {
-        return std::nullopt;
-    }
-    return inhalt;
-}
-
-// Boot time in seconds since the epoch, from the "btime" line of /proc/stat.
-std::optional<double> startDesSystems() {
-    std::ifstream ein("/proc/stat");
-    std::string zeile;
-    while (std::getline(ein, zeile)) {
-        if (zeile.rfind("btime ", 0) == 0) {
-            return std::stod(zeile.substr(6));
-        }
-    }
-    return std::nullopt;
-}
-
-// A process's start in clock ticks after boot: field 22 of /proc/<pid>/stat, counted
-// after the parenthesised program name (which may itself hold spaces and parentheses).
-std::optional<unsigned long long> startTakte(const std::string& stat) {
-    const auto klammer = stat.rfind(')');
-    if (klammer == std::string::npos) {
-        return std::nullopt;
-    }
-    std::istringstream felder(stat.substr(klammer + 1));
-    std::string feld;
-    // Fields 3 (state) to 21 precede the start time.
-    for (int i = 3; i <= 21; ++i) {
-        if (!(felder >> feld)) {
-            return std::nullopt;
-        }
-    }
-    unsigned long long takte = 0;
-    if (!(felder >> takte)) {
-        return std::nullopt;
-    }
-    return takte;
-}
-
-// When the module file or the link to it last changed, in seconds since the epoch.
-std::optional<double> installiertSeit(const std::filesystem::path& modul) {
-    struct stat info {};
-    std::optional<double> zeit;
-    for (const bool folgen : {false, true}) {
-        const int r = folgen ? ::stat(modul.c_str(), &info) : ::lstat(modul.c_str(), &info);
-        if (r == 0) {
-            const double t = static_cast<double>(info.st_mtim.tv_sec) +
-                             static_cast<double>(info.st_mtim.tv_nsec) / 1e9;
-            zeit = zeit ? std::max(*zeit, t) : t;
-        }
-    }
-    return zeit;
-}
-
 }  // namespace
-
-std::vector<Dateimanager> bekannteDateimanager() {
-    return {
-        {"app.verwaltung.nautilus", QStringLiteral("nautilus"),
-         std::filesystem::path(FRISCHBLATT_NAUTILUS_MODUL), QStringLiteral("nautilus -q")},
-        {"app.verwaltung.dolphin", QStringLiteral("dolphin"),
-         std::filesystem::path(FRISCHBLATT_DOLPHIN_MODUL), QStringLiteral("kquitapp5 dolphin")},
-    };
-}
-
-std::optional<double> laeuftSeit(const QString& programm) {
-    const auto boot = startDesSystems();
-    const long takteProSekunde = ::sysconf(_SC_CLK_TCK);
-    if (!boot || takteProSekunde <= 0) {
-        return std::nullopt;
-    }
-    const std::string gesucht = programm.toStdString();
-    std::optional<double> fruehester;
-    std::error_code fehler;
-    for (const auto& eintrag : std::filesystem::directory_iterator("/proc", fehler)) {
-        const std::string pid = eintrag.path().filename().string();
-        if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        struct stat info {};
-        if (::stat(eintrag.path().c_str(), &info) != 0 || info.st_uid != ::getuid()) {
-            continue;
-        }
-        if (zeileLesen(eintrag.path() / "comm") != gesucht) {
-            continue;
-        }
-        const auto stat = zeileLesen(eintrag.path() / "stat");
-        const auto takte = stat ? startTakte(*stat) : std::nullopt;
-        if (!takte) {
-            continue;
-        }
-        const double seit =
-            *boot + static_cast<double>(*takte) / static_cast<double>(takteProSekunde);
-        fruehester = fruehester ? std::min(*fruehester, seit) : seit;
-    }
-    return fruehester;
-}
-
-Befund untersuchen(const Dateimanager& dm) {
-    Befund b;
-    b.vorhanden = !QStandardPaths::findExecutable(dm.programm).isEmpty();
-    std::error_code fehler;
-    // A dangling link counts as not installed: the file manager could not load it.
-    b.installiert = std::filesystem::is_regular_file(dm.modul, fehler);
-    if (b.vorhanden && b.installiert) {
-        const auto seit = laeuftSeit(dm.programm);
-        const auto installiert = installiertSeit(dm.modul);
-        b.neustartNoetig = seit && installiert && *seit < *installiert;
-    }
-    return b;
-}
 
 Verwaltung::Verwaltung(std::function<bool()> istAn, std::function<void(bool)> setzen,
                        std::vector<Dateimanager> dateimanager, QWidget* parent)
@@ -227,7 +105,7 @@ void Verwaltung::aktualisieren() {
         }
         keiner = false;
         auto* zeile = new QWidget;
-        zeile->setObjectName(QString::fromLatin1(dm.name));
+        zeile->setObjectName(QString::fromStdString(dm.name));
         auto* texte = new QVBoxLayout(zeile);
         texte->setContentsMargins(0, 2, 0, 2);
         texte->setSpacing(1);
@@ -240,10 +118,9 @@ void Verwaltung::aktualisieren() {
         stil::gedimmt(stand);
         texte->addWidget(stand);
         if (b.neustartNoetig) {
-            auto* neustart =
-                new QLabel(QString::fromStdString(
-                               formatiere(L("app.verwaltung.neustart"), dm.neustart.toStdString())),
-                           zeile);
+            auto* neustart = new QLabel(
+                QString::fromStdString(formatiere(L("app.verwaltung.neustart"), dm.neustart)),
+                zeile);
             neustart->setObjectName(QStringLiteral("neustart"));
             neustart->setWordWrap(true);
             neustart->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -10,11 +11,12 @@
 #include <QToolButton>
 #include <cstdlib>
 
-#include "frischblatt/core/ablage.hpp"
 #include "frischblatt/app/gruppe.hpp"
 #include "frischblatt/app/schalter.hpp"
 #include "frischblatt/app/verwaltung.hpp"
+#include "frischblatt/app/vorlagen_import.hpp"
 #include "frischblatt/app/vorlagen_zeile.hpp"
+#include "frischblatt/core/ablage.hpp"
 #include "testhilfe.hpp"
 
 // Writes the window in its main states as PNG files for a reader to look at, one set per
@@ -134,6 +136,31 @@ TEST_F(Bildschirmfotos, Erweiterungsverwaltung) {
     ereignisse();
     speichern(v, QStringLiteral("5-verwaltung"), v->size());
     v->close();
+}
+
+TEST_F(Bildschirmfotos, ImportAngebotUndDialog) {
+    erweiterungSetzen(true);
+    vorhandeneAnlegen();
+    {
+        auto a = ansicht();
+        ASSERT_TRUE(kind<QWidget>(a.get(), "angebot")->isVisible());
+        fotografieren(a.get(), QStringLiteral("6-import-angebot-leer"),
+                      kind<QPushButton>(a.get(), "importieren"));
+    }
+    schreiben(Ablage::eigeneVorlagen() / "Besprechungsnotizen.md", "# Notizen\n");
+    auto a = ansicht();
+    ASSERT_TRUE(kind<QWidget>(a.get(), "angebot")->isVisible());
+    fotografieren(a.get(), QStringLiteral("7-import-angebot"),
+                  kind<QPushButton>(a.get(), "importieren"));
+    QTest::mouseClick(kind<QPushButton>(a.get(), "importieren"), Qt::LeftButton);
+    ereignisse();
+    VorlagenImport* d = a->importDialog();
+    ASSERT_NE(d, nullptr);
+    d->kaestchen()[1]->setChecked(false);
+    d->adjustSize();
+    ereignisse();
+    speichern(d, QStringLiteral("8-import-dialog"), d->size());
+    d->close();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
@@ -7,6 +8,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -14,16 +16,18 @@
 #include <chrono>
 #include <thread>
 
-#include "frischblatt/core/ablage.hpp"
-#include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/app/gruppe.hpp"
+#include "frischblatt/app/kennung.hpp"
 #include "frischblatt/app/sammler.hpp"
 #include "frischblatt/app/schalter.hpp"
 #include "frischblatt/app/stil.hpp"
 #include "frischblatt/app/verwaltung.hpp"
+#include "frischblatt/app/vorlagen_import.hpp"
 #include "frischblatt/app/vorlagen_zeile.hpp"
-#include "frischblatt/app/kennung.hpp"
+#include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/extension/module.hpp"
 #include "frischblatt/registry/register.hpp"
 #include "testhilfe.hpp"
 
@@ -167,6 +171,99 @@ TEST_F(Fenster, FehlerabschnittNurMitFehler) {
     EXPECT_EQ(text->palette().color(QPalette::WindowText), stil::warnRot(a->palette()));
 }
 
+// ---- Importing the templates kept for the file managers ---------------------------------
+
+TEST_F(Fenster, AngebotUndDialogImportierenInZweiKlicks) {
+    auto ohne = ansicht();
+    EXPECT_FALSE(kind<QWidget>(ohne.get(), "angebot")->isVisible());
+    ohne.reset();
+
+    vorhandeneAnlegen();
+    auto a = ansicht();
+    // The offer stands in the empty state as well.
+    EXPECT_TRUE(kind<QWidget>(a.get(), "leer")->isVisible());
+    ASSERT_TRUE(kind<QWidget>(a.get(), "angebot")->isVisible());
+    QPushButton* knopf = kind<QPushButton>(a.get(), "importieren");
+    EXPECT_EQ(knopf->text(), L("app.import.knopf"));
+
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    ereignisse();
+    VorlagenImport* d = a->importDialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->windowTitle(), L("app.import.titel"));
+    ASSERT_EQ(d->kaestchen().size(), 3u);
+    QStringList namen;
+    for (const QCheckBox* k : d->kaestchen()) {
+        EXPECT_TRUE(k->isChecked());
+        namen << k->text();
+    }
+    EXPECT_EQ(namen, (QStringList{QStringLiteral("Angebot.odt"), QStringLiteral("Lebenslauf.docx"),
+                                  QStringLiteral("Reisekosten.ods")}));
+    QTest::mouseClick(d->uebernehmenKnopf(), Qt::LeftButton);
+    ereignisse();
+
+    ASSERT_EQ(a->eigeneZeilen().size(), 3u);
+    EXPECT_FALSE(kind<QWidget>(a.get(), "angebot")->isVisible());
+    EXPECT_FALSE(a->modell().fehler().has_value());
+    EXPECT_TRUE(fs::exists(testHeim() / "Vorlagen/Angebot.odt"));
+}
+
+TEST_F(Fenster, ImportNurDesAngekreuztenUndNichtsAngekreuztKeinImport) {
+    vorhandeneAnlegen();
+    auto a = ansicht();
+    QTest::mouseClick(kind<QPushButton>(a.get(), "importieren"), Qt::LeftButton);
+    ereignisse();
+    VorlagenImport* d = a->importDialog();
+    ASSERT_NE(d, nullptr);
+    for (QCheckBox* k : d->kaestchen()) {
+        k->setChecked(false);
+    }
+    EXPECT_FALSE(d->uebernehmenKnopf()->isEnabled());
+    d->kaestchen()[1]->setChecked(true);
+    ASSERT_TRUE(d->uebernehmenKnopf()->isEnabled());
+    QTest::mouseClick(d->uebernehmenKnopf(), Qt::LeftButton);
+    ereignisse();
+    ASSERT_EQ(a->eigeneZeilen().size(), 1u);
+    EXPECT_EQ(a->eigeneZeilen().front()->vorlage().quelle.filename(), "Lebenslauf.docx");
+    // The other two are still offered.
+    EXPECT_TRUE(kind<QWidget>(a.get(), "angebot")->isVisible());
+    EXPECT_EQ(a->modell().vorhandene().size(), 2u);
+}
+
+// ---- Large fonts ------------------------------------------------------------------------
+
+// At the window's minimum width and a large font, the column fits the window: long labels
+// wrap instead of widening it (the scroll area never scrolls sideways, so wider content
+// would be cut off).
+TEST_F(Fenster, GrosseSchriftPasstInDieMindestbreite) {
+    const QFont vorher = QApplication::font();
+    for (const int punkte : {11, 14, 18}) {
+        for (const bool mitEigenen : {false, true}) {
+            heimLeeren();
+            erweiterungSetzen(false);
+            if (mitEigenen) {
+                schreiben(eigen("Ein recht langer Name fuer eine eigene Vorlage.txt"), "x");
+            }
+            QFont gross = vorher;
+            gross.setPointSize(punkte);
+            QApplication::setFont(gross);
+            auto a = std::make_unique<Hauptansicht>();
+            a->resize(480, 560);
+            a->show();
+            ereignisse();
+            const auto* rollen = a->findChild<QScrollArea*>();
+            ASSERT_NE(rollen, nullptr);
+            EXPECT_LE(rollen->widget()->width(), rollen->viewport()->width())
+                << punkte << " pt, own templates: " << mitEigenen;
+            for (const char* name : {"statusText", "fehlerText"}) {
+                EXPECT_TRUE(kind<QLabel>(a.get(), name)->wordWrap()) << name;
+            }
+        }
+    }
+    QApplication::setFont(vorher);
+}
+
 // ---- Switches -------------------------------------------------------------------------
 
 TEST_F(Fenster, ZeilenschalterSchreibtDurchDieBindungUndDieZeileBleibt) {
@@ -304,7 +401,8 @@ QByteArray uriListe(const Pfade& pfade) {
     return liste;
 }
 
-// Sends a drag entering the view and, when it was accepted, the drop itself.
+// Sends a drag entering and moving over the view and, when it was accepted, the drop.
+// True when the drop was taken.
 bool ablegen(QWidget* ziel, QMimeData* daten) {
     const QPoint mitte = ziel->rect().center();
     QDragEnterEvent betreten(mitte, Qt::CopyAction | Qt::MoveAction, daten, Qt::LeftButton,
@@ -314,13 +412,36 @@ bool ablegen(QWidget* ziel, QMimeData* daten) {
         return false;
     }
     EXPECT_EQ(betreten.dropAction(), Qt::CopyAction);
+    for (int i = 0; i < 3; ++i) {
+        QDragMoveEvent bewegen(mitte + QPoint(i, i), Qt::CopyAction | Qt::MoveAction, daten,
+                               Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(ziel, &bewegen);
+        EXPECT_TRUE(bewegen.isAccepted());
+        EXPECT_EQ(bewegen.dropAction(), Qt::CopyAction);
+    }
     QDropEvent ablage(QPointF(mitte), Qt::CopyAction | Qt::MoveAction, daten, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(ziel, &ablage);
-    EXPECT_TRUE(ablage.isAccepted());
+    if (!ablage.isAccepted()) {
+        return false;
+    }
     EXPECT_EQ(ablage.dropAction(), Qt::CopyAction);
     return true;
 }
+
+// Counts how often the dragged URI list itself is asked for.
+class ZaehlendeDaten : public QMimeData {
+  public:
+    mutable int abrufe = 0;
+
+  protected:
+    QVariant retrieveData(const QString& format, QMetaType typ) const override {
+        if (format == QLatin1String(kUriListe)) {
+            ++abrufe;
+        }
+        return QMimeData::retrieveData(format, typ);
+    }
+};
 
 class Ablegen : public Fenster {
   protected:
@@ -405,6 +526,25 @@ TEST_F(Ablegen, EinEintragOhneDateiWirdUebersprungen) {
     EXPECT_EQ(erhalten, gut);
     ereignisse();
     EXPECT_FALSE(a->modell().fehler().has_value());
+}
+
+TEST_F(Ablegen, DieListeWirdEinmalGelesenBeimAblegen) {
+    auto a = ansicht();
+    QSignalSpy spion(a.get(), &Hauptansicht::abgegeben);
+    ZaehlendeDaten daten;
+    daten.setData(QString::fromLatin1(kUriListe), uriListe(quellen({"einmal.txt"})));
+    const QPoint mitte = a->rect().center();
+    QDragEnterEvent betreten(mitte, Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(a.get(), &betreten);
+    for (int i = 0; i < 5; ++i) {
+        QDragMoveEvent bewegen(mitte, Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(a.get(), &bewegen);
+    }
+    EXPECT_EQ(daten.abrufe, 0);
+    QDropEvent ablage(QPointF(mitte), Qt::CopyAction, &daten, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(a.get(), &ablage);
+    EXPECT_EQ(daten.abrufe, 1);
+    ASSERT_TRUE(warten([&] { return spion.size() == 1; }));
 }
 
 TEST_F(Ablegen, TextUndWebverweiseWerdenAbgelehnt) {
@@ -519,8 +659,8 @@ TEST_F(VerwaltungTest, ListetGefundeneDateimanagerMitModulstand) {
     programm("fm-eins");
     const fs::path modul = schreiben(programme / "modul-eins.so", "x");
     std::vector<Dateimanager> liste{
-        {"app.verwaltung.nautilus", QStringLiteral("fm-eins"), modul, QStringLiteral("fm-eins -q")},
-        {"app.verwaltung.dolphin", QStringLiteral("fm-nicht-da"), modul, QStringLiteral("x")},
+        {"app.verwaltung.nautilus", "fm-eins", modul, "fm-eins -q"},
+        {"app.verwaltung.dolphin", "fm-nicht-da", modul, "x"},
     };
     bool an = false;
     std::vector<bool> gesetzt;
@@ -551,10 +691,25 @@ TEST_F(VerwaltungTest, ListetGefundeneDateimanagerMitModulstand) {
               L("app.verwaltung.fehlt"));
 }
 
+// The build's module table: every file manager has its name in the string table, and the
+// dialog lists exactly those whose module this build makes, at the host's module folder.
+TEST(Dateimanager, TabelleDerModule) {
+    std::size_t gebaut = 0;
+    for (const Module::Modul& modul : Module::alle) {
+        EXPECT_NE(L(std::string(modul.name).c_str()).toStdString(), modul.name);
+        gebaut += modul.gebaut ? 1 : 0;
+    }
+    const std::vector<Dateimanager> liste = bekannteDateimanager();
+    ASSERT_EQ(liste.size(), gebaut);
+    for (const Dateimanager& dm : liste) {
+        EXPECT_TRUE(dm.modul.is_absolute()) << dm.modul;
+        EXPECT_EQ(dm.modul.extension(), ".so") << dm.modul;
+    }
+}
+
 TEST_F(VerwaltungTest, KeinDateimanagerGefunden) {
     Verwaltung v([] { return true; }, [](bool) {},
-                 {{"app.verwaltung.nautilus", QStringLiteral("fm-gibt-es-nicht"), "/nirgends",
-                   QStringLiteral("x")}});
+                 {{"app.verwaltung.nautilus", "fm-gibt-es-nicht", "/nirgends", "x"}});
     EXPECT_NE(kind<QLabel>(&v, "keiner"), nullptr);
     EXPECT_TRUE(v.schalter()->isChecked());
 }
@@ -564,12 +719,11 @@ TEST_F(VerwaltungTest, LaufenderDateimanagerAelterAlsDasModulBrauchtEinenNeustar
     QProcess prozess;
     prozess.start(QString::fromStdString(fm.string()), {QStringLiteral("30")});
     ASSERT_TRUE(prozess.waitForStarted());
-    ASSERT_TRUE(warten([] { return laeuftSeit(QStringLiteral("fb-test-fm")).has_value(); }));
+    ASSERT_TRUE(warten([] { return laeuftSeit("fb-test-fm").has_value(); }));
     // Process start times have a resolution of one clock tick; install clearly later.
     QTest::qWait(1100);
     const fs::path modul = schreiben(programme / "modul.so", "x");
-    const Dateimanager dm{"app.verwaltung.nautilus", QStringLiteral("fb-test-fm"), modul,
-                          QStringLiteral("fb-test-fm -q")};
+    const Dateimanager dm{"app.verwaltung.nautilus", "fb-test-fm", modul, "fb-test-fm -q"};
     const Befund b = untersuchen(dm);
     EXPECT_TRUE(b.vorhanden);
     EXPECT_TRUE(b.installiert);

@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "frischblatt/core/ablage.hpp"
 #include "frischblatt/app/kennung.hpp"
+#include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
-#include "frischblatt/registry/register.hpp"
 #include "frischblatt/core/text.hpp"
+#include "frischblatt/registry/register.hpp"
 
 namespace frischblatt::fenster::test {
 
@@ -23,6 +23,19 @@ std::filesystem::path testHeim() {
 void heimLeeren() {
     std::filesystem::remove_all(Ablage::ordner());
     std::filesystem::remove_all(Register::datei());
+    for (const char* ort : {".config/user-dirs.dirs", "Vorlagen", ".local/share/templates"}) {
+        std::filesystem::remove_all(testHeim() / ort);
+    }
+}
+
+void vorhandeneAnlegen() {
+    schreiben(testHeim() / ".config/user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n");
+    schreiben(testHeim() / "Vorlagen/Angebot.odt", "Angebot");
+    schreiben(testHeim() / "Vorlagen/Lebenslauf.docx", "Lebenslauf");
+    const auto kde = testHeim() / ".local/share/templates";
+    schreiben(kde / ".source/Reisekosten.ods", "Reisekosten");
+    schreiben(kde / "Reisekosten.desktop",
+              "[Desktop Entry]\nType=Link\nName=Travel expenses\nURL=.source/Reisekosten.ods\n");
 }
 
 std::filesystem::path schreiben(const std::filesystem::path& ort, const std::string& inhalt) {

@@ -16,8 +16,12 @@ namespace frischblatt::fenster::test {
 
 // The test's private home folder (FRISCHBLATT_TEST_HOME).
 std::filesystem::path testHeim();
-// Removes everything the app keeps in the test home: settings, own templates, registry.
+// Removes everything the app keeps in the test home (settings, own templates, registry) and
+// the templates kept for the file managers.
 void heimLeeren();
+// Templates kept for the file managers, for the import offer: two in the XDG templates
+// folder, one behind a KDE descriptor. heimLeeren() removes them.
+void vorhandeneAnlegen();
 // Writes a file with `inhalt` and returns its location.
 std::filesystem::path schreiben(const std::filesystem::path& ort, const std::string& inhalt = {});
 // Sets the extension's enabled state in the registry, as the tool would.

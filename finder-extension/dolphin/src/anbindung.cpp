@@ -96,9 +96,8 @@ QString titelFuerQt(const std::string& titel) {
 }
 
 Anbindung::Anbindung()
-    : steuerung_([abfrage = Register::EingeschaltetAbfrage(FRISCHBLATT_ERWEITERUNGS_KENNUNG)]() mutable {
-          return abfrage();
-      }),
+    : steuerung_([abfrage = Register::EingeschaltetAbfrage(
+                      FRISCHBLATT_ERWEITERUNGS_KENNUNG)]() mutable { return abfrage(); }),
       arbeitsplatz_([] { QApplication::beep(); }),
       erweiterung_(steuerung_, arbeitsplatz_) {}
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
@@ -19,10 +20,10 @@
 #include <set>
 
 #include "frischblatt/core/ablage.hpp"
-#include "frischblatt/registry/kservicemenu.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
-#include "frischblatt/registry/register.hpp"
 #include "frischblatt/core/vorlagen.hpp"
+#include "frischblatt/registry/kservicemenu.hpp"
+#include "frischblatt/registry/register.hpp"
 #include "privater_bus.hpp"
 
 namespace fs = std::filesystem;
@@ -268,6 +269,30 @@ TEST_F(DolphinModul, wiederholteMenuesHinterlassenNichts) {
         ASSERT_NE(frischblattEintrag({alsUrl(ordner_)}), nullptr);
     EXPECT_EQ(fenster_.findChildren<QObject*>().size() - menue_->findChildren<QObject*>().size(),
               imFenster);
+}
+
+// An unchanged request gets the same actions again; a change to the offer or another
+// target folder gets new ones, and old ones go once enough newer menus were made.
+TEST_F(DolphinModul, unveraenderteAnfragenBekommenDieselbenAktionen) {
+    QPointer<QAction> erste = frischblattEintrag({alsUrl(ordner_)});
+    ASSERT_TRUE(erste);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(frischblattEintrag({alsUrl(ordner_)}), erste.data());
+    EXPECT_NE(frischblattEintrag({alsUrl(ordner_ / "Unterordner")}), erste.data());
+
+    fs::create_directories(Ablage::eigeneVorlagen());
+    std::ofstream(Ablage::eigeneVorlagen() / "Neu.txt") << "neu";
+    QAction* geaendert = frischblattEintrag({alsUrl(ordner_)});
+    ASSERT_NE(geaendert, nullptr);
+    EXPECT_NE(geaendert, erste.data());
+    EXPECT_EQ(geaendert->menu()->actions().size(), erste->menu()->actions().size() + 2)
+        << "the new template and the separator before the own ones";
+    for (int i = 0; i < 10; ++i) {
+        const auto anderer = ordner_ / ("Ordner " + std::to_string(i));
+        fs::create_directories(anderer);
+        frischblattEintrag({alsUrl(anderer)});
+    }
+    EXPECT_TRUE(erste.isNull()) << "the actions of an old answer are gone";
 }
 
 TEST_F(DolphinModul, verschwundeneVorlageErzeugtNichts) {

@@ -46,8 +46,8 @@ def main():
         # the lower half of the window is the folder's empty background either way.
         zugang.pumpen(1.0)
         erster = zugang.kontextmenue(fenster, "600", "500", umgebung)
-        if erster != "New Document":
-            zugang.gehe_zu("New Document", umgebung)
+        if erster != "New from Template":
+            zugang.gehe_zu("New from Template", umgebung)
         erste = zugang.naechster_fokus("Right", umgebung)
         if erste is None:
             raise Fehlschlag("the submenu did not open")

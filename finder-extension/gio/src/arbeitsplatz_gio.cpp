@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "frischblatt/core/platform/fehler.hpp"
+
 namespace frischblatt {
 
 namespace {
@@ -14,6 +16,8 @@ namespace {
 constexpr const char* allgemeinesSymbol = "text-x-generic";
 // The companion app's program inside its bundle.
 constexpr const char* appProgramm = "Contents/MacOS/Frischblatt";
+// The app's icon and launcher entry, as installed with it.
+constexpr const char* appKennung = "org.frischblatt.Frischblatt";
 
 struct GFreigabe {
     void operator()(gpointer p) const { g_free(p); }
@@ -58,31 +62,54 @@ void ArbeitsplatzGio::openURL(const std::filesystem::path& datei) {
     g_clear_error(&fehler);
 }
 
-void ArbeitsplatzGio::activateFileViewerSelectingURLs(
-    const std::vector<std::filesystem::path>& dateien) {
-    if (dateien.empty())
-        return;
+namespace {
+
+// Sends one method call on the session bus and awaits no reply: inside the file manager
+// the callee may be this very process, whose main loop is the one running us. Only
+// writing is awaited, since the connection may go away with our reference, and with it
+// a message still queued.
+void busSenden(const char* ziel, const char* objekt, const char* schnittstelle, const char* methode,
+               GVariant* parameter) {
     GError* fehler = nullptr;
     const GRef<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &fehler));
     if (!bus) {
         g_clear_error(&fehler);
+        g_variant_unref(g_variant_ref_sink(parameter));
         return;
     }
+    g_dbus_connection_call(bus.get(), ziel, objekt, schnittstelle, methode, parameter, nullptr,
+                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
+    g_dbus_connection_flush_sync(bus.get(), nullptr, nullptr);
+}
+
+}  // namespace
+
+void ArbeitsplatzGio::activateFileViewerSelectingURLs(
+    const std::vector<std::filesystem::path>& dateien) {
+    if (dateien.empty())
+        return;
     GVariantBuilder uris;
     g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
     for (const auto& datei : dateien) {
         if (const auto uri = uriAus(datei))
             g_variant_builder_add(&uris, "s", uri.get());
     }
-    // No reply is awaited: inside the file manager this call reaches the same process,
-    // whose main loop is the one running us.
-    g_dbus_connection_call(bus.get(), "org.freedesktop.FileManager1",
-                           "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-                           "ShowItems", g_variant_new("(ass)", &uris, ""), nullptr,
-                           G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr, nullptr);
-    // Only writing is awaited: the connection may go away with our reference, and with
-    // it a message still queued.
-    g_dbus_connection_flush_sync(bus.get(), nullptr, nullptr);
+    busSenden("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+              "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""));
+}
+
+void ArbeitsplatzGio::melden(std::string_view titel, std::string_view text) {
+    // The bus takes only valid UTF-8; a path in the text may not be.
+    const std::string summary = plattform::gueltigesUtf8(titel);
+    const std::string body = plattform::gueltigesUtf8(text);
+    GVariantBuilder hinweise;
+    g_variant_builder_init(&hinweise, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&hinweise, "{sv}", "desktop-entry", g_variant_new_string(appKennung));
+    g_variant_builder_add(&hinweise, "{sv}", "urgency", g_variant_new_byte(1));
+    busSenden("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+              "org.freedesktop.Notifications", "Notify",
+              g_variant_new("(susssasa{sv}i)", "Frischblatt", 0u, appKennung, summary.c_str(),
+                            body.c_str(), nullptr, &hinweise, -1));
 }
 
 void ArbeitsplatzGio::openApplicationAtURL(const std::filesystem::path& app) {

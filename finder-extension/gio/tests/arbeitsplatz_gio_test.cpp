@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/gio/arbeitsplatz_gio.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/gio/arbeitsplatz_gio.hpp"
 #include "privater_bus.hpp"
 
 namespace fs = std::filesystem;
@@ -72,6 +72,20 @@ TEST(ArbeitsplatzGio, ZeigenRuftShowItemsAufDemSitzungsbus) {
     EXPECT_EQ(dateimanager.aufrufe[0].uris,
               std::vector<std::string>{"file:///tmp/ein%20Ordner/neu%20%C3%A4.txt"});
     EXPECT_EQ(dateimanager.aufrufe[0].startId, "");
+}
+
+TEST(ArbeitsplatzGio, MeldungGehtAnDenBenachrichtigungsdienst) {
+    test::PrivaterBus bus(heim / "bus");
+    test::BenachrichtigungAttrappe dienst(bus.adresse());
+    ArbeitsplatzGio arbeitsplatz({});
+    arbeitsplatz.melden("In \u201E/tmp/x\xFF\u201C nichts", "Keine Berechtigung");
+    ASSERT_TRUE(dienst.warteAufAufruf());
+    ASSERT_EQ(dienst.meldungen.size(), 1u);
+    EXPECT_EQ(dienst.meldungen[0].app, "Frischblatt");
+    EXPECT_EQ(dienst.meldungen[0].symbol, "org.frischblatt.Frischblatt");
+    EXPECT_EQ(dienst.meldungen[0].titel, "In \u201E/tmp/x\uFFFD\u201C nichts")
+        << "the bus takes only valid UTF-8";
+    EXPECT_EQ(dienst.meldungen[0].text, "Keine Berechtigung");
 }
 
 TEST(ArbeitsplatzGio, OeffnenMitDerStandardanwendung) {

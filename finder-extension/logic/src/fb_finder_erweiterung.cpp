@@ -6,6 +6,7 @@
 
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "vorrat.hpp"
@@ -69,8 +70,8 @@ FBFinderErweiterung::Angebot FBFinderErweiterung::aktuelleListe() {
 }
 
 std::optional<Menue> FBFinderErweiterung::menu(MenueArt kind) {
-    const Kontext kontext{steuerung_.targetedURL(), steuerung_.selectedItemURLs().value_or(
-                                                        std::vector<fs::path>{})};
+    const Kontext kontext{steuerung_.targetedURL(),
+                          steuerung_.selectedItemURLs().value_or(std::vector<fs::path>{})};
     const auto beantwortet = antwort(kind, kontext);
     if (!beantwortet)
         return std::nullopt;
@@ -156,8 +157,8 @@ void FBFinderErweiterung::anlegen(Tag tag) {
     if (tag < 0 || static_cast<std::size_t>(tag) >= vorlagen.size())
         return;
     const Vorlage vorlage = vorlagen[static_cast<std::size_t>(tag)];
-    const Kontext kontext{steuerung_.targetedURL(), steuerung_.selectedItemURLs().value_or(
-                                                        std::vector<fs::path>{})};
+    const Kontext kontext{steuerung_.targetedURL(),
+                          steuerung_.selectedItemURLs().value_or(std::vector<fs::path>{})};
     anlegenIn(vorlage, zielOrdner(kontext, steuerung_));
 }
 
@@ -189,6 +190,10 @@ void FBFinderErweiterung::anlegenIn(const Vorlage& vorlage, const std::optional<
     } catch (const std::exception& e) {
         arbeitsplatz_.log(fehlerZeile(*ziel, e.what()));
         arbeitsplatz_.beep();
+        // Most desktops make no alert sound: the failure also shows as a notification,
+        // in the user's language, naming the folder.
+        arbeitsplatz_.melden(formatiere(L("menu.fehler"), plattform::gueltigesUtf8(ziel->native())),
+                             e.what());
         return;
     }
     vorrat_->aktuell();

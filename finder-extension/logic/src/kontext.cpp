@@ -13,9 +13,9 @@ Kontext Kontext::ausAuswahl(std::vector<fs::path> auswahl) {
     Kontext kontext;
     if (!auswahl.empty()) {
         const fs::path ordner = auswahl.front().parent_path();
-        const bool einOrdner = std::all_of(auswahl.begin(), auswahl.end(), [&](const fs::path& ort) {
-            return ort.parent_path() == ordner;
-        });
+        const bool einOrdner =
+            std::all_of(auswahl.begin(), auswahl.end(),
+                        [&](const fs::path& ort) { return ort.parent_path() == ordner; });
         if (einOrdner && !ordner.empty())
             kontext.ziel = ordner;
     }

@@ -12,8 +12,8 @@ bool operator==(const MenueEintrag& a, const MenueEintrag& b) {
     const bool gleicheUntermenues =
         (!a.submenu && !b.submenu) || (a.submenu && b.submenu && *a.submenu == *b.submenu);
     return a.art == b.art && a.title == b.title && a.action == b.action &&
-           a.keyEquivalent == b.keyEquivalent && a.tag == b.tag && a.id == b.id && a.iconName == b.iconName &&
-           gleicheUntermenues;
+           a.keyEquivalent == b.keyEquivalent && a.tag == b.tag && a.id == b.id &&
+           a.iconName == b.iconName && gleicheUntermenues;
 }
 
 }  // namespace frischblatt

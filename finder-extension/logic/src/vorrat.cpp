@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "frischblatt/core/ablage.hpp"
-#include "frischblatt/core/platform/ordnung.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 
 namespace frischblatt {
@@ -26,27 +25,6 @@ std::string sprachumgebung() {
     return schluessel;
 }
 
-bool nurAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Ids compare under canonical equivalence; two different ASCII ids never match.
-bool verborgen(const std::vector<std::string>& ausgeblendet, std::string_view id) {
-    const bool idAscii = nurAscii(id);
-    return std::any_of(ausgeblendet.begin(), ausgeblendet.end(), [&](const std::string& a) {
-        return a == id || ((!idAscii || !nurAscii(a)) && plattform::kanonischGleich(a, id));
-    });
-}
-
-void sichtbareAnhaengen(std::vector<Vorlage>& ziel, const std::vector<Vorlage>& vorlagen,
-                        const Einstellungen& einstellungen) {
-    for (const auto& vorlage : vorlagen) {
-        if (!verborgen(einstellungen.ausgeblendet, vorlage.id))
-            ziel.push_back(vorlage);
-    }
-}
-
 }  // namespace
 
 Vorrat::Vorrat(std::optional<plattform::Bundle> bundle) : bundle_(std::move(bundle)) {}
@@ -63,7 +41,8 @@ std::shared_ptr<const Angebotsstand> Vorrat::aktuell() {
         return Einstellungen::laden(Ablage::einstellungsDatei(zuhause));
     });
     const fs::path eigenerOrdner = Ablage::eigeneVorlagen(zuhause);
-    const auto& eigene = eigene_.holen(eigenerOrdner, [&] { return Vorlagen::eigene(eigenerOrdner); });
+    const auto& eigene =
+        eigene_.holen(eigenerOrdner, [&] { return Vorlagen::eigene(eigenerOrdner); });
     const fs::path eingebauterOrdner = bundle_ ? bundle_->resourcenOrt() / "Vorlagen" : fs::path();
     const auto& eingebaut = eingebaut_.holen(eingebauterOrdner, [&] {
         Eingebaut e;
@@ -82,10 +61,11 @@ std::shared_ptr<const Angebotsstand> Vorrat::aktuell() {
         return stand_;
 
     Angebotsstand neu;
-    neu.liste.reserve(eingebaut.vorlagen.size() + eigene.size());
-    sichtbareAnhaengen(neu.liste, eingebaut.vorlagen, *einstellungen_);
+    neu.liste = einstellungen_->ohneVerborgene(eingebaut.vorlagen);
     neu.eingebautAnzahl = neu.liste.size();
-    sichtbareAnhaengen(neu.liste, eigene, *einstellungen_);
+    auto sichtbareEigene = einstellungen_->ohneVerborgene(eigene);
+    neu.liste.insert(neu.liste.end(), std::make_move_iterator(sichtbareEigene.begin()),
+                     std::make_move_iterator(sichtbareEigene.end()));
     neu.titel = eingebaut.titel;
     neu.verwalten = eingebaut.verwalten;
     if (!stand_ || !(*stand_ == neu))

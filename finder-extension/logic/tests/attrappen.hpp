@@ -61,6 +61,9 @@ class AttrappeArbeitsplatz : public Arbeitsplatz {
         journal.push_back("app " + app.string());
     }
     void beep() override { journal.push_back("piep"); }
+    void melden(std::string_view titel, std::string_view text) override {
+        journal.push_back("meldung " + std::string(titel) + " | " + std::string(text));
+    }
     void log(std::string_view zeile) override { journal.push_back("log " + std::string(zeile)); }
 
     std::vector<std::string> journal;

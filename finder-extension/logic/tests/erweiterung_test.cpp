@@ -1,19 +1,23 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "attrappen.hpp"
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/einstellungen.hpp"
-#include "frischblatt/extension/fb_finder_erweiterung.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/text.hpp"
+#include "frischblatt/extension/fb_finder_erweiterung.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;
@@ -199,6 +203,100 @@ TEST_F(ErweiterungTest, AusgeblendeteFehlenUndDieTagsDahinterRuecken) {
     EXPECT_TRUE(erweiterung.liste().empty());
 }
 
+// Every request lists exactly what a fresh read would, though it reads again only what
+// changed: each change is seen by the very next request, also when the change kept the
+// stamps the request saw (same size, modification time set back), and an unchanged
+// request hands out the same answer again.
+TEST_F(ErweiterungTest, JedeAenderungZeigtSichBeiDerNaechstenAnfrage) {
+    eingebaute({"text.txt", "word.docx"});
+    fs::copy(FRISCHBLATT_TEST_LOCALE, appex / "Contents/Resources/locale",
+             fs::copy_options::recursive);
+    eigene({"Brief.txt", "Notiz.txt"});
+    einstellen({});
+    const auto sprache = [](const char* wert) { setenv("LANG", wert, 1); };
+    sprache("en_US.UTF-8");
+    const Kontext kontext{arbeit, {}};
+
+    // Sets the modification time of `ort` back to what it was before `aenderung`.
+    const auto mitAltemStempel = [](const fs::path& ort, const std::function<void()>& aenderung) {
+        struct stat vorher {};
+        ASSERT_EQ(::stat(ort.c_str(), &vorher), 0) << ort;
+        aenderung();
+        const timespec zeiten[2] = {vorher.st_atim, vorher.st_mtim};
+        ASSERT_EQ(::utimensat(AT_FDCWD, ort.c_str(), zeiten, 0), 0) << ort;
+    };
+    const fs::path eigenerOrdner = Ablage::eigeneVorlagen();
+    struct Fall {
+        const char* name;
+        fs::path ort;  // whose stamp the change touches
+        std::function<void()> aenderung;
+        std::vector<std::string> erwartet;  // the names on offer afterwards
+    };
+    const std::vector<Fall> faelle = {
+        {"eigene hinzu",
+         eigenerOrdner,
+         [&] { eigene({"Zettel.txt"}); },
+         {"Text", "Word Document", "Brief", "Notiz", "Zettel"}},
+        {"eigene weg",
+         eigenerOrdner,
+         [&] { fs::remove(eigenerOrdner / "Zettel.txt"); },
+         {"Text", "Word Document", "Brief", "Notiz"}},
+        {"eigene umbenannt",
+         eigenerOrdner,
+         [&] { fs::rename(eigenerOrdner / "Notiz.txt", eigenerOrdner / "Liste.txt"); },
+         {"Text", "Word Document", "Brief", "Liste"}},
+        {"ausgeblendet",
+         Ablage::einstellungsDatei(),
+         [&] { einstellen({"eingebaut:text"}); },
+         {"Word Document", "Brief", "Liste"}},
+        {"gleich lang anders ausgeblendet",
+         Ablage::einstellungsDatei(),
+         [&] { einstellen({"eingebaut:word"}); },
+         {"Text", "Brief", "Liste"}},
+        {"wieder sichtbar",
+         Ablage::einstellungsDatei(),
+         [&] { einstellen({}); },
+         {"Text", "Word Document", "Brief", "Liste"}},
+        {"Sprache",
+         {},
+         [&] { sprache("de_DE.UTF-8"); },
+         {"Text", "Word-Dokument", "Brief", "Liste"}},
+    };
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    const auto namen = [&] {
+        const auto antwort = erweiterung.antwort(Menuearten::toolbarItemMenu, kontext);
+        std::vector<std::string> ergebnis;
+        for (const auto& e : antwort->menue.items) {
+            if (!e.isSeparatorItem() && e.tag != verwaltenTag)
+                ergebnis.push_back(e.title);
+        }
+        return ergebnis;
+    };
+    for (const bool stempelZurueck : {false, true}) {
+        // Starts again from the same state each round.
+        sprache("en_US.UTF-8");
+        einstellen({});
+        fs::remove_all(eigenerOrdner);
+        eigene({"Brief.txt", "Notiz.txt"});
+        ASSERT_EQ(namen(), (std::vector<std::string>{"Text", "Word Document", "Brief", "Notiz"}));
+        for (const auto& fall : faelle) {
+            const auto vorher = erweiterung.antwort(Menuearten::toolbarItemMenu, kontext);
+            if (stempelZurueck && !fall.ort.empty()) {
+                mitAltemStempel(fall.ort, fall.aenderung);
+            } else {
+                fall.aenderung();
+            }
+            EXPECT_EQ(namen(), fall.erwartet)
+                << fall.name << (stempelZurueck ? ", stamp set back" : "");
+            const auto danach = erweiterung.antwort(Menuearten::toolbarItemMenu, kontext);
+            EXPECT_NE(danach.get(), vorher.get()) << fall.name;
+            EXPECT_EQ(erweiterung.antwort(Menuearten::toolbarItemMenu, kontext).get(), danach.get())
+                << fall.name << ": nothing changed since";
+        }
+    }
+    unsetenv("LANG");
+}
+
 TEST_F(ErweiterungTest, ZielordnerNachAuswahl) {
     eingebaute({"text.txt"});
     const auto ordnerA = arbeit / "A";
@@ -312,12 +410,19 @@ TEST_F(ErweiterungTest, FehlschlagGibtLogzeileUndDannPiep) {
         arbeitsplatz.journal.clear();
         steuerung.ziel = fall.ziel;
         erweiterung.anlegen(fall.tag);
-        ASSERT_EQ(arbeitsplatz.journal.size(), 2u) << fall.name;
+        ASSERT_EQ(arbeitsplatz.journal.size(), 3u) << fall.name;
         const auto anfang =
             "log Frischblatt: Anlegen fehlgeschlagen in " + fall.ziel.string() + ": ";
         EXPECT_EQ(arbeitsplatz.journal[0].substr(0, anfang.size()), anfang) << fall.name;
         EXPECT_GT(arbeitsplatz.journal[0].size(), anfang.size()) << "carries the error text";
         EXPECT_EQ(arbeitsplatz.journal[1], "piep") << fall.name;
+        // Then the notification: the folder in the title, the same error text below it.
+        const auto fehlertext = arbeitsplatz.journal[0].substr(anfang.size());
+        EXPECT_EQ(arbeitsplatz.journal[2],
+                  "meldung " +
+                      formatiere(L("menu.fehler"), plattform::gueltigesUtf8(fall.ziel.native())) +
+                      " | " + fehlertext)
+            << fall.name;
     }
     EXPECT_TRUE(plattform::auflisten(arbeit / "ok")->empty());
     if (geteuid() != 0) {

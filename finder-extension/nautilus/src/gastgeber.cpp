@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "frischblatt/gio/arbeitsplatz_gio.hpp"
 #include "frischblatt/extension/fb_finder_erweiterung.hpp"
 #include "frischblatt/extension/kontext_steuerung.hpp"
 #include "frischblatt/extension/satzspeicher.hpp"
+#include "frischblatt/gio/arbeitsplatz_gio.hpp"
 #include "frischblatt/registry/register.hpp"
 
 // How the menu model maps onto this host:
@@ -61,6 +61,9 @@ class ArbeitsplatzOhneSymbole final : public Arbeitsplatz {
     }
     void openApplicationAtURL(const fs::path& app) override { innen_.openApplicationAtURL(app); }
     void beep() override { innen_.beep(); }
+    void melden(std::string_view titel, std::string_view text) override {
+        innen_.melden(titel, text);
+    }
     void log(std::string_view zeile) override { innen_.log(zeile); }
 
   private:
@@ -108,7 +111,8 @@ class Satz {
     // A new list with a new reference on each item, as the host's interface wants.
     GList* fuerGastgeber() const {
         return g_list_copy_deep(
-            items_, [](gconstpointer item, gpointer) -> gpointer { return g_object_ref(G_OBJECT(item)); },
+            items_,
+            [](gconstpointer item, gpointer) -> gpointer { return g_object_ref(G_OBJECT(item)); },
             nullptr);
     }
 
@@ -118,9 +122,8 @@ class Satz {
 
 struct Zustand {
     Zustand()
-        : steuerung([abfrage = Register::EingeschaltetAbfrage(FRISCHBLATT_ERWEITERUNGS_KENNUNG)]() mutable {
-              return abfrage();
-          }),
+        : steuerung([abfrage = Register::EingeschaltetAbfrage(
+                         FRISCHBLATT_ERWEITERUNGS_KENNUNG)]() mutable { return abfrage(); }),
           gio(piepen),
           arbeitsplatz(gio),
           erweiterung(steuerung, arbeitsplatz),
@@ -219,7 +222,8 @@ void untermenueFuellen(NautilusMenuItem* oben, const std::shared_ptr<const Antwo
 NautilusMenuItem* item(const std::shared_ptr<const Antwort>& antwort, const MenueEintrag& eintrag) {
     const auto name = itemName(*antwort, eintrag);
     NautilusMenuItem* ergebnis =
-        nautilus_menu_item_new(name.c_str(), eintrag.title.c_str(), eintrag.title.c_str(),
+        // No tip: GNOME Files shows none in its menus, and it would copy the title again.
+        nautilus_menu_item_new(name.c_str(), eintrag.title.c_str(), nullptr,
                                eintrag.iconName.empty() ? nullptr : eintrag.iconName.c_str());
     if (eintrag.submenu)
         untermenueFuellen(ergebnis, antwort, *eintrag.submenu);

@@ -66,8 +66,8 @@ def main():
         # The lower part of the window is the folder's empty background.
         erster = zugang.kontextmenue(fenster, "700", "550", umgebung)
         weg = [erster]
-        if erster != "New Document":
-            weg += zugang.gehe_zu("New Document", umgebung) + ["New Document"]
+        if erster != "New from Template":
+            weg += zugang.gehe_zu("New from Template", umgebung) + ["New from Template"]
         # The submenu slides in; its first entry may be the way back.
         erste = zugang.naechster_fokus("Return", umgebung)
         if erste is None:

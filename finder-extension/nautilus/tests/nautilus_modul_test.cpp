@@ -15,8 +15,8 @@
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
-#include "frischblatt/registry/register.hpp"
 #include "frischblatt/core/vorlagen.hpp"
+#include "frischblatt/registry/register.hpp"
 #include "nautilus_attrappen.hpp"
 #include "privater_bus.hpp"
 

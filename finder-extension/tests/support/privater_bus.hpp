@@ -72,11 +72,12 @@ class PrivaterBus {
     std::string adresse_;
 };
 
-// Stands in for the file manager on the bus: owns org.freedesktop.FileManager1 and
-// records the ShowItems calls it receives.
-class DateimanagerAttrappe {
+// A service on the private bus: owns `name`, serves one interface at `pfad` and hands
+// each call to aufnehmen(), which answers it.
+class DienstAttrappe {
   public:
-    explicit DateimanagerAttrappe(const std::string& adresse) {
+    DienstAttrappe(const std::string& adresse, const char* name, const char* pfad,
+                   const char* xml) {
         verbindung_ = g_dbus_connection_new_for_address_sync(
             adresse.c_str(),
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
@@ -84,39 +85,62 @@ class DateimanagerAttrappe {
             nullptr, nullptr, nullptr);
         if (!verbindung_)
             throw std::runtime_error("no connection to the private bus");
-        static const char* xml =
-            "<node><interface name='org.freedesktop.FileManager1'>"
-            "<method name='ShowItems'><arg type='as' direction='in'/>"
-            "<arg type='s' direction='in'/></method></interface></node>";
         knoten_ = g_dbus_node_info_new_for_xml(xml, nullptr);
-        static const GDBusInterfaceVTable tabelle = {
-            &DateimanagerAttrappe::aufruf, nullptr, nullptr, {}};
-        g_dbus_connection_register_object(verbindung_, "/org/freedesktop/FileManager1",
-                                          knoten_->interfaces[0], &tabelle, this, nullptr, nullptr);
+        static const GDBusInterfaceVTable tabelle = {&DienstAttrappe::aufruf, nullptr, nullptr, {}};
+        g_dbus_connection_register_object(verbindung_, pfad, knoten_->interfaces[0], &tabelle, this,
+                                          nullptr, nullptr);
         GVariant* antwort = g_dbus_connection_call_sync(
             verbindung_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-            "RequestName", g_variant_new("(su)", "org.freedesktop.FileManager1", 0u), nullptr,
-            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+            "RequestName", g_variant_new("(su)", name, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
+            nullptr, nullptr);
         if (antwort)
             g_variant_unref(antwort);
     }
-    ~DateimanagerAttrappe() {
+    virtual ~DienstAttrappe() {
         g_dbus_connection_close_sync(verbindung_, nullptr, nullptr);
         g_object_unref(verbindung_);
         g_dbus_node_info_unref(knoten_);
     }
-    DateimanagerAttrappe(const DateimanagerAttrappe&) = delete;
-    DateimanagerAttrappe& operator=(const DateimanagerAttrappe&) = delete;
+    DienstAttrappe(const DienstAttrappe&) = delete;
+    DienstAttrappe& operator=(const DienstAttrappe&) = delete;
 
     // Runs the default main context until a call arrived or five seconds passed.
     bool warteAufAufruf() {
         const gint64 ende = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-        while (aufrufe.empty() && g_get_monotonic_time() < ende) {
+        while (anzahl_ == 0 && g_get_monotonic_time() < ende) {
             g_main_context_iteration(nullptr, FALSE);
             g_usleep(1000);
         }
-        return !aufrufe.empty();
+        return anzahl_ != 0;
     }
+
+  protected:
+    // Records one call; returns the reply's value (nullptr for none).
+    virtual GVariant* aufnehmen(const gchar* methode, GVariant* parameter) = 0;
+    void gezaehlt(std::size_t anzahl) { anzahl_ = anzahl; }
+
+  private:
+    static void aufruf(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                       const gchar* methode, GVariant* parameter, GDBusMethodInvocation* aufruf,
+                       gpointer daten) {
+        auto* selbst = static_cast<DienstAttrappe*>(daten);
+        g_dbus_method_invocation_return_value(aufruf, selbst->aufnehmen(methode, parameter));
+    }
+
+    GDBusConnection* verbindung_ = nullptr;
+    GDBusNodeInfo* knoten_ = nullptr;
+    std::size_t anzahl_ = 0;
+};
+
+// Stands in for the file manager on the bus: owns org.freedesktop.FileManager1 and
+// records the ShowItems calls it receives.
+class DateimanagerAttrappe final : public DienstAttrappe {
+  public:
+    explicit DateimanagerAttrappe(const std::string& adresse)
+        : DienstAttrappe(adresse, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+                         "<node><interface name='org.freedesktop.FileManager1'>"
+                         "<method name='ShowItems'><arg type='as' direction='in'/>"
+                         "<arg type='s' direction='in'/></method></interface></node>") {}
 
     struct Aufruf {
         std::vector<std::string> uris;
@@ -125,10 +149,7 @@ class DateimanagerAttrappe {
     std::vector<Aufruf> aufrufe;
 
   private:
-    static void aufruf(GDBusConnection*, const gchar*, const gchar*, const gchar*,
-                       const gchar* methode, GVariant* parameter, GDBusMethodInvocation* aufruf,
-                       gpointer daten) {
-        auto* selbst = static_cast<DateimanagerAttrappe*>(daten);
+    GVariant* aufnehmen(const gchar* methode, GVariant* parameter) override {
         if (g_strcmp0(methode, "ShowItems") == 0) {
             GVariantIter* iter = nullptr;
             const gchar* start = nullptr;
@@ -139,13 +160,42 @@ class DateimanagerAttrappe {
                 a.uris.emplace_back(uri);
             g_variant_iter_free(iter);
             a.startId = start;
-            selbst->aufrufe.push_back(std::move(a));
+            aufrufe.push_back(std::move(a));
+            gezaehlt(aufrufe.size());
         }
-        g_dbus_method_invocation_return_value(aufruf, nullptr);
+        return nullptr;
     }
+};
 
-    GDBusConnection* verbindung_ = nullptr;
-    GDBusNodeInfo* knoten_ = nullptr;
+// Stands in for the desktop's notification server: records the notifications it gets.
+class BenachrichtigungAttrappe final : public DienstAttrappe {
+  public:
+    explicit BenachrichtigungAttrappe(const std::string& adresse)
+        : DienstAttrappe(adresse, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                         "<node><interface name='org.freedesktop.Notifications'>"
+                         "<method name='Notify'><arg type='s' direction='in'/>"
+                         "<arg type='u' direction='in'/><arg type='s' direction='in'/>"
+                         "<arg type='s' direction='in'/><arg type='s' direction='in'/>"
+                         "<arg type='as' direction='in'/><arg type='a{sv}' direction='in'/>"
+                         "<arg type='i' direction='in'/><arg type='u' direction='out'/>"
+                         "</method></interface></node>") {}
+
+    struct Meldung {
+        std::string app, symbol, titel, text;
+    };
+    std::vector<Meldung> meldungen;
+
+  private:
+    GVariant* aufnehmen(const gchar* methode, GVariant* parameter) override {
+        if (g_strcmp0(methode, "Notify") != 0)
+            return nullptr;
+        const gchar *app = nullptr, *symbol = nullptr, *titel = nullptr, *text = nullptr;
+        g_variant_get(parameter, "(&su&s&s&sasa{sv}i)", &app, nullptr, &symbol, &titel, &text,
+                      nullptr, nullptr, nullptr);
+        meldungen.push_back({app, symbol, titel, text});
+        gezaehlt(meldungen.size());
+        return g_variant_new("(u)", static_cast<guint32>(meldungen.size()));
+    }
 };
 
 }  // namespace frischblatt::test

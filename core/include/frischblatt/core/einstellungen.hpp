@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "frischblatt/core/vorlage.hpp"
+
 namespace frischblatt {
 
 // The user's settings, stored as einstellungen.json in Ablage::ordner().
@@ -22,9 +24,25 @@ struct Einstellungen {
     static Einstellungen laden();
     // The same from the file at `datei`.
     static Einstellungen laden(const std::filesystem::path& datei);
+    // The file's values; nothing when it is missing, unreadable, larger than any settings
+    // file of ours, or malformed. Never throws. laden() is this with the defaults.
+    static std::optional<Einstellungen> lesen() noexcept;
+    static std::optional<Einstellungen> lesen(const std::filesystem::path& datei) noexcept;
     // Replaces the file atomically, creating Ablage::ordner() first.
     // Throws plattform::DateiFehler; the previous file then stays intact.
     void speichern() const;
+
+    // The hidden list compares ids under Unicode canonical equivalence: an id written
+    // precomposed and the same id written decomposed are one id.
+    bool verbirgt(std::string_view id) const;
+    // Appends `id` unless an equivalent id is hidden already.
+    void verbergen(std::string_view id);
+    // Removes every entry equivalent to `id`.
+    void zeigen(std::string_view id);
+    // `vorlagen` without the hidden ones, in their order.
+    std::vector<Vorlage> ohneVerborgene(std::vector<Vorlage> vorlagen) const;
+    // Equal as the user sees them: the same flag and, entry by entry, equivalent ids.
+    bool gleichwertig(const Einstellungen& andere) const;
 
     friend bool operator==(const Einstellungen&, const Einstellungen&) = default;
 };

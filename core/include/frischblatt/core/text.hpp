@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,7 @@ std::string L(std::string_view schluessel);
 // Puts `wert` in place of the first "%s" of `format`; "%%" stands for a literal "%".
 // Nothing else is interpreted, so translated formats and user text are inert.
 std::string formatiere(std::string_view format, std::string_view wert);
+// The same with one value per "%s", in order; a "%s" beyond the last value stays as it is.
+std::string formatiere(std::string_view format, std::initializer_list<std::string_view> werte);
 
 }  // namespace frischblatt

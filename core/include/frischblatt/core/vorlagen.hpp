@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/vorlage.hpp"
 
 // The template catalogue and file creation.
@@ -40,6 +41,29 @@ std::vector<Vorlage> eingebaute(const plattform::Bundle& aus);
 std::vector<Vorlage> eigene();
 // The same from the folder `ordner`.
 std::vector<Vorlage> eigene(const std::filesystem::path& ordner);
+
+// Copies a file or a folder, with everything in it, to the first free name in
+// Ablage::eigeneVorlagen() and returns the new location. A relative `quelle` is taken
+// against the working folder. Refuses a source that is the own-templates folder or holds
+// it, and one without a name ("/", "."). The folder must exist. Throws plattform::DateiFehler.
+std::filesystem::path hinzufuegen(const std::filesystem::path& quelle);
+
+// A failure of the list form below: which source was not added, or an empty path when
+// the own-templates folder itself could not be created.
+class NichtHinzugefuegt : public plattform::DateiFehler {
+  public:
+    NichtHinzugefuegt(const plattform::DateiFehler& fehler, std::filesystem::path quelle)
+        : plattform::DateiFehler(fehler), quelle_(std::move(quelle)) {}
+    const std::filesystem::path& quelle() const noexcept { return quelle_; }
+
+  private:
+    std::filesystem::path quelle_;
+};
+
+// Creates the own-templates folder (also for an empty list), then adds each source in
+// order; the first failure stops the rest and is thrown as NichtHinzugefuegt. Returns the
+// new locations.
+std::vector<std::filesystem::path> hinzufuegen(const std::vector<std::filesystem::path>& quellen);
 // Stable sort by display name in the file browser's order.
 std::vector<Vorlage> sortiert(std::vector<Vorlage> vorlagen);
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "frischblatt/extension/module.hpp"
+
 // Dolphin's own switch for its context-menu plug-ins: group [Show] of kservicemenurc in
 // the user's config folder, one key per plug-in id, "false" hides the plug-in. Dolphin
 // reads it only when it starts, so the module checks the registry on every request as
@@ -13,7 +15,7 @@
 namespace frischblatt::Dienstmenue {
 
 // The plug-in id of the Dolphin module, its file name without ".so".
-inline constexpr std::string_view dolphinModul = "frischblatt-dolphin";
+inline constexpr std::string_view dolphinModul = Module::kennung(Module::fuer("dolphin"));
 
 enum class Anzeige { zeigen, verbergen };
 

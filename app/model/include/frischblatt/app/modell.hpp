@@ -3,12 +3,14 @@
 #include <QObject>
 #include <QPointer>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "frischblatt/app/dateiauswahl.hpp"
+#include "frischblatt/app/vorhandene.hpp"
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/vorlage.hpp"
@@ -55,6 +57,10 @@ class Modell : public QObject {
     Einstellungen einst() const { return einst_; }
     std::vector<Vorlage> eingebaut() const { return eingebaut_; }
     std::vector<Vorlage> eigene() const { return eigene_; }
+    // The templates the desktop's folders hold that are not among the own ones yet
+    // (vorhandeneVorlagen()); found again together with the own templates, under the
+    // same change signal.
+    std::vector<VorhandeneVorlage> vorhandene() const { return vorhandene_; }
     bool erweiterungAn() const { return erweiterungAn_; }
     std::optional<std::string> fehler() const { return fehler_; }
 
@@ -71,11 +77,23 @@ class Modell : public QObject {
     // Touches fehler only when writing back fails.
     void neuLaden();
 
+    // When the reload after einschalten() runs.
+    enum class Neuladen {
+        sofort,
+        // One second later: the window's enable button, whose tool run may take effect late.
+        nachEinerSekunde,
+    };
+    // Switches the extension on or off through the registry tool, then reloads.
+    void einschalten(bool an, Neuladen wann);
+
     // Template management. None of them throws; failures set fehler.
     Sichtbarkeit sichtbar(const Vorlage& vorlage);
-    // Copies each file or folder, in order, to the first free name in the own-templates
-    // folder; the first failure stops the rest. Always reloads, also for an empty list.
+    // Adds the files and folders as own templates (Vorlagen::hinzufuegen); the first
+    // failure stops the rest. Always reloads, also for an empty list.
     void hinzufuegen(const std::vector<std::filesystem::path>& quellen);
+    // Copies the chosen templates of vorhandene() in, through hinzufuegen(); the originals
+    // are only read.
+    void importieren(const std::vector<std::filesystem::path>& originale);
     // Moves the template's file to the user's trash, drops its id from the hidden list
     // (also when the trash failed) and reloads.
     void entfernen(const Vorlage& vorlage);
@@ -92,7 +110,9 @@ class Modell : public QObject {
     enum class Speichern { wennGeaendert, nie };
 
     void einstZuweisen(Einstellungen neu, Speichern speichern);
-    void fehlerSetzen(std::string_view beschreibung);
+    // Sets fehler to L("app.fehler") around `format` (a text of the app's table) with
+    // `werte` in its "%s" places.
+    void fehlerMelden(std::string_view format, std::initializer_list<std::string_view> werte);
     // The extension's bundle inside the app's plug-ins folder, worked out on each access.
     std::optional<plattform::Bundle> erweiterungsBundle() const;
 
@@ -100,6 +120,7 @@ class Modell : public QObject {
     Einstellungen einst_;
     std::vector<Vorlage> eingebaut_;
     std::vector<Vorlage> eigene_;
+    std::vector<VorhandeneVorlage> vorhandene_;
     bool erweiterungAn_ = false;
     std::optional<std::string> fehler_;
 };

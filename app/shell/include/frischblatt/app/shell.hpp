@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QObject>
 
@@ -35,8 +36,9 @@ class Hauptfenster : public QMainWindow {
   public:
     explicit Hauptfenster(QWidget* parent = nullptr);
 
-    // Brings the window forward, for a second launch of the app.
-    void nachVorne();
+    // Brings the window forward, for a second launch of the app, with that launch's
+    // activation token (Wayland) or startup id (X11); empty when it had none.
+    void nachVorne(const QByteArray& token);
 };
 
 // The whole program: one running instance per session, the window, the launch sequence.

@@ -8,16 +8,16 @@
 
 #include "frischblatt/app/modell.hpp"
 
-class QLabel;
-class QPushButton;
 class QScrollArea;
 
 namespace frischblatt::fenster {
 
-class Abschnitt;
-class Punkt;
-class Schalter;
+class EigeneAbschnitt;
+class EingebautAbschnitt;
+class FehlerAbschnitt;
+class StatusAbschnitt;
 class Verwaltung;
+class VorlagenImport;
 class VorlagenZeile;
 
 // The whole content of the app's window: the extension's status with its enable and
@@ -39,10 +39,12 @@ class Hauptansicht : public QWidget {
     void aktualisieren();
 
     // The rows currently shown, in order.
-    std::vector<VorlagenZeile*> eingebauteZeilen() const { return eingebauteZeilen_; }
-    std::vector<VorlagenZeile*> eigeneZeilen() const { return eigeneZeilen_; }
+    std::vector<VorlagenZeile*> eingebauteZeilen() const;
+    std::vector<VorlagenZeile*> eigeneZeilen() const;
     // The stand-in for the system's extension settings, while it is open.
     Verwaltung* verwaltung() const;
+    // The import dialog, while it is open.
+    VorlagenImport* importDialog() const;
 
   signals:
     // One drop's collected files, on the UI thread, right before they go to the model.
@@ -57,12 +59,9 @@ class Hauptansicht : public QWidget {
   private:
     void aufbauen();
     void einplanen();
-    void einschalten();
     void verwaltungZeigen();
+    void importZeigen();
     void farbenSetzen();
-    void zeilenSetzen(Abschnitt* abschnitt, std::vector<VorlagenZeile*>& zeilen,
-                      std::vector<Vorlage>& gezeigt, const std::vector<Vorlage>& liste,
-                      int vorPosition, bool mitEntfernen);
 
     // Owned here; `m` is the name the view's code uses for it.
     std::unique_ptr<Modell> modell_;
@@ -70,29 +69,12 @@ class Hauptansicht : public QWidget {
     bool geplant_ = false;
 
     QScrollArea* rollen_ = nullptr;
-    QLabel* programmSymbol_ = nullptr;
-    QLabel* titel_ = nullptr;
-    Punkt* punkt_ = nullptr;
-    QLabel* statusText_ = nullptr;
-    QPushButton* einschaltenKnopf_ = nullptr;
-    QPushButton* einstellungenKnopf_ = nullptr;
-    QLabel* oeffnenText_ = nullptr;
-    Schalter* oeffnen_ = nullptr;
-    Abschnitt* eingebautAbschnitt_ = nullptr;
-    Abschnitt* eigeneAbschnitt_ = nullptr;
-    QWidget* leer_ = nullptr;
-    QLabel* leerSymbol_ = nullptr;
-    QLabel* leerText_ = nullptr;
-    QPushButton* hinzufuegenKnopf_ = nullptr;
-    QPushButton* ordnerKnopf_ = nullptr;
-    Abschnitt* fehlerAbschnitt_ = nullptr;
-    QLabel* fehlerText_ = nullptr;
-
-    std::vector<VorlagenZeile*> eingebauteZeilen_;
-    std::vector<VorlagenZeile*> eigeneZeilen_;
-    std::vector<Vorlage> gezeigtEingebaut_;
-    std::vector<Vorlage> gezeigtEigene_;
+    StatusAbschnitt* status_ = nullptr;
+    EingebautAbschnitt* eingebaut_ = nullptr;
+    EigeneAbschnitt* eigene_ = nullptr;
+    FehlerAbschnitt* fehler_ = nullptr;
     QPointer<Verwaltung> verwaltung_;
+    QPointer<VorlagenImport> import_;
 };
 
 }  // namespace frischblatt::fenster

@@ -29,9 +29,13 @@ class Sammler {
 // The MIME type under which drags carry their file locations.
 inline constexpr const char* kUriListe = "text/uri-list";
 
-// True when the drag carries at least one local file location; text, web links and
-// locations on other hosts alone are refused.
-bool traegtDateien(const QMimeData* daten);
+// True when the drag offers a URI list. Only the formats are looked at: while a drag moves,
+// asking for the data itself makes the source send it, on every move event.
+bool bietetDateien(const QMimeData* daten);
+
+// True when the URI list names at least one local file; text, web links and locations on
+// other hosts alone do not count.
+bool traegtDateien(const QByteArray& uriListe);
 
 // The local file named by one line of a URI list, with the exact bytes of its name; nothing
 // for comments, empty lines, other schemes and other hosts.

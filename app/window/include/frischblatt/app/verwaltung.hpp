@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QString>
-#include <filesystem>
 #include <functional>
-#include <optional>
 #include <vector>
+
+#include "frischblatt/app/dateimanager.hpp"
 
 class QLabel;
 class QVBoxLayout;
@@ -14,34 +13,9 @@ namespace frischblatt::fenster {
 
 class Schalter;
 
-// A file manager that can host Frischblatt's module.
-struct Dateimanager {
-    const char* name;             // key of its display name
-    QString programm;             // executable searched in PATH
-    std::filesystem::path modul;  // where the install puts our module for it
-    QString neustart;             // command that ends it, so its next start loads modules
-};
-
-// The file managers this build installs a module for, with the install locations known
-// at build time.
-std::vector<Dateimanager> bekannteDateimanager();
-
-// What the dialog finds out about one file manager on this machine.
-struct Befund {
-    bool vorhanden = false;    // its program is in PATH
-    bool installiert = false;  // our module lies where it loads modules from
-    // A running instance started before the module was installed, so it has not loaded it.
-    bool neustartNoetig = false;
-};
-Befund untersuchen(const Dateimanager& dm);
-
-// The start time of the earliest running process of the current user whose program name
-// is `programm`, in seconds since the epoch; nothing when none runs. Reads /proc.
-std::optional<double> laeuftSeit(const QString& programm);
-
 // Stands in for the system's extension settings: lists the file managers found here,
-// whether the module is installed for each and whether one must be restarted to load it,
-// and switches the extension on and off through the registry tool.
+// whether the module is installed for each and whether one must be restarted to load it
+// (as untersuchen() finds them), and a switch that calls `setzen`.
 class Verwaltung : public QDialog {
     Q_OBJECT
   public:

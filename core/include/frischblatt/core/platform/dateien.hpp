@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ namespace frischblatt::plattform {
 bool existiert(const std::filesystem::path& pfad) noexcept;
 // True when the name is taken: any directory entry, a link included, dangling or not.
 bool belegt(const std::filesystem::path& pfad) noexcept;
+
+// The first of the names `name(1)`, `name(2)`, … that is not belegt() in `ordner`. A name
+// is appended as text, so one that begins with "/" still stays in `ordner`. Only looks.
+std::filesystem::path freierOrt(const std::filesystem::path& ordner,
+                                const std::function<std::string(unsigned long)>& name);
 
 // Creates the folder and its missing parents; an existing folder is success.
 void ordnerAnlegen(const std::filesystem::path& pfad);

@@ -7,15 +7,21 @@
 
 namespace frischblatt::plattform {
 
-// A failed file operation. what() is a complete sentence for the user, in the
-// C library's language for LC_MESSAGES, naming the path involved.
+// A failed file operation. what() is a complete sentence for the user, in the language
+// of the running program's string table, naming the path involved.
 class DateiFehler : public std::system_error {
   public:
     DateiFehler(int fehlernummer, std::string beschreibung);
 
-    // "<was> „<pfad>“: <strerror>"; `pfad` is shown with invalid UTF-8 replaced.
-    static DateiFehler aus(int fehlernummer, std::string_view was,
+    // The text of the key `vorgang` (a format whose "%s" takes the path, with the
+    // language's own quotes around it), then ": " and grund(fehlernummer). `pfad` is shown
+    // with invalid UTF-8 replaced. Vorgang keys: "fehler.anlegen", "fehler.kopieren",
+    // "fehler.ordner", "fehler.schreiben", "fehler.lesen", "fehler.beiseite",
+    // "fehler.papierkorb".
+    static DateiFehler aus(int fehlernummer, std::string_view vorgang,
                            const std::filesystem::path& pfad);
+    // The same for an operation that names no path.
+    static DateiFehler ohnePfad(int fehlernummer, std::string_view vorgang);
 
     // Exactly the description given to the constructor.
     const char* what() const noexcept override;
@@ -24,6 +30,11 @@ class DateiFehler : public std::system_error {
     // Shared so that copying the exception cannot throw.
     std::shared_ptr<const std::string> text_;
 };
+
+// Why an operation failed, in the language of the running program's string table
+// ("fehler.grund." and the error's lower-case name, e.g. "fehler.grund.eacces") for the
+// common causes; the C library's description otherwise.
+std::string grund(int fehlernummer);
 
 // `bytes` as valid UTF-8, every invalid sequence replaced by U+FFFD.
 std::string gueltigesUtf8(std::string_view bytes);

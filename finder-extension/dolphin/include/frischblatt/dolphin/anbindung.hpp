@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/gio/arbeitsplatz_gio.hpp"
 #include "frischblatt/extension/fb_finder_erweiterung.hpp"
 #include "frischblatt/extension/kontext_steuerung.hpp"
 #include "frischblatt/extension/menue.hpp"
 #include "frischblatt/extension/satzspeicher.hpp"
+#include "frischblatt/gio/arbeitsplatz_gio.hpp"
 
 class KFileItemListProperties;
 class QAction;

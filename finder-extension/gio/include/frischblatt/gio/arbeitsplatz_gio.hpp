@@ -23,6 +23,8 @@ class ArbeitsplatzGio final : public Arbeitsplatz {
     // Starts <app>/Contents/MacOS/Frischblatt detached: the host never has to reap it.
     void openApplicationAtURL(const std::filesystem::path& app) override;
     void beep() override;
+    // org.freedesktop.Notifications.Notify on the session bus, without waiting.
+    void melden(std::string_view titel, std::string_view text) override;
     // syslog(3), facility user, level notice.
     void log(std::string_view zeile) override;
 

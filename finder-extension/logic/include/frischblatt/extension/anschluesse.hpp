@@ -51,6 +51,9 @@ class Arbeitsplatz {
     virtual void openApplicationAtURL(const std::filesystem::path& app) = 0;
     // The system's alert sound.
     virtual void beep() = 0;
+    // A desktop notification with the app's icon: where a failure shows on a desktop
+    // whose alert sound is silent.
+    virtual void melden(std::string_view titel, std::string_view text) = 0;
     // One line in the system log.
     virtual void log(std::string_view zeile) = 0;
 };

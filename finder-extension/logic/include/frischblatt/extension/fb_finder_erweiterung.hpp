@@ -82,7 +82,8 @@ class FBFinderErweiterung {
     static std::string fehlerZeile(const std::filesystem::path& ordner, std::string_view fehler);
 
   private:
-    std::shared_ptr<const Antwort> antwortFuer(MenueArt art, std::optional<std::filesystem::path> ziel,
+    std::shared_ptr<const Antwort> antwortFuer(MenueArt art,
+                                               std::optional<std::filesystem::path> ziel,
                                                const std::shared_ptr<const Angebotsstand>& stand);
     void anlegenIn(const Vorlage& vorlage, const std::optional<std::filesystem::path>& ziel);
     void verwalten();

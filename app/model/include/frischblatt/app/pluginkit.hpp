@@ -12,6 +12,10 @@ namespace frischblatt {
 // returns its exit status; -1 when it cannot be started or does not exit normally.
 int pluginkit(const std::vector<std::string>& argumente);
 
+// Switches this build's extension (erweiterungsKennung) on or off through the tool:
+// "-e use|ignore -i <id>". Returns the tool's exit status as pluginkit() does.
+int erweiterungSchalten(bool an);
+
 // Where pluginkit() finds the tool: the build setting, resolved against the main bundle's
 // Contents/MacOS when it is relative. Nothing when it is relative and no main bundle exists.
 std::optional<std::filesystem::path> pluginkitWerkzeug();

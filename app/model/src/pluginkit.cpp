@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "frischblatt/app/kennung.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 
 extern char** environ;
@@ -71,6 +72,10 @@ int pluginkit(const std::vector<std::string>& argumente) {
         }
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int erweiterungSchalten(bool an) {
+    return pluginkit({"-e", an ? "use" : "ignore", "-i", std::string(erweiterungsKennung)});
 }
 
 }  // namespace frischblatt

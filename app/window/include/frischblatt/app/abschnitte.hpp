@@ -1,0 +1,118 @@
+#pragma once
+
+#include <vector>
+
+#include "frischblatt/app/gruppe.hpp"
+#include "frischblatt/app/modell.hpp"
+
+class QLabel;
+class QPushButton;
+
+namespace frischblatt::fenster {
+
+class Schalter;
+class VorlagenZeile;
+
+// The four sections of the main view. Each builds its widgets once and redraws them from
+// the model's fields in aktualisieren(); gestures go to the model.
+
+// The extension's status: icon, title, status dot and text, the enable and settings
+// buttons; below them the open-after-create switch.
+class StatusAbschnitt : public Abschnitt {
+    Q_OBJECT
+  public:
+    StatusAbschnitt(Modell& modell, QWidget* parent = nullptr);
+    void aktualisieren();
+    void farbenSetzen();
+
+  signals:
+    // The settings button: the view opens the stand-in for the system's settings.
+    void verwaltungGewuenscht();
+
+  private:
+    Modell& m;
+    QLabel* programmSymbol_ = nullptr;
+    QLabel* titel_ = nullptr;
+    Punkt* punkt_ = nullptr;
+    QLabel* statusText_ = nullptr;
+    QPushButton* einschaltenKnopf_ = nullptr;
+    QPushButton* einstellungenKnopf_ = nullptr;
+    QLabel* oeffnenText_ = nullptr;
+    Schalter* oeffnen_ = nullptr;
+};
+
+// The rows of one template list inside a section's plate, rebuilt only when the list
+// changed, so that a row keeps the keyboard focus across redraws of the same templates.
+class Zeilenblock {
+  public:
+    // Rows go in at `vorPosition` of the plate's rows; -1 appends them. With `mitEntfernen`
+    // each row carries a trash button.
+    Zeilenblock(Modell& modell, Gruppe* gruppe, int vorPosition, bool mitEntfernen)
+        : m(modell), gruppe_(gruppe), vorPosition_(vorPosition), mitEntfernen_(mitEntfernen) {}
+    void setzen(const std::vector<Vorlage>& liste);
+    const std::vector<VorlagenZeile*>& zeilen() const { return zeilen_; }
+
+  private:
+    Modell& m;
+    Gruppe* gruppe_;
+    int vorPosition_;
+    bool mitEntfernen_;
+    std::vector<VorlagenZeile*> zeilen_;
+    std::vector<Vorlage> gezeigt_;
+};
+
+// The built-in templates: rows only; without rows, no empty plate.
+class EingebautAbschnitt : public Abschnitt {
+    Q_OBJECT
+  public:
+    EingebautAbschnitt(Modell& modell, QWidget* parent = nullptr);
+    void aktualisieren();
+    const std::vector<VorlagenZeile*>& zeilen() const { return block_.zeilen(); }
+
+  private:
+    Modell& m;
+    Zeilenblock block_;
+};
+
+// The own templates: the empty state, the offer to import the templates the desktop's
+// folders hold (while there are any not yet imported), the rows, then the add and folder
+// buttons.
+class EigeneAbschnitt : public Abschnitt {
+    Q_OBJECT
+  public:
+    EigeneAbschnitt(Modell& modell, QWidget* parent = nullptr);
+    void aktualisieren();
+    void farbenSetzen();
+    const std::vector<VorlagenZeile*>& zeilen() const { return block_.zeilen(); }
+
+  signals:
+    // The offer's button: the view opens the import dialog.
+    void importGewuenscht();
+
+  private:
+    Modell& m;
+    QWidget* leer_ = nullptr;
+    QWidget* angebot_ = nullptr;
+    QLabel* angebotText_ = nullptr;
+    QPushButton* importKnopf_ = nullptr;
+    QLabel* leerSymbol_ = nullptr;
+    QLabel* leerText_ = nullptr;
+    QPushButton* hinzufuegenKnopf_ = nullptr;
+    QPushButton* ordnerKnopf_ = nullptr;
+    Zeilenblock block_;
+};
+
+// The model's last error, only while there is one.
+class FehlerAbschnitt : public Abschnitt {
+    Q_OBJECT
+  public:
+    FehlerAbschnitt(Modell& modell, QWidget* parent = nullptr);
+    void aktualisieren();
+    void farbenSetzen();
+
+  private:
+    Modell& m;
+    QLabel* text_ = nullptr;
+};
+
+}  // namespace frischblatt::fenster

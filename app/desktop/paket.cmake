@@ -113,7 +113,8 @@ add_custom_target(frischblatt_paketdateien ALL DEPENDS ${_fb_paketdateien})
 
 include(CPack)
 
-# The packages and lintian's verdict on them: `cmake --build <dir> --target lintian`.
+# The packages and lintian's verdict on them: `cmake --build <dir> --target lintian`,
+# after a build (cpack packs what is built; it builds nothing itself).
 find_program(FRISCHBLATT_LINTIAN lintian)
 if(FRISCHBLATT_LINTIAN)
     add_custom_target(lintian

@@ -5,8 +5,13 @@
 
 #include "frischblatt/gtk3/gastgeber.hpp"
 
-// Caja's menu library for the shared GTK 3 adapter. Caja shows the items' icons; it has
-// no separator item, so the model's separators are left out.
+// Caja's menu library for the shared GTK 3 adapter. Host limits:
+// - No separator item: the model's separators are left out.
+// - Icons are passed on; GTK 3 draws them only where the desktop turns menu images on.
+// - The toolbar takes no submenu (see menue_anbieter.cpp): no toolbar entry (kind 3).
+// - Caja asks for items when the view or selection changes, not when a menu opens.
+// - Its own switch (org.mate.caja.extensions disabled-extensions, by module file name
+//   without ".so") is read on every request.
 namespace frischblatt::caja {
 
 struct Art {

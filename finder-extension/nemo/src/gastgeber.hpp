@@ -5,8 +5,16 @@
 
 #include "frischblatt/gtk3/gastgeber.hpp"
 
-// Nemo's menu library for the shared GTK 3 adapter. Nemo has separator items and shows
-// the items' icons.
+// Nemo's menu library for the shared GTK 3 adapter. Host limits:
+// - Separators: Nemo has separator items (a line in the selection menu, a gap in the
+//   background menu).
+// - Icons are passed on; GTK 3 draws them only where the desktop turns menu images on.
+// - No toolbar or sidebar menu for extensions: kinds 2 and 3 never occur.
+// - Nemo asks for items when the view or selection changes (several times per change),
+//   not when a menu opens, and rebuilds its actions each time: an unchanged answer must
+//   come back with the same items, or a click in a menu built before is lost.
+// - Its own switch (org.nemo.plugins disabled-extensions, by provider type name) is read
+//   when Nemo starts.
 namespace frischblatt::nemo {
 
 struct Art {

@@ -4,8 +4,12 @@
 
 #include "frischblatt/gtk3/gastgeber.hpp"
 
-// Thunar's menu library for the shared GTK 3 adapter. Thunar shows the items' icons; it
-// has no separator item, so the model's separators are left out.
+// Thunar's menu library for the shared GTK 3 adapter. Host limits:
+// - No separator item: the model's separators are left out.
+// - Icons are passed on; GTK 3 draws them only where the desktop turns menu images on.
+// - No toolbar or sidebar menu for extensions, and no extension switch of its own.
+// - The folder request also comes for a folder chosen in the side pane or path bar; that
+//   folder is then the target.
 namespace frischblatt::thunar {
 
 struct Art {

@@ -3,7 +3,8 @@
 #include <libcaja-extension/caja-file-info.h>
 #include <libcaja-extension/caja-menu.h>
 
-#include "frischblatt/gtk3/gastgeber.hpp"
+#include "frischblatt/provider/gastgeber.hpp"
+#include "frischblatt/provider/gtk3.hpp"
 
 // Caja's menu library for the shared GTK 3 adapter. Host limits:
 // - No separator item: the model's separators are left out.
@@ -18,6 +19,8 @@ struct Art {
     using Eintrag = CajaMenuItem;
     using Menue = CajaMenu;
     static const char* name() { return "Caja"; }
+    static void piepen() { anbieter::gdkPiepen(); }
+    static constexpr bool symbole = true;
     static Eintrag* eintragNeu(const char* name, const char* titel, const char* tipp,
                                const char* symbol) {
         return caja_menu_item_new(name, titel, tipp, symbol);
@@ -34,6 +37,6 @@ struct Art {
     }
 };
 
-using Gastgeber = gtk3::Gastgeber<Art>;
+using Gastgeber = anbieter::Gastgeber<Art>;
 
 }  // namespace frischblatt::caja

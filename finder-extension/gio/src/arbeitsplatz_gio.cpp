@@ -36,9 +36,12 @@ GText uriAus(const std::filesystem::path& pfad) {
 
 }  // namespace
 
-ArbeitsplatzGio::ArbeitsplatzGio(std::function<void()> piepen) : piepen_(std::move(piepen)) {}
+ArbeitsplatzGio::ArbeitsplatzGio(std::function<void()> piepen, bool symbole)
+    : piepen_(std::move(piepen)), symbole_(symbole) {}
 
 std::string ArbeitsplatzGio::iconForFile(const std::filesystem::path& datei) {
+    if (!symbole_)
+        return {};
     const auto name = datei.filename().string();
     const GText typ(g_content_type_guess(name.c_str(), nullptr, 0, nullptr));
     if (!typ)

@@ -1,19 +1,58 @@
 #pragma once
 
+#include <dlfcn.h>
+
 #include <nautilus-extension.h>
 
-// The GNOME Files host: maps its menu requests onto the extension and the extension's
-// menu model onto NautilusMenuItem objects. GNOME Files calls everything here on its
-// main thread; no C++ exception leaves these functions.
+#include "frischblatt/provider/gastgeber.hpp"
+
+// GNOME Files' menu library for the shared adapter. Host limits (GNOME Files 43):
+// - No separator item: separators are dropped.
+// - Item icons are not shown, so none are looked up.
+// - No toolbar button and no sidebar menu for extensions: kinds 2 and 3 never occur.
+// - Every item becomes a window action named after the item, and both menus are built on
+//   every selection change: item names are unique per answer.
+// - It asks for both menus on every selection change and keeps every item it is given:
+//   an unchanged answer comes back with the same items.
 namespace frischblatt::nautilus {
 
-// Creates the one extension instance of the host process.
-void starten() noexcept;
-void beenden() noexcept;
+struct Art {
+    using Eintrag = NautilusMenuItem;
+    using Menue = NautilusMenu;
+    static const char* name() { return "GNOME Files"; }
+    static constexpr bool symbole = false;
+    static Eintrag* eintragNeu(const char* name, const char* titel, const char* tipp,
+                               const char* symbol) {
+        return nautilus_menu_item_new(name, titel, tipp, symbol);
+    }
+    static Eintrag* trennerNeu(const char*) { return nullptr; }
+    static Menue* menueNeu() { return nautilus_menu_new(); }
+    static void anhaengen(Menue* menue, Eintrag* eintrag) {
+        nautilus_menu_append_item(menue, eintrag);
+    }
+    static void untermenueSetzen(Eintrag* eintrag, Menue* menue) {
+        nautilus_menu_item_set_submenu(eintrag, menue);
+    }
+    static GFile* ort(gpointer info) {
+        return NAUTILUS_IS_FILE_INFO(info)
+                   ? nautilus_file_info_get_location(NAUTILUS_FILE_INFO(info))
+                   : nullptr;
+    }
+    // The module links no toolkit (GNOME Files runs GTK 4), so the display's alert sound
+    // is looked up in the process at the moment of need.
+    static void piepen() {
+        using Anzeige = void* (*)();
+        using Piep = void (*)(void*);
+        const auto anzeige =
+            reinterpret_cast<Anzeige>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+        const auto piep = reinterpret_cast<Piep>(dlsym(RTLD_DEFAULT, "gdk_display_beep"));
+        if (!anzeige || !piep)
+            return;
+        if (void* display = anzeige())
+            piep(display);
+    }
+};
 
-// The selected-items request (kind 0); the folder the items lie in is the target.
-GList* auswahlEintraege(GList* dateien) noexcept;
-// The folder-background request (kind 1); the folder shown is the target.
-GList* hintergrundEintraege(NautilusFileInfo* ordner) noexcept;
+using Gastgeber = anbieter::Gastgeber<Art>;
 
 }  // namespace frischblatt::nautilus

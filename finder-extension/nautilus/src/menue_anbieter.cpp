@@ -14,11 +14,11 @@ struct FrischblattMenueAnbieterClass {
 namespace {
 
 GList* dateiEintraege(NautilusMenuProvider*, GList* dateien) {
-    return frischblatt::nautilus::auswahlEintraege(dateien);
+    return frischblatt::nautilus::Gastgeber::auswahlEintraege(dateien);
 }
 
 GList* hintergrundEintraege(NautilusMenuProvider*, NautilusFileInfo* ordner) {
-    return frischblatt::nautilus::hintergrundEintraege(ordner);
+    return frischblatt::nautilus::Gastgeber::ordnerEintraege(ordner);
 }
 
 void frischblatt_menue_anbieter_menu_provider_init(NautilusMenuProviderInterface* schnittstelle) {

@@ -20,11 +20,11 @@ G_MODULE_EXPORT void nautilus_module_initialize(GTypeModule* modul) {
         return;
     frischblatt_menue_anbieter_registrieren(modul);
     typen[0] = frischblatt_menue_anbieter_get_type();
-    frischblatt::nautilus::starten();
+    frischblatt::nautilus::Gastgeber::starten();
 }
 
 G_MODULE_EXPORT void nautilus_module_shutdown(void) {
-    frischblatt::nautilus::beenden();
+    frischblatt::nautilus::Gastgeber::beenden();
 }
 
 G_MODULE_EXPORT void nautilus_module_list_types(const GType** types, int* num_types) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -197,9 +198,10 @@ TEST_F(NautilusModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
     const auto bundle = appex();
     const auto items = hintergrund(arbeit);
     ASSERT_EQ(items.size(), 1u);
+    // Every item of one answer is named "Frischblatt::<answer>::<n>", each name once.
     ASSERT_TRUE(items[0].name.starts_with("Frischblatt::"));
-    ASSERT_TRUE(items[0].name.ends_with("::menu"));
-    const auto praefix = items[0].name.substr(0, items[0].name.size() - 4);
+    const auto praefix = items[0].name.substr(0, items[0].name.rfind("::") + 2);
+    std::set<std::string> namen{items[0].name};
     EXPECT_EQ(items[0].label, bundle.lokalisiert("menu.titel"));
 
     const auto eingebaute = Vorlagen::eingebaute(bundle);
@@ -210,10 +212,12 @@ TEST_F(NautilusModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
     ASSERT_EQ(untermenue.size(), eingebaute.size() + eigene.size() + 1) << "no separators";
     for (std::size_t i = 0; i < eingebaute.size() + eigene.size(); ++i) {
         const auto& vorlage = i < eingebaute.size() ? eingebaute[i] : eigene[i - eingebaute.size()];
-        EXPECT_EQ(untermenue[i].name, praefix + std::to_string(i));
         EXPECT_EQ(untermenue[i].label, vorlage.name);
     }
-    EXPECT_EQ(untermenue.back().name, praefix + "verwalten");
+    for (const auto& item : untermenue) {
+        EXPECT_TRUE(item.name.starts_with(praefix)) << item.name;
+        EXPECT_TRUE(namen.insert(item.name).second) << item.name << " twice";
+    }
     EXPECT_EQ(untermenue.back().label, bundle.lokalisiert("menu.verwalten"));
 
     // Choosing "Notiz" creates the file and shows it selected.

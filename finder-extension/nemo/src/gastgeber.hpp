@@ -3,7 +3,8 @@
 #include <libnemo-extension/nemo-file-info.h>
 #include <libnemo-extension/nemo-menu.h>
 
-#include "frischblatt/gtk3/gastgeber.hpp"
+#include "frischblatt/provider/gastgeber.hpp"
+#include "frischblatt/provider/gtk3.hpp"
 
 // Nemo's menu library for the shared GTK 3 adapter. Host limits:
 // - Separators: Nemo has separator items (a line in the selection menu, a gap in the
@@ -21,6 +22,8 @@ struct Art {
     using Eintrag = NemoMenuItem;
     using Menue = NemoMenu;
     static const char* name() { return "Nemo"; }
+    static void piepen() { anbieter::gdkPiepen(); }
+    static constexpr bool symbole = true;
     static Eintrag* eintragNeu(const char* name, const char* titel, const char* tipp,
                                const char* symbol) {
         return nemo_menu_item_new(name, titel, tipp, symbol);
@@ -37,6 +40,6 @@ struct Art {
     }
 };
 
-using Gastgeber = gtk3::Gastgeber<Art>;
+using Gastgeber = anbieter::Gastgeber<Art>;
 
 }  // namespace frischblatt::nemo

@@ -2,7 +2,8 @@
 
 #include "thunarx.hpp"
 
-#include "frischblatt/gtk3/gastgeber.hpp"
+#include "frischblatt/provider/gastgeber.hpp"
+#include "frischblatt/provider/gtk3.hpp"
 
 // Thunar's menu library for the shared GTK 3 adapter. Host limits:
 // - No separator item: the model's separators are left out.
@@ -16,6 +17,8 @@ struct Art {
     using Eintrag = ThunarxMenuItem;
     using Menue = ThunarxMenu;
     static const char* name() { return "Thunar"; }
+    static void piepen() { anbieter::gdkPiepen(); }
+    static constexpr bool symbole = true;
     static Eintrag* eintragNeu(const char* name, const char* titel, const char* tipp,
                                const char* symbol) {
         return thunarx_menu_item_new(name, titel, tipp, symbol);
@@ -34,6 +37,6 @@ struct Art {
     }
 };
 
-using Gastgeber = gtk3::Gastgeber<Art>;
+using Gastgeber = anbieter::Gastgeber<Art>;
 
 }  // namespace frischblatt::thunar

@@ -11,9 +11,11 @@ namespace frischblatt {
 class ArbeitsplatzGio final : public Arbeitsplatz {
   public:
     // `piepen` makes the alert sound; the host adapter knows how, or whether, it can.
-    explicit ArbeitsplatzGio(std::function<void()> piepen);
+    // Without `symbole` no icon is looked up: for hosts that show none.
+    explicit ArbeitsplatzGio(std::function<void()> piepen, bool symbole = true);
 
-    // The first icon-theme name for the file's type, guessed from its name alone.
+    // The first icon-theme name for the file's type, guessed from its name alone; empty
+    // without `symbole`.
     std::string iconForFile(const std::filesystem::path& datei) override;
     // The default application for the file's type.
     void openURL(const std::filesystem::path& datei) override;
@@ -30,6 +32,7 @@ class ArbeitsplatzGio final : public Arbeitsplatz {
 
   private:
     std::function<void()> piepen_;
+    bool symbole_;
 };
 
 }  // namespace frischblatt

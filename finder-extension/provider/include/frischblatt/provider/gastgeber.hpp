@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gdk/gdk.h>
 #include <gio/gio.h>
 #include <glib-object.h>
 
@@ -21,10 +20,10 @@
 #include "frischblatt/gio/arbeitsplatz_gio.hpp"
 #include "frischblatt/registry/register.hpp"
 
-// The adapter of the GTK 3 file managers whose extension libraries share one menu
-// design: a menu provider answers a selection request and a folder request with a list
-// of menu items, an item may carry a submenu, and choosing one emits its "activate"
-// signal. Each host module describes its library in a small `Art`:
+// The adapter of the file managers whose extension libraries share one menu design: a menu provider
+// answers a selection request and a folder request with a list of menu items, an item may carry a
+// submenu, and choosing one emits its "activate" signal. Each host module describes its library in
+// a small `Art`:
 //
 //   struct Art {
 //       using Eintrag = ...;     // the menu item type
@@ -38,6 +37,8 @@
 //       static void untermenueSetzen(Eintrag*, Menue*);
 //       static GFile* ort(gpointer info);  // a new reference; nullptr for a non-file-info
 //       static const char* name();         // for log lines
+//       static void piepen();              // the host's alert sound, if it has one
+//       static constexpr bool symbole = …; // whether the host shows item icons
 //   };
 //
 // How the menu model maps onto these hosts:
@@ -49,7 +50,7 @@
 // - An unchanged answer is shown with the same items again; each item's handler keeps
 //   its answer alive and hands the entry and the answer's context back when chosen.
 // All of it runs on the host's main thread; no C++ exception leaves these functions.
-namespace frischblatt::gtk3 {
+namespace frischblatt::anbieter {
 
 template <class Art>
 class Gastgeber {
@@ -132,8 +133,9 @@ class Gastgeber {
 
     struct Zustand {
         Zustand()
-            : steuerung([] { return Register::eingeschaltet(FRISCHBLATT_ERWEITERUNGS_KENNUNG); }),
-              arbeitsplatz(piepen),
+            : steuerung([abfrage = Register::EingeschaltetAbfrage(
+                             FRISCHBLATT_ERWEITERUNGS_KENNUNG)]() mutable { return abfrage(); }),
+              arbeitsplatz(&Art::piepen, Art::symbole),
               erweiterung(steuerung, arbeitsplatz),
               behaeltEintraege(menueBehaeltEintraege()) {}
 
@@ -153,13 +155,6 @@ class Gastgeber {
     static std::unique_ptr<Zustand>& zustand() {
         static std::unique_ptr<Zustand> einziger;
         return einziger;
-    }
-
-    // The host's display when it has one; a host test without display stays silent
-    // beyond the log line.
-    static void piepen() {
-        if (GdkDisplay* anzeige = gdk_display_get_default())
-            gdk_display_beep(anzeige);
     }
 
     static void protokollieren(const char* wo, const char* was) noexcept {
@@ -236,8 +231,9 @@ class Gastgeber {
         const auto name = "Frischblatt::" + antwort->kennung + "::" + std::to_string(nummer++);
         if (eintrag.isSeparatorItem())
             return Art::trennerNeu(name.c_str());
+        // An empty tip: the hosts show none in their menus, and some refuse none at all.
         Item* ergebnis =
-            Art::eintragNeu(name.c_str(), eintrag.title.c_str(), eintrag.title.c_str(),
+            Art::eintragNeu(name.c_str(), eintrag.title.c_str(), "",
                             eintrag.iconName.empty() ? nullptr : eintrag.iconName.c_str());
         if (eintrag.submenu) {
             Untermenue* untermenue = Art::menueNeu();
@@ -264,9 +260,7 @@ class Gastgeber {
 
     static GList* anfragen(MenueArt art, const Kontext& kontext) {
         auto& z = *zustand();
-        if (!z.steuerung.bedient(kontext))
-            return nullptr;
-        const auto antwort = z.erweiterung.antwort(art, kontext);
+        const auto antwort = beantworten(z.erweiterung, z.steuerung, art, kontext);
         if (!antwort)
             return nullptr;
         return z.saetze
@@ -290,4 +284,4 @@ GList* Gastgeber<Art>::items(const frischblatt::Menue& menue,
     return g_list_reverse(liste);
 }
 
-}  // namespace frischblatt::gtk3
+}  // namespace frischblatt::anbieter

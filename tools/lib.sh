@@ -11,7 +11,8 @@ FB_PAKETE_BAU=(
 )
 # Packages the tests need on top: test frameworks, sanitizer and fuzzer runtimes, the
 # user-database wrapper, readers for the built-in office templates, and a display
-# server with GNOME Files and Dolphin for the end-to-end runs.
+# server with GNOME Files and Dolphin for the end-to-end runs and a screen grabber for
+# their pictures.
 FB_PAKETE_TEST=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
@@ -19,7 +20,7 @@ FB_PAKETE_TEST=(
     python3 python3-docx python3-openpyxl python3-lxml zip unzip
     libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
     xvfb dbus dbus-x11 nautilus at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
-    dolphin
+    dolphin imagemagick
 )
 
 fb_als_root() {

@@ -484,7 +484,9 @@ def bildschirmfoto(umgebung, pfad):
 #   3. one selected file, 4. several selected files: the window's folder;
 #   5. a selected read-only folder: nothing is created, a log line and a notification;
 #   6. open-after-create on: the default application is asked to open the new file;
-#   7. the manage entry, chosen twice: the app's window appears, once.
+#   7. the manage entry, chosen twice: the app's window appears, once, and comes forward.
+# A file created while open-after-create is off is revealed: the stand-in for the file
+# manager's reveal service records it.
 # The window's folder holds the items below; every new file there is "Untitled N.md",
 # sorted before the lowercase names.
 

@@ -1,14 +1,18 @@
 #!/usr/bin/python3
-"""The module in the real GNOME Files: right-click a folder's background, open the
-Frischblatt submenu, pick a template with the keyboard, and find the new file on disk
-under its free name.
+"""The module in the real GNOME Files, every menu a user opens, in one start of the host:
+the cases of Rundgang in tests/support/sitzung.py (background, a selected folder, a
+selected file, several files, a hidden template, a read-only folder, open-after-create,
+the manage entry), and the user's filled templates folder, whose "New Document" submenu
+of GNOME Files' own must stand apart from ours.
 
 GNOME Files loads modules only from its compiled-in extension folder, so it runs in a
 private mount namespace in which a folder holding a link to the built module is bound
-over that folder (needs root; otherwise the test is skipped). Everything else runs in the
-throw-away session of tests/support/sitzung.py. GTK 4.8 reports wrong screen positions for
-popover items, so the menus are walked with keys, and the focused entry is read by name
-over the accessibility bus.
+over that folder (needs root; otherwise the test is skipped). The same namespace makes
+one folder read-only and leads /dev/log to the test's own socket. Everything else runs in
+the throw-away session of tests/support/sitzung.py. GTK 4.8 reports wrong screen
+positions for popover items, so the menus are walked with keys, and the focused entry is
+read by name over the accessibility bus. Items are selected with the keyboard in the list
+view, where the new files ("Untitled …") sort before the lowercase names of the items.
 
 Usage: ende_zu_ende.py HEIM MODUL ERWEITERUNGSORDNER PLUGINKIT APPEX KENNUNG
 """
@@ -20,8 +24,11 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "support"))
 from sitzung import (  # noqa: E402  (the shared session sits beside the modules)
-    Fehlschlag, Zugang, ausfuehren, eigene_gruppe, fenster_bereit, starte_sitzung,
-    umgebung_fuer, warte_bis, wie_nach_erstem_start, xdotool)
+    DATEI_A, DATEI_B, INNEN, SCHREIBGESCHUETZT, VERSTECKT, VORLAGE_TYP, Busaufzeichnung,
+    Fehlschlag, Rundgang, Systemprotokoll, Zugang, arbeitsordner_anlegen, ausfuehren,
+    eigene_gruppe, einstellungen_setzen, fenster_bereit, im_namensraum,
+    standardanwendung_aufzeichnen, starte_sitzung, umgebung_fuer, warte_bis,
+    wie_nach_erstem_start, xdotool)
 
 UEBERSPRUNGEN = 77
 
@@ -38,11 +45,16 @@ def main():
         "GIO_USE_VFS": "local", "GTK_USE_PORTAL": "0",
     }, ohne=("NO_AT_BRIDGE", "GTK_A11Y"))
 
-    ordner = heim / "Arbeit"
-    ordner.mkdir()
-    # A file named as the first candidate, so the new one must take the next free name.
-    (ordner / "Untitled.md").write_text("schon da\n")
+    ordner = arbeitsordner_anlegen(heim)
+    # The user's templates folder holds a file, so GNOME Files shows its own submenu.
+    vorlagenordner = heim / "Vorlagen"
+    vorlagenordner.mkdir()
+    (vorlagenordner / "Notiz.txt").write_text("eigene Vorlage\n")
+    (heim / ".config").mkdir()
+    (heim / ".config/user-dirs.dirs").write_text('XDG_TEMPLATES_DIR="$HOME/Vorlagen"\n')
     wie_nach_erstem_start(heim, pluginkit, appex, kennung, umgebung)
+    einstellungen_setzen(heim, ausgeblendet=[VERSTECKT[0]])
+    geoeffnet = standardanwendung_aufzeichnen(heim, umgebung, VORLAGE_TYP)
 
     # The folder bound over the extension folder holds only a link to the built module.
     modulordner = heim / "nautilus-erweiterungen"
@@ -52,10 +64,13 @@ def main():
 
     def ablauf():
         starte_sitzung(heim, umgebung)
+        bus = Busaufzeichnung(heim, umgebung)
+        systemprotokoll = Systemprotokoll(heim / "systemprotokoll.sock")
         subprocess.Popen(
-            ["unshare", "--mount", "--propagation", "private", "sh", "-c",
-             'mount --bind "$1" "$2" && shift 2 && exec "$@"', "sh",
-             str(modulordner), str(erweiterungen), "nautilus", "--new-window", str(ordner)],
+            im_namensraum(["nautilus", "--new-window", ordner], heim,
+                          binden=[(modulordner, erweiterungen)],
+                          nur_lesen=[ordner / SCHREIBGESCHUETZT],
+                          systemprotokoll=systemprotokoll),
             env=umgebung, stdout=open(protokoll, "w"), stderr=subprocess.STDOUT)
         fenster = fenster_bereit("nautilus", "GNOME Files' window", umgebung)
 
@@ -63,32 +78,45 @@ def main():
                         ("MENU_ITEM", "MENU", "CHECK_MENU_ITEM", "PUSH_BUTTON"))
         warte_bis(zugang.anwendung, "GNOME Files on the accessibility bus")
         zugang.pumpen(1.5)
-        # The lower part of the window is the folder's empty background.
-        erster = zugang.kontextmenue(fenster, "700", "550", umgebung)
-        weg = [erster]
-        if erster != "New from Template":
-            weg += zugang.gehe_zu("New from Template", umgebung) + ["New from Template"]
-        # The submenu slides in; its first entry may be the way back.
-        erste = zugang.naechster_fokus("Return", umgebung)
-        if erste is None:
-            raise Fehlschlag("the submenu did not open")
-        weg.append(erste)
-        if erste != "Markdown Document":
-            gesehen = zugang.gehe_zu("Markdown Document", umgebung)
-            if "Manage Templates…" in gesehen:
-                raise Fehlschlag(f"templates out of order: {gesehen}")
-            weg += gesehen + ["Markdown Document"]
-        print("focus went through:", " > ".join(str(n) for n in weg))
-        xdotool(umgebung, "key", "Return")
 
-        neu = ordner / "Untitled 2.md"
-        warte_bis(neu.exists, f"{neu}")
-        vorlage = appex / "Contents/Resources/Vorlagen/markdown.md"
-        if neu.read_bytes() != vorlage.read_bytes():
-            raise Fehlschlag(f"{neu} does not hold the Markdown template")
-        if (ordner / "Untitled.md").read_text() != "schon da\n":
-            raise Fehlschlag("the existing file was changed")
-        print(f"created {neu}")
+        def hintergrundmenue():
+            # The lower part of the window is the folder's empty background.
+            return zugang.kontextmenue(fenster, "700", "550", umgebung)
+
+        listenansicht = []
+
+        def auswaehlen(namen):
+            if not listenansicht:
+                # The list view has one item a row, so Up and Down walk the sorted
+                # names; a click on its background gives it the keyboard.
+                xdotool(umgebung, "key", "ctrl+1")
+                warte_bis(lambda: zugang.namen("TABLE_ROW"), "GNOME Files' list view", frist=10)
+                xdotool(umgebung, "mousemove", "--window", fenster, "700", "550", "click", "1")
+                zugang.pumpen(0.5)
+                listenansicht.append(True)
+            # The items to select are the last ones; shift extends the selection upwards.
+            tasten = {
+                (SCHREIBGESCHUETZT,): ["End"],
+                (INNEN,): ["End", "Up"],
+                (DATEI_B,): ["End", "Up", "Up"],
+                (DATEI_A, DATEI_B): ["End", "Up", "Up", "shift+Up"],
+            }[tuple(namen)]
+            erwartet = (f"“{namen[0]}” selected" if len(namen) == 1
+                        else f"{len(namen)} items selected")
+            xdotool(umgebung, "key", *tasten)
+            auswahl = lambda: zugang.namen("LABEL", lambda n: n.endswith(" selected"))  # noqa: E731
+            try:
+                warte_bis(lambda: erwartet in auswahl(), f"GNOME Files to show {erwartet}", frist=5)
+            except Fehlschlag as fehler:
+                raise Fehlschlag(f"{fehler}; it shows {auswahl()}") from None
+
+        def nach_app():
+            xdotool(umgebung, "windowfocus", "--sync", fenster)
+            zugang.pumpen(0.5)
+
+        rundgang = Rundgang(heim, umgebung, ordner, appex, zugang, bus, systemprotokoll,
+                            geoeffnet, hintergrundmenue, auswaehlen, "Return", nach_app)
+        rundgang.alle(heim.parent / "untermenue.png", hauptmenue_auch=("New Document",))
         return 0
 
     return ausfuehren(ablauf, protokoll)

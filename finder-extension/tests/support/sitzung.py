@@ -8,10 +8,13 @@ group. Menus are followed over the accessibility bus through the focus of their 
 
 import json
 import os
+import shlex
 import shutil
 import signal
+import socket
 import subprocess
 import sys
+import threading
 import time
 from pathlib import Path
 
@@ -244,12 +247,12 @@ class Zugang:
         return [(k.get_role(), k.get_name())
                 for k in (menue.get_child_at_index(i) for i in range(menue.get_child_count()))]
 
-    def gehe_zu(self, name, umgebung, hoechstens=60):
-        """Walks the open menu downwards until `name` has the focus; answers the entries
-        passed on the way."""
+    def gehe_zu(self, name, umgebung, hoechstens=60, taste="Down"):
+        """Walks the open menu with `taste` until `name` has the focus; answers the
+        entries passed on the way."""
         gesehen = []
         for _ in range(hoechstens):
-            aktuell = self.naechster_fokus("Down", umgebung)
+            aktuell = self.naechster_fokus(taste, umgebung)
             if aktuell == name:
                 return gesehen
             gesehen.append(aktuell)
@@ -263,11 +266,63 @@ class Zugang:
         for _ in range(3):
             xdotool(umgebung, "mousemove", "--window", fenster, x, y, "click", "3")
             self.pumpen(1.0)
+            # Its first entries may take the focus without a name (see
+            # Rundgang._unser_untermenue).
+            for _ in range(3):
+                erster = self.naechster_fokus("Down", umgebung)
+                if erster is not None:
+                    return erster
+            xdotool(umgebung, "key", "Escape")
+        raise Fehlschlag("no context menu opened on the folder's background")
+
+    def kontextmenue_der_auswahl(self, umgebung, taste="Menu"):
+        """Opens the context menu of the selected items with the keyboard; answers the
+        name of the first entry that takes the focus, or None when no menu opened (the
+        keys may then have moved the selection: select again before trying again)."""
+        erster = self.naechster_fokus(taste, umgebung, frist=0.5)
+        if erster is not None:
+            return erster
+        self.pumpen(0.5)
+        # The key may have opened a menu whose first entry took no focus, or whose first
+        # entries take it without a name (see Rundgang._unser_untermenue).
+        for _ in range(3):
             erster = self.naechster_fokus("Down", umgebung)
             if erster is not None:
                 return erster
-            xdotool(umgebung, "key", "Escape")
-        raise Fehlschlag("no context menu opened on the folder's background")
+        xdotool(umgebung, "key", "Escape")
+        return None
+
+    def namen(self, rolle, passt=lambda name: True, zustand=None):
+        """Names of the visible nodes of the file manager with `rolle` (and the state
+        `zustand`) for which `passt(name)` holds. Hidden parts of the window are not
+        searched: their trees are large."""
+        app = self.anwendung()
+        gefunden = []
+        Atspi = self.Atspi
+        rolle = getattr(Atspi.Role, rolle)
+        zustand = getattr(Atspi.StateType, zustand) if zustand else None
+
+        def absuchen(knoten, tiefe):
+            try:
+                zustaende = knoten.get_state_set()
+                # GTK 4 marks its nodes visible but not showing.
+                if tiefe > 0 and not zustaende.contains(Atspi.StateType.VISIBLE):
+                    return
+                if knoten.get_role() == rolle:
+                    name = knoten.get_name() or ""
+                    if (zustand is None or zustaende.contains(zustand)) and passt(name):
+                        gefunden.append(name)
+                    return
+                kinder = [knoten.get_child_at_index(i) for i in range(knoten.get_child_count())]
+            except Exception:  # the node may be gone already
+                return
+            for kind in kinder:
+                if kind is not None and tiefe < 40:
+                    absuchen(kind, tiefe + 1)
+
+        if app is not None:
+            absuchen(app, 0)
+        return gefunden
 
 
 def ausfuehren(ablauf, protokoll):
@@ -304,16 +359,430 @@ def mit_modul_im_ordner(heim, modul, modulordner, programm):
             "sh", str(schicht), str(vorhanden), *map(str, programm)]
 
 
+# What the end-to-end runs share beyond driving the window: the settings the app writes,
+# recording stand-ins for the desktop's services, the system log and the default
+# application, a mount namespace for folders that refuse writing, and a screenshot.
+
+def einstellungen_setzen(heim, ausgeblendet=(), oeffnen=False):
+    """Writes the settings as the app saves them: the hidden template ids and whether a
+    new file is opened. The module reads them again at its next menu request."""
+    datei = heim / "Library/Application Support/Frischblatt/einstellungen.json"
+    datei.parent.mkdir(parents=True, exist_ok=True)
+    neu = datei.with_suffix(".neu")
+    neu.write_text(json.dumps({"ausgeblendet": list(ausgeblendet), "oeffnen": oeffnen}))
+    neu.replace(datei)
+
+
+class Busaufzeichnung:
+    """The recording stand-ins of busdienste.py for desktop notifications and the file
+    manager's reveal service, on the session bus of `umgebung`."""
+
+    def __init__(self, heim, umgebung):
+        self.datei = heim / "busaufrufe.jsonl"
+        subprocess.Popen([sys.executable, str(Path(__file__).with_name("busdienste.py")),
+                          str(self.datei)],
+                         env=ohne_vorladen(umgebung), stdout=subprocess.DEVNULL,
+                         stderr=open(heim / "busdienste.log", "w"))
+        warte_bis(lambda: any(z.get("bereit") for z in self._zeilen()),
+                  "the notification and reveal stand-ins on the session bus")
+
+    def _zeilen(self):
+        if not self.datei.exists():
+            return []
+        return [json.loads(z) for z in self.datei.read_text().splitlines() if z.strip()]
+
+    def aufrufe(self, methode):
+        """The arguments of every call of `methode` so far, oldest first."""
+        return [z["argumente"] for z in self._zeilen() if z.get("methode") == methode]
+
+
+class Systemprotokoll:
+    """Stands in for the system log: a datagram socket that /dev/log leads to inside the
+    namespace of `im_namensraum`; keeps every message."""
+
+    def __init__(self, pfad):
+        self.pfad = pfad
+        self.sockel = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+        self.sockel.bind(str(pfad))
+        self.meldungen = []
+        threading.Thread(target=self._empfangen, daemon=True).start()
+
+    def _empfangen(self):
+        while True:
+            daten = self.sockel.recv(65536)
+            self.meldungen.append(daten.decode("utf-8", "replace"))
+
+    def zeilen(self, teil):
+        return [m for m in list(self.meldungen) if teil in m]
+
+
+def im_namensraum(befehl, heim, binden=(), nur_lesen=(), systemprotokoll=None):
+    """`befehl` in a mount namespace of its own (needs root): each (ordner, ueber) of
+    `binden` is bound over `ueber`; each folder of `nur_lesen` becomes read-only, which
+    stops root too, unlike permission bits. With `systemprotokoll`, /dev/log leads to that
+    socket: /dev becomes a fresh tmpfs of links into the machine's /dev, which stays
+    untouched whether or not it has a log socket."""
+    q = shlex.quote
+    zeilen = ["set -e"]
+    for ordner, ueber in binden:
+        zeilen.append(f"mount --bind {q(str(ordner))} {q(str(ueber))}")
+    for ordner in nur_lesen:
+        zeilen.append(f"mount --bind {q(str(ordner))} {q(str(ordner))}")
+        zeilen.append(f"mount -o remount,bind,ro {q(str(ordner))}")
+    if systemprotokoll is not None:
+        echt = heim / "dev-echt"
+        echt.mkdir(exist_ok=True)
+        zeilen += [
+            f"mount --rbind /dev {q(str(echt))}",
+            "mount -t tmpfs -o mode=0755 frischblatt-dev /dev",
+            f'for e in {q(str(echt))}/*; do [ "${{e##*/}}" = log ] || ln -s "$e" /dev/; done',
+            f"ln -s {q(str(systemprotokoll.pfad))} /dev/log",
+        ]
+    zeilen.append('exec "$@"')
+    return ["unshare", "--mount", "--propagation", "private", "sh", "-c", "\n".join(zeilen),
+            "sh", *map(str, befehl)]
+
+
+def standardanwendung_aufzeichnen(heim, umgebung, typ):
+    """Makes a recording program the default application for the content type `typ` in
+    the session's own data and config folders; answers the file that receives each path
+    it is asked to open, one a line."""
+    aufzeichnung = heim / "geoeffnet.txt"
+    programm = heim / "oeffner.sh"
+    programm.write_text("#!/bin/sh\nfor datei; do\n"
+                        f'    printf "%s\\n" "$datei" >> {shlex.quote(str(aufzeichnung))}\n'
+                        "done\n")
+    programm.chmod(0o755)
+    anwendungen = Path(umgebung["XDG_DATA_HOME"]) / "applications"
+    anwendungen.mkdir(parents=True, exist_ok=True)
+    (anwendungen / "frischblatt-aufzeichner.desktop").write_text(
+        "[Desktop Entry]\nType=Application\nName=Aufzeichner\nNoDisplay=true\n"
+        f"Exec={programm} %f\nMimeType={typ};\n")
+    konfiguration = Path(umgebung["XDG_CONFIG_HOME"])
+    konfiguration.mkdir(parents=True, exist_ok=True)
+    (konfiguration / "mimeapps.list").write_text(
+        f"[Default Applications]\n{typ}=frischblatt-aufzeichner.desktop\n"
+        f"[Added Associations]\n{typ}=frischblatt-aufzeichner.desktop;\n")
+    return aufzeichnung
+
+
+def sichtbare_fenster(umgebung, *suche):
+    """Ids of the visible windows that `xdotool search` finds with `suche`."""
+    return subprocess.run(["xdotool", "search", "--onlyvisible", *suche],
+                          env=ohne_vorladen(umgebung), capture_output=True,
+                          text=True).stdout.split()
+
+
+def programme_der_gruppe(name):
+    """Ids of the processes in our group whose program is called `name`."""
+    treffer = []
+    for pid in prozesse_der_gruppe():
+        try:
+            argv0 = (Path("/proc") / str(pid) / "cmdline").read_bytes().split(b"\0")[0]
+        except OSError:
+            continue
+        if os.path.basename(argv0.decode(errors="replace")) == name:
+            treffer.append(pid)
+    return treffer
+
+
 def bildschirmfoto(umgebung, pfad):
-    """Saves the whole screen of the session's X server as a PNG file at `pfad`."""
-    Path(pfad).parent.mkdir(parents=True, exist_ok=True)
-    subprocess.run(
-        ["/usr/bin/python3", "-c",
-         "import sys, gi\n"
-         "gi.require_version('Gdk', '3.0')\n"
-         "from gi.repository import Gdk\n"
-         "w = Gdk.get_default_root_window()\n"
-         "Gdk.pixbuf_get_from_window(w, 0, 0, w.get_width(), w.get_height())"
-         ".savev(sys.argv[1], 'png', [], [])\n",
-         str(pfad)],
-        env=ohne_vorladen(umgebung), check=True, capture_output=True)
+    """Writes the screen to `pfad` (PNG) and prints where; a missing tool costs only the
+    picture."""
+    try:
+        subprocess.run(["import", "-window", "root", str(pfad)], env=ohne_vorladen(umgebung),
+                       check=True, capture_output=True, timeout=20)
+        print(f"screenshot: {pfad}")
+    except (OSError, subprocess.SubprocessError) as fehler:
+        print(f"no screenshot ({fehler})")
+
+
+# The cases every end-to-end run covers in one start of its host, in this order:
+#   1. the folder's background: the new file in the window's folder under its free name;
+#      the hidden template is absent, the screenshot shows the open submenu;
+#   2. one selected folder: the new file goes inside it;
+#   3. one selected file, 4. several selected files: the window's folder;
+#   5. a selected read-only folder: nothing is created, a log line and a notification;
+#   6. open-after-create on: the default application is asked to open the new file;
+#   7. the manage entry, chosen twice: the app's window appears, once, and comes forward.
+# A file created while open-after-create is off is revealed: the stand-in for the file
+# manager's reveal service records it.
+# The window's folder holds the items below; every new file there is "Untitled N.md",
+# sorted before the lowercase names.
+
+VORLAGE = "Markdown Document"
+VORLAGE_TYP = "text/markdown"
+VERSTECKT = ("eingebaut:html", "HTML Page")
+TITEL = "New from Template"
+VERWALTEN = "Manage Templates…"
+DATEI_A, DATEI_B, INNEN, SCHREIBGESCHUETZT = (
+    "a-notiz.txt", "b-notiz.txt", "innen", "schreibgeschuetzt")
+
+
+def arbeitsordner_anlegen(heim):
+    """The window's folder: a file named as the first candidate, so the first new file
+    takes the next free name; two files, an empty folder and one that refuses writing."""
+    ordner = heim / "Arbeit"
+    ordner.mkdir()
+    (ordner / "Untitled.md").write_text("schon da\n")
+    for name in (DATEI_A, DATEI_B):
+        (ordner / name).write_text(name + "\n")
+    (ordner / INNEN).mkdir()
+    (ordner / SCHREIBGESCHUETZT).mkdir()
+    # Stops anyone but root; the namespace's read-only mount stops root as well.
+    (ordner / SCHREIBGESCHUETZT).chmod(0o555)
+    return ordner
+
+
+class Rundgang:
+    """Runs the cases above against one running file manager.
+
+    The host script gives what differs between hosts:
+    - `hintergrundmenue()` opens the background menu, answers its first entry's name;
+    - `auswaehlen(namen)` selects exactly the items `namen` of the window's folder and
+      checks that the host shows them selected;
+    - `untermenue_taste`, the key that opens a focused submenu;
+    - `nach_app()`, called after the app's window came up: gives the keyboard back to
+      the file manager's window.
+    """
+
+    def __init__(self, heim, umgebung, ordner, appex, zugang, bus, systemprotokoll,
+                 geoeffnet, hintergrundmenue, auswaehlen, untermenue_taste, nach_app):
+        self.heim, self.umgebung, self.ordner, self.appex = heim, umgebung, ordner, appex
+        self.zugang, self.bus, self.systemprotokoll = zugang, bus, systemprotokoll
+        self.geoeffnet = geoeffnet
+        self.hintergrundmenue, self.auswaehlen = hintergrundmenue, auswaehlen
+        self.untermenue_taste, self.nach_app = untermenue_taste, nach_app
+        self.naechste_nummer = 2
+        self.erledigt = []
+        # Names that only our submenu shows; the first walk adds every template's name.
+        self.unsere = {VORLAGE, VERWALTEN}
+        # How often our entry took the focus without a name over the accessibility bus.
+        self.namenlos = 0
+
+    def _bestand(self):
+        return {p for p in self.ordner.rglob("*")}
+
+    def _frei(self):
+        """The free name in the window's folder that the next new file takes."""
+        neu = self.ordner / f"Untitled {self.naechste_nummer}.md"
+        self.naechste_nummer += 1
+        return neu
+
+    def waehlen(self, erster, eintrag, bei_offenem=None):
+        """From the open context menu whose first entry is `erster`: opens our submenu and
+        chooses `eintrag`. With `bei_offenem`, the whole submenu is walked first and
+        `bei_offenem()` runs while it is open with its last entry focused. Answers the
+        entries of the context menu passed on the way to ours and the entries of our
+        submenu passed."""
+        z, u = self.zugang, self.umgebung
+        hauptmenue, erste = self._unser_untermenue(erster)
+        # A sliding submenu's first entry may be the way back, named as the submenu.
+        untermenue = [erste] if erste != TITEL else []
+        bis = VERWALTEN if bei_offenem is not None else eintrag
+        if erste != bis:
+            untermenue += [n for n in z.gehe_zu(bis, u) if n != TITEL] + [bis]
+        self.unsere.update(n for n in untermenue if n)
+        if bei_offenem is not None:
+            bei_offenem()
+            if eintrag != VERWALTEN:
+                z.gehe_zu(eintrag, u, taste="Up")
+        xdotool(u, "key", "Return")
+        return hauptmenue, untermenue
+
+    def auswahlmenue(self, namen):
+        """Selects the items `namen` and opens their context menu; answers its first
+        entry's name."""
+        for _ in range(3):
+            self.auswaehlen(namen)
+            erster = self.zugang.kontextmenue_der_auswahl(self.umgebung)
+            if erster is not None:
+                return erster
+        raise Fehlschlag(f"no context menu opened on {namen}")
+
+    def _unser_untermenue(self, erster):
+        """Walks the open context menu down to our entry and opens its submenu; answers
+        the entries passed, ours included, and the first entry of the submenu.
+
+        Qt 5 binds the accessible of a menu action to the first menu that showed it, so
+        an action shown again in a later menu takes the focus without a name. Where the
+        submenu key only opens submenus (Qt's Right), such an entry is tried: it is ours
+        when its submenu opens on one of our names."""
+        z, u = self.zugang, self.umgebung
+        probieren = self.untermenue_taste == "Right"
+        if probieren:
+            # Nameless entries cost a wait each; ours sits near the end of Qt hosts'
+            # menus, so the walk starts there and goes up.
+            taste, frist = "Up", 1.0
+            aktuell = z.naechster_fokus("End", u, frist=frist)
+        else:
+            taste, frist, aktuell = "Down", 3.0, erster
+        gesehen = [aktuell]
+
+        def von_oben(eintraege):
+            return eintraege[::-1] if taste == "Up" else eintraege
+
+        for _ in range(40):
+            if aktuell == TITEL:
+                erste = z.naechster_fokus(self.untermenue_taste, u)
+                if erste is None:
+                    raise Fehlschlag("our submenu did not open")
+                return von_oben(gesehen), erste
+            if aktuell is None and probieren:
+                erste = z.naechster_fokus(self.untermenue_taste, u, frist=frist)
+                if erste in self.unsere:
+                    self.namenlos += 1
+                    gesehen[-1] = TITEL
+                    return von_oben(gesehen), erste
+                if erste is not None:
+                    xdotool(u, "key", "Left")  # another submenu: back to the menu
+                    z.pumpen(0.3)
+            aktuell = z.naechster_fokus(taste, u, frist=frist)
+            gesehen.append(aktuell)
+        raise Fehlschlag(f"'{TITEL}' not in the menu; entries seen: {von_oben(gesehen)}")
+
+    def _angelegt(self, erwartet, vorher, fall):
+        warte_bis(lambda: self._bestand() != vorher, f"a new file ({fall})")
+        zeit = time.monotonic()
+        # Another file made by mistake may come a moment later.
+        while time.monotonic() < zeit + 0.5:
+            time.sleep(0.1)
+        neu = self._bestand() - vorher
+        if neu != {erwartet}:
+            raise Fehlschlag(f"{fall}: expected only {erwartet}, found {sorted(map(str, neu))}")
+        vorlage = self.appex / "Contents/Resources/Vorlagen/markdown.md"
+        if erwartet.read_bytes() != vorlage.read_bytes():
+            raise Fehlschlag(f"{fall}: {erwartet} does not hold the Markdown template")
+        self.erledigt.append(fall)
+        print(f"{fall}: created {erwartet}")
+
+    def _gezeigt(self, datei, fall):
+        """The new file is revealed in a file manager's window (recorded by the
+        stand-in)."""
+        warte_bis(lambda: [[datei.as_uri()], ""] in self.bus.aufrufe("ShowItems"),
+                  f"the reveal of {datei} ({fall})")
+
+    def alle(self, bildschirmfoto_pfad, hauptmenue_auch=(), untermenue_pruefen=None):
+        """Runs every case. `hauptmenue_auch` names entries of the host's own that must
+        stand apart from ours in the background menu; `untermenue_pruefen()` looks at our
+        open submenu in the host's own terms."""
+        faelle = [
+            lambda: self.hintergrund(bildschirmfoto_pfad, hauptmenue_auch, untermenue_pruefen),
+            lambda: self.ausgewaehlt("one selected folder", [INNEN],
+                                     self.ordner / INNEN / "Untitled.md"),
+            lambda: self.ausgewaehlt("one selected file", [DATEI_B], self._frei()),
+            lambda: self.ausgewaehlt("several selected files", [DATEI_A, DATEI_B],
+                                     self._frei()),
+            self.schreibgeschuetzt,
+            self.oeffnen_danach,
+            self.verwalten,
+        ]
+        for fall in faelle:
+            beginn = time.monotonic()
+            try:
+                fall()
+            except Fehlschlag:
+                bildschirmfoto(self.umgebung, bildschirmfoto_pfad.with_name("fehlschlag.png"))
+                raise
+            print(f"  ({time.monotonic() - beginn:.1f} s)")
+        print("cases passed:", "; ".join(self.erledigt))
+        if self.namenlos:
+            print(f"note: our entry took the focus without a name {self.namenlos} times "
+                  "(Qt 5: an action's accessible stays bound to the first menu that showed it)")
+
+    def hintergrund(self, bildschirmfoto_pfad, hauptmenue_auch, untermenue_pruefen):
+        fall = "folder background"
+        vorher, erwartet = self._bestand(), self._frei()
+
+        def bei_offenem():
+            bildschirmfoto(self.umgebung, bildschirmfoto_pfad)
+            if untermenue_pruefen is not None:
+                untermenue_pruefen()
+
+        hauptmenue, untermenue = self.waehlen(self.hintergrundmenue(), VORLAGE, bei_offenem)
+        print("background menu, entries passed:", " > ".join(map(str, hauptmenue)))
+        print("our submenu:", " | ".join(untermenue))
+        self._angelegt(erwartet, vorher, fall)
+        self._gezeigt(erwartet, fall)
+        # The template hidden in the settings is absent; the others are there.
+        if VERSTECKT[1] in untermenue or VORLAGE not in untermenue:
+            raise Fehlschlag(f"hidden template shown or template missing: {untermenue}")
+        self.erledigt.append("hidden template absent")
+        # The host's own entries stand apart from ours: another name, and once each.
+        for eigenes in hauptmenue_auch:
+            if hauptmenue.count(eigenes) != 1 or hauptmenue.count(TITEL) != 1:
+                raise Fehlschlag(f"'{eigenes}' and '{TITEL}' not apart: {hauptmenue}")
+            if eigenes in untermenue:
+                raise Fehlschlag(f"the host's '{eigenes}' is inside ours: {untermenue}")
+            self.erledigt.append(f"'{eigenes}' apart from ours")
+
+    def ausgewaehlt(self, fall, namen, erwartet):
+        vorher = self._bestand()
+        self.waehlen(self.auswahlmenue(namen), VORLAGE)
+        self._angelegt(erwartet, vorher, fall)
+        self._gezeigt(erwartet, fall)
+
+    def schreibgeschuetzt(self):
+        fall = "read-only folder"
+        ziel = self.ordner / SCHREIBGESCHUETZT
+        vorher = self._bestand()
+        self.waehlen(self.auswahlmenue([SCHREIBGESCHUETZT]), VORLAGE)
+        zeile = f"Frischblatt: Anlegen fehlgeschlagen in {ziel}"
+        warte_bis(lambda: self.systemprotokoll.zeilen(zeile), f"the log line '{zeile}…'")
+        hinweise = lambda: [a for a in self.bus.aufrufe("Notify")  # noqa: E731
+                            if a[0] == "Frischblatt" and str(ziel) in a[3]]
+        hinweis = warte_bis(hinweise, "the notification of the failure")[0]
+        time.sleep(0.5)
+        if self._bestand() != vorher:
+            raise Fehlschlag(f"{fall}: something was created: {self._bestand() - vorher}")
+        print(f"{fall}: log line {self.systemprotokoll.zeilen(zeile)[0]!r}")
+        print(f"{fall}: notification {hinweis[3]!r} / {hinweis[4]!r}")
+        self.erledigt.append(f"{fall} (log line over /dev/log, notification)")
+
+    def oeffnen_danach(self):
+        fall = "open after create"
+        einstellungen_setzen(self.heim, ausgeblendet=[VERSTECKT[0]], oeffnen=True)
+        vorher, erwartet = self._bestand(), self._frei()
+        gezeigt = len(self.bus.aufrufe("ShowItems"))
+        self.waehlen(self.auswahlmenue([DATEI_B]), VORLAGE)
+        self._angelegt(erwartet, vorher, fall)
+        warte_bis(lambda: self.geoeffnet.exists() and self.geoeffnet.read_text().splitlines(),
+                  f"the default application for {VORLAGE_TYP} to be asked")
+        if self.geoeffnet.read_text().splitlines() != [str(erwartet)]:
+            raise Fehlschlag(f"{fall}: opened {self.geoeffnet.read_text()!r}, not {erwartet}")
+        if len(self.bus.aufrufe("ShowItems")) != gezeigt:
+            raise Fehlschlag(f"{fall}: the new file was revealed instead of opened only")
+        print(f"{fall}: the default application got {erwartet}")
+
+    def verwalten(self):
+        fall = "manage entry"
+        u = self.umgebung
+        fenster = lambda: sichtbare_fenster(u, "--name", f"^{TITEL}$")  # noqa: E731
+        self.waehlen(self.auswahlmenue([DATEI_B]), VERWALTEN)
+        erstes = warte_bis(fenster, "the app's window")
+        erste_app = programme_der_gruppe("Frischblatt")
+        self.nach_app()
+        # The second choice starts a second app process, which hands over to the first
+        # and ends; it must show no window of its own.
+        self.waehlen(self.auswahlmenue([DATEI_B]), VERWALTEN)
+        # Watched closely: the second process may be gone within a fraction of a second.
+        zweite, ende = set(), time.monotonic() + 10
+        fokus = lambda: xdotool(u, "getwindowfocus").strip()  # noqa: E731
+        while time.monotonic() < ende:
+            jetzt = set(programme_der_gruppe("Frischblatt"))
+            zweite |= jetzt - set(erste_app)
+            if zweite and not (jetzt & zweite) and [fokus()] == erstes:
+                break
+            time.sleep(0.02)
+        time.sleep(1.0)  # a second window would show by now
+        if not zweite:
+            raise Fehlschlag(f"{fall}: the second choice started no app")
+        if fenster() != erstes or programme_der_gruppe("Frischblatt") != erste_app:
+            raise Fehlschlag(f"{fall}: windows {fenster()} (first {erstes}), "
+                             f"app processes {programme_der_gruppe('Frischblatt')}")
+        # The running app brings its window forward: it takes the keyboard.
+        if [fokus()] != erstes:
+            raise Fehlschlag(f"{fall}: the keyboard is in window {fokus()}, not the app's")
+        self.erledigt.append(f"{fall} (one window after two choices, brought forward)")
+        print(f"{fall}: one app window {erstes[0]}; the second start {sorted(zweite)} "
+              "handed over and ended")

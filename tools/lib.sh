@@ -10,8 +10,9 @@ FB_PAKETE_BAU=(
     extra-cmake-modules libkf5kio-dev
 )
 # Packages the tests need on top: test frameworks, sanitizer and fuzzer runtimes, the
-# user-database wrapper, readers for the built-in office templates, and a display
-# server with GNOME Files and Dolphin for the end-to-end runs.
+# user-database wrapper, readers for the built-in office templates, a display server
+# with GNOME Files and Dolphin for the end-to-end runs, and strace for the memory
+# measurement in bench/.
 FB_PAKETE_TEST=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
@@ -19,7 +20,7 @@ FB_PAKETE_TEST=(
     python3 python3-docx python3-openpyxl python3-lxml zip unzip
     libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
     xvfb dbus dbus-x11 nautilus at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
-    dolphin
+    dolphin strace
 )
 
 fb_als_root() {

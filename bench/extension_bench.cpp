@@ -93,24 +93,36 @@ void ruhen() {
     std::this_thread::sleep_until(letzteAenderung + std::chrono::milliseconds(2100));
 }
 
-// A real change of the offer between two requests: one own template is renamed, back and
-// forth. Leaves the folder as vorbereiten() made it after an even number of calls.
-class Umbenennung {
+// What changes before each request: nothing, or the offer, for real: one own template is
+// renamed, back and forth. The folder is left as vorbereiten() made it.
+enum class Aenderung { keine, umbenannt };
+
+class Vorlagenaenderung {
   public:
-    Umbenennung()
-        : a_(Ablage::eigeneVorlagen() / "Vorlage 0.txt"),
+    explicit Vorlagenaenderung(Aenderung art)
+        : art_(art),
+          a_(Ablage::eigeneVorlagen() / "Vorlage 0.txt"),
           b_(Ablage::eigeneVorlagen() / "Vorlage 0 neu.txt") {}
-    ~Umbenennung() {
+    ~Vorlagenaenderung() {
         if (umbenannt_)
-            aendern();
+            umbenennen();
     }
-    void aendern() {
+    Vorlagenaenderung(const Vorlagenaenderung&) = delete;
+    Vorlagenaenderung& operator=(const Vorlagenaenderung&) = delete;
+
+    void operator()() {
+        if (art_ == Aenderung::umbenannt)
+            umbenennen();
+    }
+
+  private:
+    void umbenennen() {
         fs::rename(umbenannt_ ? b_ : a_, umbenannt_ ? a_ : b_);
         umbenannt_ = !umbenannt_;
         letzteAenderung = Uhr::now();
     }
 
-  private:
+    Aenderung art_;
     fs::path a_, b_;
     bool umbenannt_ = false;
 };
@@ -279,7 +291,6 @@ void BM_MenueMitGioSymbolen(benchmark::State& state) {
 //   first request after a change, which reads again and makes a new answer.
 // `zu_lesen` is the time over the bare reads with the registry file, `zu_lesen_ohne_register`
 // over those without it; `neu` the share of requests that made a new answer.
-enum class Aenderung { keine, umbenannt };
 
 void logikAnfrage(benchmark::State& state, Aenderung aenderung) {
     vorbereiten(state.range(0));
@@ -296,21 +307,15 @@ void logikAnfrage(benchmark::State& state, Aenderung aenderung) {
     const Kontext kontext = art == Menuearten::contextualMenuForItems
                                 ? Kontext::ausAuswahl({ordner / "Brief.txt"})
                                 : Kontext{ordner, {}};
-    Umbenennung umbenennung;
+    Vorlagenaenderung vorher(aenderung);
     ruhen();
     auto letzte = beantworten(erweiterung, steuerung, art, kontext);
-    const double mittel = messen(
-        state,
-        [&] {
-            if (aenderung == Aenderung::umbenannt)
-                umbenennung.aendern();
-        },
-        [&] {
-            auto antwort = beantworten(erweiterung, steuerung, art, kontext);
-            const bool neu = antwort != letzte;
-            letzte = std::move(antwort);
-            return neu;
-        });
+    const double mittel = messen(state, vorher, [&] {
+        auto antwort = beantworten(erweiterung, steuerung, art, kontext);
+        const bool neu = antwort != letzte;
+        letzte = std::move(antwort);
+        return neu;
+    });
     if (!letzte) {
         state.SkipWithError("the request was not served");
         return;
@@ -419,30 +424,15 @@ std::size_t eintraegeDerAnfrage(long eigene) {
     return anzahl;
 }
 
-// Whether the extension library keeps a reference on every item appended to a menu and
-// never gives it back (GNOME Files 43 does).
-bool menueBehaeltEintraege() {
-    NautilusMenu* menue = nautilus_menu_new();
-    NautilusMenuItem* probe = nautilus_menu_item_new("probe", "", nullptr, nullptr);
-    gpointer lebt = probe;
-    g_object_add_weak_pointer(G_OBJECT(probe), &lebt);
-    nautilus_menu_append_item(menue, probe);
-    g_object_unref(probe);
-    g_object_unref(menue);
-    if (!lebt)
-        return false;
-    g_object_remove_weak_pointer(G_OBJECT(probe), &lebt);
-    g_object_unref(probe);
-    return true;
-}
-
 // The host floor: what GNOME Files' extension library costs to take as many bare items
 // as one request of the module makes with state.range(0) own templates (counter
 // `eintraege`): one top-level item with a submenu of the rest, each made with
 // nautilus_menu_item_new and appended with nautilus_menu_append_item, the list handed
 // over and freed as the request benchmarks free theirs. Names and labels are made
-// beforehand. The references the library keeps on appended items stay out of the
-// timing, as they stay in GNOME Files; they are given back after each iteration.
+// beforehand. The benchmark's own reference on each item is dropped after the timing (a
+// non-last reference, a few nanoseconds), so that it can then give back the references
+// the library keeps on appended items (GNOME Files 43 keeps them all, and so does GNOME
+// Files itself in use).
 void BM_Gastgeberboden(benchmark::State& state) {
     if (!anbieter()) {
         state.SkipWithError("the module did not load");
@@ -453,7 +443,6 @@ void BM_Gastgeberboden(benchmark::State& state) {
         state.SkipWithError("the module offered no menu");
         return;
     }
-    const bool behaelt = menueBehaeltEintraege();
     std::vector<std::string> namen, titel;
     for (std::size_t i = 0; i < anzahl; ++i) {
         namen.push_back("Boden::" + std::to_string(i));
@@ -462,10 +451,10 @@ void BM_Gastgeberboden(benchmark::State& state) {
     std::vector<NautilusMenuItem*> behalten;
     behalten.reserve(anzahl);
     const auto zurueckgeben = [&] {
-        // What the library keeps, given back outside the timing.
-        if (behaelt) {
-            for (NautilusMenuItem* item : behalten)
-                g_object_unref(item);
+        for (NautilusMenuItem* item : behalten) {
+            if (G_OBJECT(item)->ref_count > 1)
+                g_object_unref(item);  // the library's
+            g_object_unref(item);
         }
         behalten.clear();
     };
@@ -477,7 +466,6 @@ void BM_Gastgeberboden(benchmark::State& state) {
             NautilusMenuItem* item = nautilus_menu_item_new(namen[i].c_str(), titel[i].c_str(),
                                                             titel[i].c_str(), nullptr);
             nautilus_menu_append_item(untermenue, item);
-            g_object_unref(item);
             behalten.push_back(item);
         }
         nautilus_menu_item_set_submenu(oben, untermenue);
@@ -502,29 +490,23 @@ void gnomeFilesAnfrage(benchmark::State& state, Aenderung aenderung) {
     vorbereiten(state.range(0));
     const auto art = static_cast<MenueArt>(state.range(1));
     GnomeFilesOrte orte;
-    Umbenennung umbenennung;
+    Vorlagenaenderung vorher(aenderung);
     ruhen();
     GList* vorige = gnomeFilesAnfrage(art, orte.ordner, orte.datei);
     gpointer letztes = vorige ? vorige->data : nullptr;
     nautilus_menu_item_list_free(vorige);
     std::size_t eintraege = 0;
-    const double mittel = messen(
-        state,
-        [&] {
-            if (aenderung == Aenderung::umbenannt)
-                umbenennung.aendern();
-        },
-        [&] {
-            GList* items = gnomeFilesAnfrage(art, orte.ordner, orte.datei);
-            eintraege = g_list_length(items);
-            // Compared while the earlier set is still kept by the module, so its address
-            // cannot have been taken again.
-            const gpointer erstes = items ? items->data : nullptr;
-            nautilus_menu_item_list_free(items);
-            const bool neu = erstes != letztes;
-            letztes = erstes;
-            return neu;
-        });
+    const double mittel = messen(state, vorher, [&] {
+        GList* items = gnomeFilesAnfrage(art, orte.ordner, orte.datei);
+        eintraege = g_list_length(items);
+        // Compared while the earlier set is still kept by the module, so its address
+        // cannot have been taken again.
+        const gpointer erstes = items ? items->data : nullptr;
+        nautilus_menu_item_list_free(items);
+        const bool neu = erstes != letztes;
+        letztes = erstes;
+        return neu;
+    });
     if (eintraege != 1) {
         state.SkipWithError("the module offered no menu");
         return;

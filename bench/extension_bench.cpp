@@ -582,7 +582,7 @@ BENCHMARK(BM_LogikAnfrage)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogikAnfrageNachAenderung)
-    ->Args({100, Menuearten::contextualMenuForContainer})
+    ->ArgsProduct({{100, 1000}, {Menuearten::contextualMenuForContainer}})
     ->UseManualTime()
     ->Repetitions(15)
     ->ReportAggregatesOnly(true)

@@ -14,7 +14,8 @@ FB_PAKETE_BAU=(
 # Packages the tests need on top: test frameworks, sanitizer and fuzzer runtimes, the
 # user-database wrapper, readers for the built-in office templates, a display server
 # with all five file managers for the end-to-end runs (GTK's introspection data and a
-# screen grabber for their screenshots, gsettings for Caja's switch), and the package tools.
+# screen grabber for their screenshots, gsettings for Caja's switch), the package tools,
+# and strace for the memory measurement in bench/.
 FB_PAKETE_TEST=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
@@ -23,7 +24,7 @@ FB_PAKETE_TEST=(
     libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
     xvfb dbus dbus-x11 nautilus at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
     dolphin nemo caja thunar gir1.2-gtk-3.0 libglib2.0-bin imagemagick
-    dpkg-dev lintian
+    dpkg-dev lintian strace
 )
 
 fb_als_root() {

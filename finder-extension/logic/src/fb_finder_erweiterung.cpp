@@ -95,7 +95,7 @@ std::shared_ptr<const Antwort> FBFinderErweiterung::antwort(MenueArt art, const 
         return antworten_.front().antwort;
     }
     auto neu = antwortFuer(art, ziel, stand);
-    antworten_.insert(antworten_.begin(), Gemerkt{art, std::move(ziel), std::move(stand), neu});
+    antworten_.push_front(Gemerkt{art, std::move(ziel), std::move(stand), neu});
     if (antworten_.size() > kGemerkteAntworten)
         antworten_.pop_back();
     return neu;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -100,7 +101,7 @@ class FBFinderErweiterung {
         std::shared_ptr<const Angebotsstand> stand;
         std::shared_ptr<const Antwort> antwort;
     };
-    std::vector<Gemerkt> antworten_;
+    std::deque<Gemerkt> antworten_;
     std::uint64_t naechsteKennung_ = 1;
 };
 

@@ -263,9 +263,11 @@ class Zugang:
     def kontextmenue(self, fenster, x, y, umgebung):
         """Right-clicks the window at (x, y) until a menu opens; answers the name of its
         first entry."""
-        for _ in range(3):
+        # A loaded machine (CI runs other tests beside this one) may swallow the first
+        # clicks or draw the menu late: each try waits a little longer.
+        for versuch in range(5):
             xdotool(umgebung, "mousemove", "--window", fenster, x, y, "click", "3")
-            self.pumpen(1.0)
+            self.pumpen(1.0 + 0.5 * versuch)
             # Its first entries may take the focus without a name (see
             # Rundgang._unser_untermenue).
             for _ in range(3):

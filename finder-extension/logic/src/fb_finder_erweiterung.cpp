@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 
+#include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
@@ -82,6 +83,7 @@ std::shared_ptr<const Antwort> FBFinderErweiterung::antwort(MenueArt art, const 
     if (art == Menuearten::contextualMenuForSidebar || art > Menuearten::toolbarItemMenu) {
         return nullptr;
     }
+    const Ablage::EineAnfrage anfrage;
     auto stand = vorrat_->aktuell();
     liste_ = stand;
     auto ziel = zielOrdner(kontext, steuerung_);
@@ -147,6 +149,7 @@ void FBFinderErweiterung::verwalten() {
 }
 
 void FBFinderErweiterung::anlegen(Tag tag) {
+    const Ablage::EineAnfrage anfrage;
     if (tag == verwaltenTag) {
         verwalten();
         return;
@@ -165,6 +168,8 @@ void FBFinderErweiterung::anlegen(Tag tag) {
 void FBFinderErweiterung::anlegen(const MenueEintrag& eintrag, const Kontext& kontext) {
     if (eintrag.action != Aktion::anlegen)
         return;
+    // The offer, the new file's name and the settings after it: one home lookup for all.
+    const Ablage::EineAnfrage anfrage;
     if (eintrag.tag == verwaltenTag) {
         verwalten();
         return;

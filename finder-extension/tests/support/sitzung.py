@@ -202,7 +202,20 @@ class Zugang:
         self.fokus = None
         self.fokus_quelle = None
         self.zuhoerer = Atspi.EventListener.new(self._ereignis)
-        self.zuhoerer.register("object:state-changed:focused")
+        self.zuhoerer.register(self.EREIGNIS)
+        self.gefunden = False
+
+    EREIGNIS = "object:state-changed:focused"
+
+    def neu_anmelden(self):
+        """Registers the focus listener again. An application learns which events anyone
+        listens to when its accessibility bridge starts, and from then on by a signal of
+        the registry. Qt 5's bridge asks first and subscribes to the signal after: a
+        listener registered in between is never told to it, and the application sends no
+        focus events at all. Registering again once the application is up closes that
+        window."""
+        self.zuhoerer.deregister(self.EREIGNIS)
+        self.zuhoerer.register(self.EREIGNIS)
 
     def _ereignis(self, ereignis):
         if ereignis.detail1 != 1:
@@ -229,6 +242,10 @@ class Zugang:
         for i in range(desktop.get_child_count()):
             app = desktop.get_child_at_index(i)
             if app is not None and self.ist_anwendung((app.get_name() or "").lower()):
+                if not self.gefunden:
+                    self.gefunden = True
+                    self.pumpen(0.5)
+                    self.neu_anmelden()
                 return app
         return None
 
@@ -275,6 +292,8 @@ class Zugang:
                 if erster is not None:
                     return erster
             xdotool(umgebung, "key", "Escape")
+            # The menu may have opened without telling: see neu_anmelden.
+            self.neu_anmelden()
         raise Fehlschlag("no context menu opened on the folder's background")
 
     def kontextmenue_der_auswahl(self, umgebung, taste="Menu"):
@@ -292,6 +311,7 @@ class Zugang:
             if erster is not None:
                 return erster
         xdotool(umgebung, "key", "Escape")
+        self.neu_anmelden()
         return None
 
     def namen(self, rolle, passt=lambda name: True, zustand=None):

@@ -144,4 +144,35 @@ void aktivierungUebernehmen(QWidget& fenster, const QByteArray& token) {
     xcb_flush(verbindung);
 }
 
+namespace {
+
+// Whether a window manager that follows the freedesktop conventions runs: it names its
+// check window on the root window.
+bool fensterverwaltungLaeuft(xcb_connection_t* verbindung) {
+    const xcb_atom_t pruefung = atom(verbindung, "_NET_SUPPORTING_WM_CHECK");
+    if (pruefung == XCB_ATOM_NONE) {
+        return false;
+    }
+    const auto anfrage =
+        xcb_get_property(verbindung, 0, wurzel(verbindung), pruefung, XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t* antwort = xcb_get_property_reply(verbindung, anfrage, nullptr);
+    const bool laeuft = antwort != nullptr && xcb_get_property_value_length(antwort) == 4;
+    std::free(antwort);
+    return laeuft;
+}
+
+}  // namespace
+
+void fokusOhneFensterverwaltung(QWidget& fenster, const QByteArray& token) {
+    xcb_connection_t* verbindung = x11Verbindung();
+    if (verbindung == nullptr || !fenster.isVisible() || fensterverwaltungLaeuft(verbindung)) {
+        return;
+    }
+    const auto fensterId = static_cast<xcb_window_t>(fenster.window()->winId());
+    const xcb_void_cookie_t anfrage = xcb_set_input_focus_checked(
+        verbindung, XCB_INPUT_FOCUS_PARENT, fensterId, zeitstempel(token));
+    // A window the server has not mapped yet refuses the focus; that is all it costs.
+    std::free(xcb_request_check(verbindung, anfrage));
+}
+
 }  // namespace frischblatt

@@ -29,4 +29,11 @@ void startmeldungBeenden(const Aktivierung& aktivierung);
 // focus-stealing prevention accepts. An empty token changes nothing.
 void aktivierungUebernehmen(QWidget& fenster, const QByteArray& token);
 
+// For the running instance, after it raised `fenster`: on X11 without a window manager
+// nobody answers the activation request, and Qt sets the focus itself with the time of the
+// last event this process saw, which the server ignores when the focus moved since. The
+// window takes the focus with the launch's time stamp instead (the user's click), or with
+// the current time when the token has none. Nothing elsewhere.
+void fokusOhneFensterverwaltung(QWidget& fenster, const QByteArray& token);
+
 }  // namespace frischblatt

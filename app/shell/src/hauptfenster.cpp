@@ -46,6 +46,7 @@ void Hauptfenster::nachVorne(const QByteArray& token) {
     }
     raise();
     activateWindow();
+    fokusOhneFensterverwaltung(*this, token);
 }
 
 }  // namespace frischblatt

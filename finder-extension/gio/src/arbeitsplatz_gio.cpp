@@ -36,8 +36,9 @@ GText uriAus(const std::filesystem::path& pfad) {
 
 }  // namespace
 
-ArbeitsplatzGio::ArbeitsplatzGio(std::function<void()> piepen, bool symbole)
-    : piepen_(std::move(piepen)), symbole_(symbole) {}
+ArbeitsplatzGio::ArbeitsplatzGio(std::function<void()> piepen, bool symbole,
+                                 std::function<GAppLaunchContext*()> startkontext)
+    : piepen_(std::move(piepen)), symbole_(symbole), startkontext_(std::move(startkontext)) {}
 
 std::string ArbeitsplatzGio::iconForFile(const std::filesystem::path& datei) {
     if (!symbole_)
@@ -60,8 +61,9 @@ void ArbeitsplatzGio::openURL(const std::filesystem::path& datei) {
     const auto uri = uriAus(datei);
     if (!uri)
         return;
+    const GRef<GAppLaunchContext> kontext(startkontext_ ? startkontext_() : nullptr);
     GError* fehler = nullptr;
-    g_app_info_launch_default_for_uri(uri.get(), nullptr, &fehler);
+    g_app_info_launch_default_for_uri(uri.get(), kontext.get(), &fehler);
     g_clear_error(&fehler);
 }
 
@@ -116,13 +118,25 @@ void ArbeitsplatzGio::melden(std::string_view titel, std::string_view text) {
 }
 
 void ArbeitsplatzGio::openApplicationAtURL(const std::filesystem::path& app) {
-    const auto programm = (app / appProgramm).string();
-    gchar* argumente[] = {const_cast<gchar*>(programm.c_str()), nullptr};
-    // Without G_SPAWN_DO_NOT_REAP_CHILD GLib starts the program through an intermediate
-    // child that it reaps at once, so the app is nobody's child in the host.
+    // Started as a launcher entry whose command is the program alone, so that the launch
+    // context can hand it a startup id. The command is quoted for the shell, and '%' is
+    // doubled since the entry's command reads it as the start of a field code.
+    const GText zitiert(g_shell_quote((app / appProgramm).c_str()));
+    std::string befehl;
+    for (const char* z = zitiert.get(); *z != '\0'; ++z) {
+        befehl += *z;
+        if (*z == '%')
+            befehl += '%';
+    }
     GError* fehler = nullptr;
-    g_spawn_async(nullptr, argumente, nullptr, G_SPAWN_STDIN_FROM_DEV_NULL, nullptr, nullptr,
-                  nullptr, &fehler);
+    const GRef<GAppInfo> programm(g_app_info_create_from_commandline(
+        befehl.c_str(), "Frischblatt", G_APP_INFO_CREATE_SUPPORTS_STARTUP_NOTIFICATION, &fehler));
+    if (programm) {
+        // GLib starts it through an intermediate child that it reaps at once, so the app
+        // is nobody's child in the host.
+        const GRef<GAppLaunchContext> kontext(startkontext_ ? startkontext_() : nullptr);
+        g_app_info_launch(programm.get(), nullptr, kontext.get(), &fehler);
+    }
     g_clear_error(&fehler);
 }
 

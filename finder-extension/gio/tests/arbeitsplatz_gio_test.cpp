@@ -13,10 +13,30 @@
 #include "frischblatt/gio/arbeitsplatz_gio.hpp"
 #include "privater_bus.hpp"
 
+// A launch context as a display hands it out: every launch gets the same startup id.
+typedef struct {
+    GAppLaunchContext eltern;
+} FbTestStartkontext;
+typedef struct {
+    GAppLaunchContextClass eltern;
+} FbTestStartkontextClass;
+G_DEFINE_TYPE(FbTestStartkontext, fb_test_startkontext, G_TYPE_APP_LAUNCH_CONTEXT)
+static char* fb_test_startkontext_id(GAppLaunchContext*, GAppInfo*, GList*) {
+    return g_strdup("frischblatt-test_TIME42");
+}
+static void fb_test_startkontext_class_init(FbTestStartkontextClass* klasse) {
+    G_APP_LAUNCH_CONTEXT_CLASS(klasse)->get_startup_notify_id = fb_test_startkontext_id;
+}
+static void fb_test_startkontext_init(FbTestStartkontext*) {}
+
 namespace fs = std::filesystem;
 using namespace frischblatt;
 
 namespace {
+
+GAppLaunchContext* testStartkontext() {
+    return G_APP_LAUNCH_CONTEXT(g_object_new(fb_test_startkontext_get_type(), nullptr));
+}
 
 const fs::path heim = std::getenv("FRISCHBLATT_TEST_HOME");
 
@@ -94,29 +114,40 @@ TEST(ArbeitsplatzGio, OeffnenMitDerStandardanwendung) {
     fs::remove(protokoll);
     schreibe(heim / ".local/share/applications/frischblatt-test.desktop",
              "[Desktop Entry]\nType=Application\nName=Test\nMimeType=text/plain;\n"
-             "Exec=sh -c 'printf %s \"$1\" > " +
+             "StartupNotify=true\n"
+             "Exec=sh -c 'printf \"%%s|%%s\" \"$1\" \"$DESKTOP_STARTUP_ID\" > " +
                  protokoll.string() + "' sh %f\n");
     schreibe(heim / ".config/mimeapps.list",
              "[Default Applications]\ntext/plain=frischblatt-test.desktop\n");
     const auto datei = heim / "Dokument mit Leerzeichen.txt";
     schreibe(datei, "x");
 
-    ArbeitsplatzGio arbeitsplatz({});
+    ArbeitsplatzGio ohneKontext({});
+    ohneKontext.openURL(datei);
+    EXPECT_EQ(warteAufDatei(protokoll), datei.string() + "|");
+
+    // The host's launch context gives the application the launch's startup id.
+    fs::remove(protokoll);
+    ArbeitsplatzGio arbeitsplatz({}, true, testStartkontext);
     arbeitsplatz.openURL(datei);
-    EXPECT_EQ(warteAufDatei(protokoll), datei.string());
+    EXPECT_EQ(warteAufDatei(protokoll), datei.string() + "|frischblatt-test_TIME42");
 }
 
 TEST(ArbeitsplatzGio, AppStartetLosgeloestOhneZombie) {
-    const auto app = heim / "Programme/Frischblatt.app";
+    // A folder name that a shell or a launcher entry's command would read otherwise.
+    const auto app = heim / "Programme 100% 'echt' $HOME/Frischblatt.app";
     const auto protokoll = heim / "app-gestartet.txt";
     fs::remove(protokoll);
     schreibe(app / "Contents/MacOS/Frischblatt",
-             "#!/bin/sh\nprintf '%s %s' \"$0\" \"$#\" > '" + protokoll.string() + "'\n",
+             "#!/bin/sh\nprintf '%s|%s|%s' \"$0\" \"$#\" \"$DESKTOP_STARTUP_ID\" > '" +
+                 protokoll.string() + "'\n",
              fs::perms::owner_all);
 
-    ArbeitsplatzGio arbeitsplatz({});
+    // With the host's launch context the app gets the launch's startup id.
+    ArbeitsplatzGio arbeitsplatz({}, true, testStartkontext);
     arbeitsplatz.openApplicationAtURL(app);
-    EXPECT_EQ(warteAufDatei(protokoll), (app / "Contents/MacOS/Frischblatt").string() + " 0");
+    EXPECT_EQ(warteAufDatei(protokoll),
+              (app / "Contents/MacOS/Frischblatt").string() + "|0|frischblatt-test_TIME42");
     // The app was started through an intermediate child that is already reaped: the
     // host has no child left to wait for.
     errno = 0;

@@ -15,5 +15,6 @@ sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "support"
 from gtk3_ende_zu_ende import Gastgeber, main  # noqa: E402  (the shared run sits there)
 
 if __name__ == "__main__":
-    sys.exit(main(Gastgeber(name="Nemo", programm=["nemo", "--no-desktop"], klasse="nemo"),
+    sys.exit(main(Gastgeber(name="Nemo", programm=["nemo", "--no-desktop"], klasse="nemo",
+                            trenner=True),
                   sys.argv[1:]))

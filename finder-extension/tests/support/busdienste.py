@@ -2,7 +2,9 @@
 """Stand-ins for two desktop services on the test session bus, started by sitzung.py.
 
 Owns org.freedesktop.Notifications and org.freedesktop.FileManager1 and writes every call
-to either as one JSON line {"methode": ..., "argumente": [...]} to the file AUFZEICHNUNG.
+to either as one JSON line {"methode": ..., "argumente": [...]} to the file AUFZEICHNUNG;
+it also records each handover of a further app start to the running app (nachVorne, with
+the caller's bus name).
 Once both names are ours, it writes {"bereit": true}. The file manager under test asks
 for FileManager1 itself, but only queued: the stand-in keeps it, so a revealed file is
 recorded instead of opening a window that would cover the one the test drives.
@@ -84,6 +86,28 @@ def main():
     def verloren(_verbindung, name):
         aufzeichnung.write(json.dumps({"verloren": name}) + "\n")
         schleife.quit()
+
+    # The running app's handover: a further start of the app calls it and ends. Recorded
+    # by a monitor connection, which only watches.
+    beobachter = Gio.DBusConnection.new_for_address_sync(
+        Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION),
+        Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+        | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION)
+
+    def beobachtet(_verbindung, nachricht, eingehend):
+        if eingehend and nachricht.get_member() == "nachVorne":
+            aufzeichnung.write(json.dumps({"methode": "nachVorne",
+                                           "argumente": [nachricht.get_sender()]}) + "\n")
+            return None  # watched only: a monitor must never answer
+        return nachricht
+
+    beobachter.add_filter(beobachtet)
+    beobachter.call_sync(
+        "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring",
+        "BecomeMonitor",
+        GLib.Variant("(asu)", (["type='method_call',interface='org.frischblatt.Frischblatt',"
+                                "member='nachVorne'"], 0)),
+        None, Gio.DBusCallFlags.NONE, -1, None)
 
     for name in sorted(offen):
         Gio.bus_own_name(Gio.BusType.SESSION, name, Gio.BusNameOwnerFlags.DO_NOT_QUEUE,

@@ -1,35 +1,40 @@
 """The end-to-end run shared by the GTK 3 file managers (Nemo, Caja, Thunar): one start of
 the real host in the throw-away session of sitzung.py covers every case.
 
-- the folder's background, twice: "Untitled.md", then "Untitled 2.md";
-- one selected folder: the new file goes inside it;
-- the manage entry: the app starts;
+- the cases of Rundgang in sitzung.py: the folder's background, a selected folder, a
+  selected file, several files, a hidden template, a read-only folder, open-after-create
+  and the manage entry;
 - the extension switched off with the registry tool: no entry;
 - where the host checks its own switch on every request (Caja), that switch alone hides
   the entry too, which proves the name the tool writes there.
 
 The host loads modules only from its compiled-in module folder, so it runs in a private
 mount namespace in which that folder, or the nearest folder above it that exists, is
-overlaid with a layer holding a link to the built module (needs root; otherwise the run
-is skipped). The menus are walked with keys and read over the accessibility bus. While
-the template submenu is open, the screen is saved to BILD.
+overlaid with a layer holding a link to the built module; the same namespace makes one
+folder read-only and leads /dev/log to the test's own socket (needs root; otherwise the
+run is skipped). The menus are opened with the mouse and keys and read over the
+accessibility bus; our submenu and its entries are clicked with the mouse where that bus
+places them, as the keyboard walk through these hosts' menus reports unnamed and late
+focus changes on the way. While the template submenu is open, the screen is saved to BILD.
 
 Usage: <host script> HEIM MODUL MODULORDNER PLUGINKIT APPEX KENNUNG BILD
 """
 
-import gettext
 import os
+import re
 import signal
 import subprocess
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from sitzung import (Fehlschlag, Zugang, ausfuehren, bildschirmfoto, eigene_gruppe,
-                     fenster_bereit, mit_modul_im_ordner, prozesse_der_gruppe,
-                     starte_sitzung, umgebung_fuer, warte_bis, wie_nach_erstem_start, xdotool)
+from sitzung import (SCHREIBGESCHUETZT, TITEL, VERSTECKT, VERWALTEN, VORLAGE_TYP,
+                     Busaufzeichnung, Fehlschlag, Rundgang, Systemprotokoll, Zugang,
+                     arbeitsordner_anlegen, ausfuehren, eigene_gruppe, einstellungen_setzen,
+                     fenster_bereit, im_namensraum, kinder, modulschicht, eigene_prozesse,
+                     standardanwendung_aufzeichnen, starte_sitzung, umgebung_fuer, warte_bis,
+                     wie_nach_erstem_start, xdotool)
 
 UEBERSPRUNGEN = 77
-MARKDOWN = "Markdown Document"
 
 
 @dataclass
@@ -40,14 +45,7 @@ class Gastgeber:
     # Whether the host reads its own extension switch on every request; then the
     # registry tool's name in it is checked in the running host.
     schalter: tuple = field(default_factory=tuple)  # (schema, key, name) or ()
-
-
-def texte(appex):
-    """The extension's English menu texts, from its own string table."""
-    tabelle = appex / "Contents/Resources/locale/en/LC_MESSAGES/Localizable.mo"
-    with open(tabelle, "rb") as datei:
-        uebersetzung = gettext.GNUTranslations(datei)
-    return uebersetzung.gettext("menu.titel"), uebersetzung.gettext("menu.verwalten")
+    trenner: bool = False  # whether the host has separator items
 
 
 def main(gastgeber, argumente):
@@ -62,20 +60,23 @@ def main(gastgeber, argumente):
         "GDK_BACKEND": "x11", "GSETTINGS_BACKEND": "keyfile", "GIO_USE_VFS": "local",
         "GTK_USE_PORTAL": "0",
     }, ohne=("NO_AT_BRIDGE", "GTK_A11Y"))
-    titel, verwalten = texte(appex)
 
-    ordner = heim / "Arbeit"
-    unterordner = ordner / "Unterordner"
-    unterordner.mkdir(parents=True)
+    ordner = arbeitsordner_anlegen(heim)
     wie_nach_erstem_start(heim, pluginkit, appex, kennung, umgebung)
+    einstellungen_setzen(heim, ausgeblendet=[VERSTECKT[0]])
+    geoeffnet = standardanwendung_aufzeichnen(heim, umgebung, VORLAGE_TYP)
     protokoll = heim / f"{gastgeber.klasse}.log"
-    vorlage = (appex / "Contents/Resources/Vorlagen/markdown.md").read_bytes()
     app = appex.parents[1] / "MacOS" / "Frischblatt"
 
     def ablauf():
         starte_sitzung(heim, umgebung)
+        bus = Busaufzeichnung(heim, umgebung)
+        systemprotokoll = Systemprotokoll(heim / "systemprotokoll.sock")
         subprocess.Popen(
-            mit_modul_im_ordner(heim, modul, modulordner, [*gastgeber.programm, str(ordner)]),
+            im_namensraum([*gastgeber.programm, ordner], heim,
+                          ueberlagern=[modulschicht(heim, modul, modulordner)],
+                          nur_lesen=[ordner / SCHREIBGESCHUETZT],
+                          systemprotokoll=systemprotokoll),
             env=umgebung, stdout=open(protokoll, "w"), stderr=subprocess.STDOUT)
         fenster = fenster_bereit(gastgeber.klasse, f"{gastgeber.name}'s window", umgebung)
         zugang = Zugang(lambda name: gastgeber.klasse in name,
@@ -91,82 +92,85 @@ def main(gastgeber, argumente):
             zugang.pumpen(0.5)
 
         def hintergrundmenue(neu_laden=False):
-            """Opens the background menu; answers the names in it. These hosts ask for
-            their menus when the view changes, not when a menu opens: `neu_laden`
+            """Opens the background menu; answers its first entry's name. These hosts ask
+            for their menus when the view changes, not when a menu opens: `neu_laden`
             reloads the view first."""
             bereit()
             if neu_laden:
                 xdotool(umgebung, "key", "ctrl+r")
                 zugang.pumpen(1.5)
-            zugang.kontextmenue(fenster, "700", "550", umgebung)
-            return [name for _, name in zugang.geschwister()]
+            return zugang.kontextmenue(fenster, "700", "550", umgebung)
 
-        def vorlage_waehlen(eintrag, foto=None):
-            """From an open menu: our submenu, then `eintrag` in it, each chosen through
-            its accessible action, as the keyboard walk through several hosts' menus
-            reports unnamed focus changes on the way. Answers the submenu's entries."""
-            unser = kind(zugang.fokus_quelle.get_parent(), titel)
-            unser.do_action(0)
-            eintraege = warte_bis(lambda: kinder(unser), "the submenu")
-            namen = [name for _, name in eintraege]
-            if MARKDOWN not in namen or verwalten not in namen:
-                raise Fehlschlag(f"unexpected submenu: {namen}")
-            if foto:
-                zugang.pumpen(0.5)
-                bildschirmfoto(umgebung, foto)
-                print(f"screenshot of the open submenu: {foto}")
-            kind(unser, eintrag).do_action(0)
-            return eintraege
+        def auswaehlen(namen):
+            # A click on the background clears the selection and gives the view the
+            # keyboard; typing a name selects the item it begins, Escape closes the
+            # search and keeps the selection; control with the arrow moves the keyboard
+            # on to the next item in sort order, and with space adds it.
+            bereit()
+            xdotool(umgebung, "mousemove", "--window", fenster, "700", "550", "click", "1")
+            zugang.pumpen(0.3)
+            xdotool(umgebung, "type", "--delay", "80", namen[0])
+            zugang.pumpen(1.0)
+            xdotool(umgebung, "key", "Escape")
+            for _ in namen[1:]:
+                xdotool(umgebung, "key", "ctrl+Right", "ctrl+space")
+            zugang.pumpen(0.3)
+            # The status bar names one selected item in quotes and counts several:
+            # "2 items selected" (Nemo, Caja), "Selection: 2 files" (Thunar).
+            if len(namen) == 1:
+                muster = rf'"{re.escape(namen[0])}"|“{re.escape(namen[0])}”'
+            else:
+                muster = rf"\b{len(namen)} (items selected|files)\b"
 
-        def erwarte_neu(datei):
-            warte_bis(datei.exists, f"{datei}")
-            if datei.read_bytes() != vorlage:
-                raise Fehlschlag(f"{datei} does not hold the Markdown template")
-            print(f"created {datei}")
+            def auswahl():  # the status bar's text, or a label in it
+                return [n for rolle in ("STATUS_BAR", "LABEL")
+                        for n in zugang.namen(rolle, lambda n: "elect" in n or '"' in n
+                                              or "“" in n)]
 
-        # The folder's background, twice: the second file takes the next free name.
-        for name, foto in (("Untitled.md", bild), ("Untitled 2.md", None)):
-            if titel not in hintergrundmenue():
-                raise Fehlschlag(f"no '{titel}' in the background menu")
-            eintraege = vorlage_waehlen(MARKDOWN, foto)
-            erwarte_neu(ordner / name)
-        rollen = [rolle.value_nick for rolle, _ in eintraege]
-        print(f"{gastgeber.name}'s submenu roles: {sorted(set(rollen))}")
+            def erwartet(text):
+                return re.search(muster, text)
 
-        # One selected folder: the view takes the keyboard, finds the folder by its name
-        # and opens the selection's menu.
-        bereit()
-        xdotool(umgebung, "mousemove", "--window", fenster, "700", "550", "click", "1")
-        xdotool(umgebung, "type", "--delay", "80", "Unterordner")
-        zugang.pumpen(1.0)
-        xdotool(umgebung, "key", "Escape")  # closes the type-ahead, keeps the selection
-        zugang.pumpen(0.3)
-        xdotool(umgebung, "key", "shift+F10")
-        zugang.pumpen(1.0)
-        if zugang.naechster_fokus("Down", umgebung) is None:
-            raise Fehlschlag("no menu opened for the selected folder")
-        namen = [name for _, name in zugang.geschwister()]
-        if titel not in namen:
-            raise Fehlschlag(f"no '{titel}' in the folder's menu: {namen}")
-        vorlage_waehlen(MARKDOWN)
-        erwarte_neu(unterordner / "Untitled.md")
+            try:
+                warte_bis(lambda: any(erwartet(n) for n in auswahl()),
+                          f"{gastgeber.name} to show {namen} selected", frist=5)
+            except Fehlschlag as fehler:
+                raise Fehlschlag(f"{fehler}; it shows {auswahl()}") from None
 
-        # The manage entry starts the app.
-        hintergrundmenue()
-        vorlage_waehlen(verwalten)
-        gestartet = warte_bis(lambda: [p for p in prozesse_der_gruppe() if laeuft(p, app)],
-                              f"the app {app}")
-        print("the manage entry started the app")
-        # Its window would lie over the file manager's.
-        for pid in gestartet:
+        def nach_app():
+            # No window manager runs: the app's window lies over the file manager's.
+            xdotool(umgebung, "windowraise", fenster)
+            xdotool(umgebung, "windowfocus", "--sync", fenster)
+            zugang.pumpen(0.5)
+
+        rundgang = None
+
+        def untermenue_pruefen():
+            # The submenu as the model has it: templates, a separator where the host has
+            # separator items (a nameless entry), the manage entry last.
+            eintraege = kinder(rundgang.offenes_untermenue)
+            print(f"{gastgeber.name}'s submenu:",
+                  " | ".join(f"{name} ({rolle.value_nick})" for rolle, name in eintraege))
+            if eintraege[-1][1] != VERWALTEN or (gastgeber.trenner and eintraege[-2][1]):
+                raise Fehlschlag(f"unexpected submenu: {eintraege}")
+
+        rundgang = Rundgang(heim, umgebung, ordner, appex, zugang, bus, systemprotokoll,
+                            geoeffnet, hintergrundmenue, auswaehlen, "Right", nach_app,
+                            auswahltaste="shift+F10", mit_maus=True)
+        rundgang.alle(bild, untermenue_pruefen=untermenue_pruefen)
+        # The app's window would lie over the file manager's.
+        for pid in [p for p in eigene_prozesse() if laeuft(p, app)]:
             os.kill(pid, signal.SIGTERM)
+
+        def angezeigt(neu_laden):
+            hintergrundmenue(neu_laden)
+            return [name for _, name in zugang.geschwister()]
 
         # Switched off with the registry tool: no entry, without a restart.
         subprocess.run([str(pluginkit), "-e", "ignore", "-i", kennung], env=umgebung,
                        check=True)
-        namen = hintergrundmenue(neu_laden=True)
-        if titel in namen:
-            raise Fehlschlag(f"'{titel}' still shown while switched off: {namen}")
+        namen = angezeigt(neu_laden=True)
+        if TITEL in namen:
+            raise Fehlschlag(f"'{TITEL}' still shown while switched off: {namen}")
         print("switched off: no entry")
 
         if gastgeber.schalter:
@@ -174,13 +178,13 @@ def main(gastgeber, argumente):
             schema, schluessel, name = gastgeber.schalter
             subprocess.run([str(pluginkit), "-e", "use", "-i", kennung], env=umgebung,
                            check=True)
-            if titel not in hintergrundmenue(neu_laden=True):
-                raise Fehlschlag(f"no '{titel}' after switching on again")
+            if TITEL not in angezeigt(neu_laden=True):
+                raise Fehlschlag(f"no '{TITEL}' after switching on again")
             subprocess.run(["gsettings", "set", schema, schluessel, f"['{name}']"],
                            env=umgebung, check=True)
             zugang.pumpen(1.0)
-            namen = hintergrundmenue(neu_laden=True)
-            if titel in namen:
+            namen = angezeigt(neu_laden=True)
+            if TITEL in namen:
                 raise Fehlschlag(f"{gastgeber.name} does not know its switch '{name}'")
             print(f"{gastgeber.name}'s own switch hides '{name}'")
         xdotool(umgebung, "key", "Escape")
@@ -194,21 +198,3 @@ def laeuft(pid, programm):
         return Path(f"/proc/{pid}/exe").resolve() == programm.resolve()
     except OSError:
         return False
-
-
-def kinder(objekt):
-    """Role and name of each child of an accessible object that has a name."""
-    ergebnis = []
-    for i in range(objekt.get_child_count()):
-        k = objekt.get_child_at_index(i)
-        if k is not None:
-            ergebnis.append((k.get_role(), k.get_name()))
-    return ergebnis
-
-
-def kind(objekt, name):
-    for i in range(objekt.get_child_count()):
-        k = objekt.get_child_at_index(i)
-        if k is not None and k.get_name() == name:
-            return k
-    raise Fehlschlag(f"no '{name}' in {[n for _, n in kinder(objekt)]}")

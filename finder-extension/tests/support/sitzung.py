@@ -35,33 +35,38 @@ def warte_bis(bedingung, was, frist=WARTEN):
     raise Fehlschlag(f"timed out waiting for {was}")
 
 
-def prozesse_der_gruppe():
-    """Processes in our own process group, except ourselves."""
+def eigene_prozesse():
+    """The processes this run started, except itself: those in its process group, and
+    those that left it (a host may start programs in a session of their own) but carry
+    its marker in their environment."""
     gruppe = os.getpgrp()
+    marke = os.environ.get("FRISCHBLATT_TEST_HOME")
+    marke = f"FRISCHBLATT_TEST_HOME={marke}".encode() if marke else None
     eigene = []
     for eintrag in Path("/proc").iterdir():
         if not eintrag.name.isdigit() or int(eintrag.name) == os.getpid():
             continue
         try:
             stat = (eintrag / "stat").read_text()
+            # The command name may hold spaces and parentheses; fields follow the last ")".
+            felder = stat[stat.rfind(")") + 2:].split()
+            if int(felder[2]) == gruppe or (
+                    marke and marke in (eintrag / "environ").read_bytes().split(b"\0")):
+                eigene.append(int(eintrag.name))
         except OSError:
             continue
-        # The command name may hold spaces and parentheses; fields follow the last ")".
-        felder = stat[stat.rfind(")") + 2:].split()
-        if int(felder[2]) == gruppe:
-            eigene.append(int(eintrag.name))
     return eigene
 
 
 def aufraeumen():
     for signal_ in (signal.SIGTERM, signal.SIGKILL):
-        for pid in prozesse_der_gruppe():
+        for pid in eigene_prozesse():
             try:
                 os.kill(pid, signal_)
             except ProcessLookupError:
                 pass
         ende = time.monotonic() + 5
-        while prozesse_der_gruppe() and time.monotonic() < ende:
+        while eigene_prozesse() and time.monotonic() < ende:
             try:
                 while os.waitpid(-1, os.WNOHANG)[0] > 0:
                     pass
@@ -347,6 +352,30 @@ class Zugang:
         return gefunden
 
 
+def kinder(objekt, zeigend=False):
+    """Role and name of each visible child of an accessible object (menus may hold
+    hidden placeholders and tear-off entries); with `zeigend`, of each child on the
+    screen."""
+    from gi.repository import Atspi
+
+    zustand = Atspi.StateType.SHOWING if zeigend else Atspi.StateType.VISIBLE
+    ergebnis = []
+    for i in range(objekt.get_child_count()):
+        k = objekt.get_child_at_index(i)
+        if k is not None and k.get_state_set().contains(zustand):
+            ergebnis.append((k.get_role(), k.get_name()))
+    return ergebnis
+
+
+def kind(objekt, name):
+    """The child of an accessible object called `name`."""
+    for i in range(objekt.get_child_count()):
+        k = objekt.get_child_at_index(i)
+        if k is not None and k.get_name() == name:
+            return k
+    raise Fehlschlag(f"no '{name}' in {[n for _, n in kinder(objekt)]}")
+
+
 def ausfuehren(ablauf, protokoll):
     """Runs `ablauf` and answers its exit status; a failure is reported with the tail of
     the file manager's log `protokoll`. Ends the group's processes either way."""
@@ -361,11 +390,11 @@ def ausfuehren(ablauf, protokoll):
         aufraeumen()
 
 
-def mit_modul_im_ordner(heim, modul, modulordner, programm):
-    """The command that runs `programm` in a private mount namespace in which the host's
-    module folder `modulordner` also holds a link to `modul`. The nearest folder at or
-    above it that exists is overlaid with a read-only layer holding the missing folders
-    and the link, so the host's own modules stay in place (needs root)."""
+def modulschicht(heim, modul, modulordner):
+    """Lays out a layer that adds a link to `modul` in the host's module folder
+    `modulordner`, for `im_namensraum(ueberlagern=…)`: answers (layer, folder to overlay).
+    The folder overlaid is the nearest one at or above `modulordner` that exists, so the
+    layer holds the missing folders too and the host's own modules stay in place."""
     modulordner = Path(modulordner)
     vorhanden = modulordner
     while not vorhanden.exists():
@@ -376,9 +405,7 @@ def mit_modul_im_ordner(heim, modul, modulordner, programm):
     verweis = ziel / Path(modul).name
     if not verweis.is_symlink():
         verweis.symlink_to(modul)
-    return ["unshare", "--mount", "--propagation", "private", "sh", "-c",
-            'mount -t overlay overlay -o lowerdir="$1":"$2" "$2" && shift 2 && exec "$@"',
-            "sh", str(schicht), str(vorhanden), *map(str, programm)]
+    return schicht, vorhanden
 
 
 # What the end-to-end runs share beyond driving the window: the settings the app writes,
@@ -438,16 +465,21 @@ class Systemprotokoll:
         return [m for m in list(self.meldungen) if teil in m]
 
 
-def im_namensraum(befehl, heim, binden=(), nur_lesen=(), systemprotokoll=None):
+def im_namensraum(befehl, heim, binden=(), ueberlagern=(), nur_lesen=(),
+                  systemprotokoll=None):
     """`befehl` in a mount namespace of its own (needs root): each (ordner, ueber) of
-    `binden` is bound over `ueber`; each folder of `nur_lesen` becomes read-only, which
-    stops root too, unlike permission bits. With `systemprotokoll`, /dev/log leads to that
-    socket: /dev becomes a fresh tmpfs of links into the machine's /dev, which stays
-    untouched whether or not it has a log socket."""
+    `binden` is bound over `ueber`; each (schicht, ordner) of `ueberlagern` lays the
+    read-only `schicht` over `ordner`, whose own entries stay visible; each folder of
+    `nur_lesen` becomes read-only, which stops root too, unlike permission bits. With
+    `systemprotokoll`, /dev/log leads to that socket: /dev becomes a fresh tmpfs of links
+    into the machine's /dev, which stays untouched whether or not it has a log socket."""
     q = shlex.quote
     zeilen = ["set -e"]
     for ordner, ueber in binden:
         zeilen.append(f"mount --bind {q(str(ordner))} {q(str(ueber))}")
+    for schicht, ordner in ueberlagern:
+        zeilen.append(f"mount -t overlay overlay -o {q(f'lowerdir={schicht}:{ordner}')} "
+                      f"{q(str(ordner))}")
     for ordner in nur_lesen:
         zeilen.append(f"mount --bind {q(str(ordner))} {q(str(ordner))}")
         zeilen.append(f"mount -o remount,bind,ro {q(str(ordner))}")
@@ -495,10 +527,10 @@ def sichtbare_fenster(umgebung, *suche):
                           text=True).stdout.split()
 
 
-def programme_der_gruppe(name):
-    """Ids of the processes in our group whose program is called `name`."""
+def eigene_programme(name):
+    """Ids of the processes of this run whose program is called `name`."""
     treffer = []
-    for pid in prozesse_der_gruppe():
+    for pid in eigene_prozesse():
         try:
             argv0 = (Path("/proc") / str(pid) / "cmdline").read_bytes().split(b"\0")[0]
         except OSError:
@@ -565,16 +597,23 @@ class Rundgang:
       checks that the host shows them selected;
     - `untermenue_taste`, the key that opens a focused submenu;
     - `nach_app()`, called after the app's window came up: gives the keyboard back to
-      the file manager's window.
+      the file manager's window;
+    - `auswahltaste`, the key that opens the selection's menu;
+    - `mit_maus`: our submenu and its entries are clicked with the mouse, not walked
+      with keys. For hosts whose menus report unnamed or late focus changes on the way;
+      the open submenu is then `offenes_untermenue`.
     """
 
     def __init__(self, heim, umgebung, ordner, appex, zugang, bus, systemprotokoll,
-                 geoeffnet, hintergrundmenue, auswaehlen, untermenue_taste, nach_app):
+                 geoeffnet, hintergrundmenue, auswaehlen, untermenue_taste, nach_app,
+                 auswahltaste="Menu", mit_maus=False):
         self.heim, self.umgebung, self.ordner, self.appex = heim, umgebung, ordner, appex
         self.zugang, self.bus, self.systemprotokoll = zugang, bus, systemprotokoll
         self.geoeffnet = geoeffnet
         self.hintergrundmenue, self.auswaehlen = hintergrundmenue, auswaehlen
         self.untermenue_taste, self.nach_app = untermenue_taste, nach_app
+        self.auswahltaste, self.mit_maus = auswahltaste, mit_maus
+        self.offenes_untermenue = None
         self.naechste_nummer = 2
         self.erledigt = []
         # Names that only our submenu shows; the first walk adds every template's name.
@@ -597,6 +636,8 @@ class Rundgang:
         `bei_offenem()` runs while it is open with its last entry focused. Answers the
         entries of the context menu passed on the way to ours and the entries of our
         submenu passed."""
+        if self.mit_maus:
+            return self._waehlen_mit_maus(eintrag, bei_offenem)
         z, u = self.zugang, self.umgebung
         hauptmenue, erste = self._unser_untermenue(erster)
         # A sliding submenu's first entry may be the way back, named as the submenu.
@@ -612,12 +653,45 @@ class Rundgang:
         xdotool(u, "key", "Return")
         return hauptmenue, untermenue
 
+    def _waehlen_mit_maus(self, eintrag, bei_offenem):
+        """`waehlen` with mouse clicks on the entries, found over the accessibility bus,
+        from the menu of the focused entry. A click is a real input event, so the host
+        hands its time on to what it starts, as for a user."""
+        # The focus is on an entry of the open menu, or on the popup menu itself.
+        quelle = self.zugang.fokus_quelle
+        menue = quelle.get_parent()
+        if menue.get_role() != self.zugang.Atspi.Role.MENU:
+            menue = quelle
+        hauptmenue = [name for _, name in kinder(menue)]
+        unser = kind(menue, TITEL)
+        self._klicken(unser)
+        untermenue = [name for _, name in warte_bis(lambda: kinder(unser, zeigend=True),
+                                                    "our submenu")
+                      if name]
+        self.unsere.update(untermenue)
+        if bei_offenem is not None:
+            self.offenes_untermenue = unser
+            self.zugang.pumpen(0.5)
+            bei_offenem()
+        self._klicken(kind(unser, eintrag))
+        return hauptmenue, untermenue
+
+    def _klicken(self, objekt):
+        """Clicks the middle of a showing accessible object."""
+        Atspi = self.zugang.Atspi
+        warte_bis(lambda: objekt.get_state_set().contains(Atspi.StateType.SHOWING),
+                  f"'{objekt.get_name()}' on the screen")
+        self.zugang.pumpen(0.2)  # a menu that just opened may still be placed
+        rahmen = objekt.get_extents(Atspi.CoordType.SCREEN)
+        xdotool(self.umgebung, "mousemove", "--sync", str(rahmen.x + rahmen.width // 2),
+                str(rahmen.y + rahmen.height // 2), "click", "1")
+
     def auswahlmenue(self, namen):
         """Selects the items `namen` and opens their context menu; answers its first
         entry's name."""
         for _ in range(3):
             self.auswaehlen(namen)
-            erster = self.zugang.kontextmenue_der_auswahl(self.umgebung)
+            erster = self.zugang.kontextmenue_der_auswahl(self.umgebung, self.auswahltaste)
             if erster is not None:
                 return erster
         raise Fehlschlag(f"no context menu opened on {namen}")
@@ -650,7 +724,7 @@ class Rundgang:
                 if erste is None:
                     raise Fehlschlag("our submenu did not open")
                 return von_oben(gesehen), erste
-            if aktuell is None and probieren:
+            if not aktuell and probieren:
                 erste = z.naechster_fokus(self.untermenue_taste, u, frist=frist)
                 if erste in self.unsere:
                     self.namenlos += 1
@@ -782,29 +856,28 @@ class Rundgang:
         fenster = lambda: sichtbare_fenster(u, "--name", f"^{TITEL}$")  # noqa: E731
         self.waehlen(self.auswahlmenue([DATEI_B]), VERWALTEN)
         erstes = warte_bis(fenster, "the app's window")
-        erste_app = programme_der_gruppe("Frischblatt")
+        erste_app = eigene_programme("Frischblatt")
         self.nach_app()
         # The second choice starts a second app process, which hands over to the first
-        # and ends; it must show no window of its own.
+        # (recorded on the bus) and ends; it must show no window of its own.
+        uebergaben = len(self.bus.aufrufe("nachVorne"))
         self.waehlen(self.auswahlmenue([DATEI_B]), VERWALTEN)
-        # Watched closely: the second process may be gone within a fraction of a second.
-        zweite, ende = set(), time.monotonic() + 10
+        zweite = warte_bis(lambda: self.bus.aufrufe("nachVorne")[uebergaben:],
+                           "the second start to hand over to the running app")[0][0]
         fokus = lambda: xdotool(u, "getwindowfocus").strip()  # noqa: E731
-        while time.monotonic() < ende:
-            jetzt = set(programme_der_gruppe("Frischblatt"))
-            zweite |= jetzt - set(erste_app)
-            if zweite and not (jetzt & zweite) and [fokus()] == erstes:
-                break
-            time.sleep(0.02)
+        try:
+            warte_bis(lambda: eigene_programme("Frischblatt") == erste_app
+                      and [fokus()] == erstes, "the second start to end", frist=10)
+        except Fehlschlag:
+            pass  # told below
         time.sleep(1.0)  # a second window would show by now
-        if not zweite:
-            raise Fehlschlag(f"{fall}: the second choice started no app")
-        if fenster() != erstes or programme_der_gruppe("Frischblatt") != erste_app:
+        if fenster() != erstes or eigene_programme("Frischblatt") != erste_app:
             raise Fehlschlag(f"{fall}: windows {fenster()} (first {erstes}), "
-                             f"app processes {programme_der_gruppe('Frischblatt')}")
+                             f"app processes {eigene_programme('Frischblatt')} "
+                             f"(first {erste_app})")
         # The running app brings its window forward: it takes the keyboard.
         if [fokus()] != erstes:
             raise Fehlschlag(f"{fall}: the keyboard is in window {fokus()}, not the app's")
         self.erledigt.append(f"{fall} (one window after two choices, brought forward)")
-        print(f"{fall}: one app window {erstes[0]}; the second start {sorted(zweite)} "
+        print(f"{fall}: one app window {erstes[0]}; the second start ({zweite} on the bus) "
               "handed over and ended")

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gio/gio.h>
+
 #include <functional>
 
 #include "frischblatt/extension/anschluesse.hpp"
@@ -10,19 +12,24 @@ namespace frischblatt {
 // at once; what the desktop does with a request is not awaited or reported.
 class ArbeitsplatzGio final : public Arbeitsplatz {
   public:
-    // `piepen` makes the alert sound; the host adapter knows how, or whether, it can.
-    // Without `symbole` no icon is looked up: for hosts that show none.
-    explicit ArbeitsplatzGio(std::function<void()> piepen, bool symbole = true);
+    // What only the host knows. `piepen` makes the alert sound, if it can. Without
+    // `symbole` no icon is looked up: for hosts that show none. `startkontext` answers a
+    // new reference to the display's launch context, or null: it gives a started program
+    // the launch's startup id (the time of the user's click), so the desktop lets the
+    // program's window take the focus.
+    explicit ArbeitsplatzGio(std::function<void()> piepen, bool symbole = true,
+                             std::function<GAppLaunchContext*()> startkontext = {});
 
     // The first icon-theme name for the file's type, guessed from its name alone; empty
     // without `symbole`.
     std::string iconForFile(const std::filesystem::path& datei) override;
-    // The default application for the file's type.
+    // The default application for the file's type, in the launch context.
     void openURL(const std::filesystem::path& datei) override;
     // org.freedesktop.FileManager1.ShowItems on the session bus, without waiting.
     void activateFileViewerSelectingURLs(
         const std::vector<std::filesystem::path>& dateien) override;
-    // Starts <app>/Contents/MacOS/Frischblatt detached: the host never has to reap it.
+    // Starts <app>/Contents/MacOS/Frischblatt detached, in the launch context: the host
+    // never has to reap it.
     void openApplicationAtURL(const std::filesystem::path& app) override;
     void beep() override;
     // org.freedesktop.Notifications.Notify on the session bus, without waiting.
@@ -33,6 +40,7 @@ class ArbeitsplatzGio final : public Arbeitsplatz {
   private:
     std::function<void()> piepen_;
     bool symbole_;
+    std::function<GAppLaunchContext*()> startkontext_;
 };
 
 }  // namespace frischblatt

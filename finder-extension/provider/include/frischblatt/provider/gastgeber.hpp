@@ -1,5 +1,6 @@
 #pragma once
 
+#include <dlfcn.h>
 #include <gio/gio.h>
 #include <glib-object.h>
 
@@ -51,6 +52,19 @@
 //   its answer alive and hands the entry and the answer's context back when chosen.
 // All of it runs on the host's main thread; no C++ exception leaves these functions.
 namespace frischblatt::anbieter {
+
+// A new reference to the launch context of the host's display, or null. GTK 3 and GTK 4
+// name it alike, and a module links no toolkit of its own (GNOME Files runs GTK 4), so it
+// is looked up in the process at the moment of need.
+inline GAppLaunchContext* anzeigeStartkontext() {
+    using Anzeige = void* (*)();
+    using Kontext = GAppLaunchContext* (*)(void*);
+    const auto anzeige = reinterpret_cast<Anzeige>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
+    const auto kontext =
+        reinterpret_cast<Kontext>(dlsym(RTLD_DEFAULT, "gdk_display_get_app_launch_context"));
+    void* display = anzeige != nullptr && kontext != nullptr ? anzeige() : nullptr;
+    return display != nullptr ? kontext(display) : nullptr;
+}
 
 template <class Art>
 class Gastgeber {
@@ -135,7 +149,7 @@ class Gastgeber {
         Zustand()
             : steuerung([abfrage = Register::EingeschaltetAbfrage(
                              FRISCHBLATT_ERWEITERUNGS_KENNUNG)]() mutable { return abfrage(); }),
-              arbeitsplatz(&Art::piepen, Art::symbole),
+              arbeitsplatz(&Art::piepen, Art::symbole, &anzeigeStartkontext),
               erweiterung(steuerung, arbeitsplatz),
               behaeltEintraege(menueBehaeltEintraege()) {}
 

@@ -8,7 +8,7 @@ FB_PAKETE_BAU=(
     nlohmann-json3-dev libicu-dev
     libglib2.0-dev libnautilus-extension-dev
     qt6-base-dev libqt6svg6 libxcb1-dev
-    extra-cmake-modules libkf5kio-dev
+    extra-cmake-modules libkf5kio-dev libkf5windowsystem-dev
     libnemo-extension-dev libcaja-extension-dev libthunarx-3-dev
 )
 # Packages the tests need on top: test frameworks, sanitizer and fuzzer runtimes, the

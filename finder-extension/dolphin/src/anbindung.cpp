@@ -2,6 +2,8 @@
 
 #include <KFileItem>
 #include <KFileItemListProperties>
+#include <KStartupInfo>
+#include <KWindowSystem>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -95,10 +97,27 @@ QString titelFuerQt(const std::string& titel) {
     return QString::fromStdString(titel).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
+namespace {
+
+// Dolphin has no GDK display to hand out a launch context. On X11 a launch gets a startup
+// id of KDE's own, stamped with the server's time, so the window manager lets the app's
+// window take the focus. On Wayland an activation token only arrives later, by a signal:
+// the launch goes without one.
+GAppLaunchContext* startkontext() {
+    if (!KWindowSystem::isPlatformX11())
+        return nullptr;
+    GAppLaunchContext* kontext = g_app_launch_context_new();
+    g_app_launch_context_setenv(kontext, "DESKTOP_STARTUP_ID",
+                                KStartupInfo::createNewStartupId().constData());
+    return kontext;
+}
+
+}  // namespace
+
 Anbindung::Anbindung()
     : steuerung_([abfrage = Register::EingeschaltetAbfrage(
                       FRISCHBLATT_ERWEITERUNGS_KENNUNG)]() mutable { return abfrage(); }),
-      arbeitsplatz_([] { QApplication::beep(); }),
+      arbeitsplatz_([] { QApplication::beep(); }, true, startkontext),
       erweiterung_(steuerung_, arbeitsplatz_) {}
 
 Anbindung::~Anbindung() = default;

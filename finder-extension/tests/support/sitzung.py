@@ -540,6 +540,19 @@ def eigene_programme(name):
     return treffer
 
 
+def startkennung(pid):
+    """The startup id or activation token a process was started with, or None."""
+    try:
+        umgebung = (Path("/proc") / str(pid) / "environ").read_bytes().split(b"\0")
+    except OSError:
+        return None
+    for eintrag in umgebung:
+        schluessel, _, wert = eintrag.partition(b"=")
+        if schluessel in (b"DESKTOP_STARTUP_ID", b"XDG_ACTIVATION_TOKEN") and wert:
+            return wert.decode(errors="replace")
+    return None
+
+
 def bildschirmfoto(umgebung, pfad):
     """Writes the screen to `pfad` (PNG) and prints where; a missing tool costs only the
     picture."""
@@ -857,6 +870,11 @@ class Rundgang:
         self.waehlen(self.auswahlmenue([DATEI_B]), VERWALTEN)
         erstes = warte_bis(fenster, "the app's window")
         erste_app = eigene_programme("Frischblatt")
+        # The host started it with its display's launch context: the app got a startup id,
+        # which lets its window take the focus where the desktop prevents focus stealing.
+        kennung = startkennung(erste_app[0]) if erste_app else None
+        if not kennung:
+            raise Fehlschlag(f"{fall}: the app {erste_app} was started without a startup id")
         self.nach_app()
         # The second choice starts a second app process, which hands over to the first
         # (recorded on the bus) and ends; it must show no window of its own.
@@ -879,5 +897,5 @@ class Rundgang:
         if [fokus()] != erstes:
             raise Fehlschlag(f"{fall}: the keyboard is in window {fokus()}, not the app's")
         self.erledigt.append(f"{fall} (one window after two choices, brought forward)")
-        print(f"{fall}: one app window {erstes[0]}; the second start ({zweite} on the bus) "
-              "handed over and ended")
+        print(f"{fall}: started with the startup id {kennung!r}; one app window {erstes[0]}; "
+              f"the second start ({zweite} on the bus) handed over and ended")

@@ -15,6 +15,7 @@
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/platform/ordnung.hpp"
+#include "frischblatt/core/platform/stempel.hpp"
 #include "frischblatt/core/vorlage.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 
@@ -93,8 +94,14 @@ fs::path kanonisch(const fs::path& pfad) {
 
 // The user's templates folder, when one is set and it is not the home folder.
 std::optional<fs::path> vorlagenOrdner() {
-    // GLib reads user-dirs.dirs once per process; the user may have changed it since.
-    g_reload_user_special_dirs_cache();
+    // GLib reads user-dirs.dirs once per process; the user may have changed it since. A
+    // reload keeps the strings GLib handed out before, so it is asked for only when the
+    // file changed.
+    static plattform::Nachgelesen<bool> benutzerordner;
+    benutzerordner.holen(fs::path(g_get_user_config_dir()) / "user-dirs.dirs", [] { return true; });
+    if (benutzerordner.frisch()) {
+        g_reload_user_special_dirs_cache();
+    }
     const gchar* ordner = g_get_user_special_dir(G_USER_DIRECTORY_TEMPLATES);
     if (ordner == nullptr || *ordner == '\0') {
         return std::nullopt;

@@ -34,7 +34,7 @@
 #include "frischblatt/registry/register.hpp"
 #include "privater_bus.hpp"
 
-namespace gtk3_modul_test {
+namespace menue_modul_test {
 
 namespace fs = std::filesystem;
 using namespace frischblatt;
@@ -116,7 +116,7 @@ class Umgebung : public ::testing::Environment {
 };
 const auto* umgebung = ::testing::AddGlobalTestEnvironment(new Umgebung);
 
-class Gtk3ModulTest : public ::testing::Test {
+class MenueModulTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(anbieter);
@@ -162,12 +162,12 @@ class Gtk3ModulTest : public ::testing::Test {
     const fs::path arbeit = heim / "Arbeit ä \x01";
 };
 
-TEST_F(Gtk3ModulTest, NieEingeschaltetZeigtNichts) {
+TEST_F(MenueModulTest, NieEingeschaltetZeigtNichts) {
     EXPECT_TRUE(hintergrund(arbeit).empty());
     EXPECT_TRUE(auswahl({arbeit}).empty());
 }
 
-TEST_F(Gtk3ModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
+TEST_F(MenueModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
     einschalten("use");
     const auto bundle = appex();
     const auto items = hintergrund(arbeit);
@@ -216,7 +216,7 @@ TEST_F(Gtk3ModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
     g_object_unref(neu);
 }
 
-TEST_F(Gtk3ModulTest, AuswahlBestimmtDenZielordner) {
+TEST_F(MenueModulTest, AuswahlBestimmtDenZielordner) {
     einschalten("use");
     fs::create_directories(arbeit / "Unterordner");
     fs::create_directories(heim / "Anderswo");
@@ -256,7 +256,7 @@ TEST_F(Gtk3ModulTest, AuswahlBestimmtDenZielordner) {
     }
 }
 
-TEST_F(Gtk3ModulTest, AusgeschaltetNichtLokalOderFremdeEingabenZeigenNichts) {
+TEST_F(MenueModulTest, AusgeschaltetNichtLokalOderFremdeEingabenZeigenNichts) {
     einschalten("use");
     ASSERT_EQ(hintergrund(arbeit).size(), 1u);
 
@@ -281,7 +281,7 @@ TEST_F(Gtk3ModulTest, AusgeschaltetNichtLokalOderFremdeEingabenZeigenNichts) {
 }
 
 // An unchanged request is answered with the very same items; a changed one with new ones.
-TEST_F(Gtk3ModulTest, UnveraenderteAnfrageGibtDieselbenEintraege) {
+TEST_F(MenueModulTest, UnveraenderteAnfrageGibtDieselbenEintraege) {
     einschalten("use");
     const auto erste = hintergrund(arbeit);
     const auto zweite = hintergrund(arbeit);
@@ -301,7 +301,7 @@ TEST_F(Gtk3ModulTest, UnveraenderteAnfrageGibtDieselbenEintraege) {
 
 // The module keeps the items of its last few answers for reuse; an answer pushed out of
 // that store leaves nothing alive once the host lets go of it.
-TEST_F(Gtk3ModulTest, VerdraengteAntwortenLassenNichtsZurueck) {
+TEST_F(MenueModulTest, VerdraengteAntwortenLassenNichtsZurueck) {
     einschalten("use");
     std::vector<gpointer> lebende;
     lebende.reserve(64);
@@ -323,4 +323,4 @@ TEST_F(Gtk3ModulTest, VerdraengteAntwortenLassenNichtsZurueck) {
         EXPECT_EQ(lebende[i], nullptr) << "object " << i << " of the first answer is still alive";
 }
 
-}  // namespace gtk3_modul_test
+}  // namespace menue_modul_test

@@ -31,16 +31,16 @@ struct Gast {
     static GList* untermenue(GObject* menue) { return caja_menu_get_items(CAJA_MENU(menue)); }
 };
 
-#include "gtk3_modul_test.hpp"
+#include "menue_modul_test.hpp"
 
 namespace {
 
 // Caja's extension list names a module by its file name without ".so"; the registry
 // tool writes that name into Caja's switch.
 TEST(CajaModul, DateinameIstDerNameInCajasSchalter) {
-    ASSERT_TRUE(gtk3_modul_test::anbieter);
+    ASSERT_TRUE(menue_modul_test::anbieter);
     EXPECT_TRUE(g_type_is_a(anbieterTyp, CAJA_TYPE_MENU_PROVIDER));
-    EXPECT_EQ(std::filesystem::path(gtk3_modul_test::modulPfad).stem(),
+    EXPECT_EQ(std::filesystem::path(menue_modul_test::modulPfad).stem(),
               frischblatt::Gastgeberschalter::caja.name);
 }
 

@@ -31,14 +31,14 @@ struct Gast {
     static GList* untermenue(GObject* menue) { return nemo_menu_get_items(NEMO_MENU(menue)); }
 };
 
-#include "gtk3_modul_test.hpp"
+#include "menue_modul_test.hpp"
 
 namespace {
 
 // Nemo's extension list names a C extension by its provider's type name; the registry
 // tool writes that name into Nemo's switch.
 TEST(NemoModul, TypnameIstDerNameInNemosSchalter) {
-    ASSERT_TRUE(gtk3_modul_test::anbieter);
+    ASSERT_TRUE(menue_modul_test::anbieter);
     EXPECT_TRUE(g_type_is_a(anbieterTyp, NEMO_TYPE_MENU_PROVIDER));
     EXPECT_EQ(g_type_name(anbieterTyp), frischblatt::Gastgeberschalter::nemo.name);
 }

@@ -106,14 +106,14 @@ struct Gast {
     static GList* untermenue(GObject* menue) { return thunarx_menu_get_items(THUNARX_MENU(menue)); }
 };
 
-#include "gtk3_modul_test.hpp"
+#include "menue_modul_test.hpp"
 
 namespace {
 
 // The module's state cannot be unloaded and loaded again: it asks Thunar to keep it.
 TEST(ThunarModul, BleibtGeladen) {
-    ASSERT_TRUE(gtk3_modul_test::anbieter);
-    EXPECT_TRUE(THUNARX_IS_MENU_PROVIDER(gtk3_modul_test::anbieter));
+    ASSERT_TRUE(menue_modul_test::anbieter);
+    EXPECT_TRUE(THUNARX_IS_MENU_PROVIDER(menue_modul_test::anbieter));
     EXPECT_TRUE(thunarx_provider_plugin_get_resident(THUNARX_PROVIDER_PLUGIN(plugin)));
 }
 

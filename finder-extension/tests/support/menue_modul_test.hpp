@@ -1,7 +1,8 @@
 #pragma once
 
-// The host tests shared by the GTK 3 file managers' modules (Nemo, Caja, Thunar). The
-// including test defines, before including this, a `struct Gast` with what differs:
+// The host tests shared by the modules of the menu-provider hosts (GNOME Files, Nemo,
+// Caja, Thunar). The including test defines, before including this, a `struct Gast` with
+// what differs:
 //
 //   static constexpr const char* name;                 // "Nemo", ...
 //   static constexpr bool trenner;                     // whether separators are shown
@@ -34,7 +35,7 @@
 #include "frischblatt/registry/register.hpp"
 #include "privater_bus.hpp"
 
-namespace gtk3_modul_test {
+namespace menue_modul_test {
 
 namespace fs = std::filesystem;
 using namespace frischblatt;
@@ -52,11 +53,12 @@ Objekt dateiInfo(const fs::path& pfad) {
 }
 
 // One menu item as read back through its properties; the reader keeps its own
-// reference on every item it may still activate, as the hosts do.
+// reference on every item it may still activate, and on its submenu, as the hosts do.
 struct Item {
     std::string name;
     std::string label;
     std::shared_ptr<GObject> objekt;
+    std::shared_ptr<GObject> menue;
     std::vector<Item> untermenue;
 };
 
@@ -71,14 +73,15 @@ std::vector<Item> lesen(GList* items) {
         Item item{name ? name : "",
                   label ? label : "",
                   std::shared_ptr<GObject>(G_OBJECT(g_object_ref(objekt)), GObjektFreigabe{}),
+                  nullptr,
                   {}};
         g_free(name);
         g_free(label);
         if (menue) {
+            item.menue = std::shared_ptr<GObject>(menue, GObjektFreigabe{});
             GList* kinder = Gast::untermenue(menue);
             item.untermenue = lesen(kinder);
             g_list_free_full(kinder, g_object_unref);
-            g_object_unref(menue);
         }
         ergebnis.push_back(std::move(item));
     }
@@ -116,7 +119,7 @@ class Umgebung : public ::testing::Environment {
 };
 const auto* umgebung = ::testing::AddGlobalTestEnvironment(new Umgebung);
 
-class Gtk3ModulTest : public ::testing::Test {
+class MenueModulTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(anbieter);
@@ -162,12 +165,12 @@ class Gtk3ModulTest : public ::testing::Test {
     const fs::path arbeit = heim / "Arbeit ä \x01";
 };
 
-TEST_F(Gtk3ModulTest, NieEingeschaltetZeigtNichts) {
+TEST_F(MenueModulTest, NieEingeschaltetZeigtNichts) {
     EXPECT_TRUE(hintergrund(arbeit).empty());
     EXPECT_TRUE(auswahl({arbeit}).empty());
 }
 
-TEST_F(Gtk3ModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
+TEST_F(MenueModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
     einschalten("use");
     const auto bundle = appex();
     const auto items = hintergrund(arbeit);
@@ -175,7 +178,8 @@ TEST_F(Gtk3ModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
     EXPECT_EQ(items[0].label, bundle.lokalisiert("menu.titel"));
 
     const auto eingebaute = Vorlagen::eingebaute(bundle);
-    EXPECT_EQ(eingebaute.size(), Vorlagen::mitgeliefert.size());
+    EXPECT_EQ(eingebaute.size(), Vorlagen::mitgeliefert.size())
+        << "the module's own bundle carries the built-in templates";
     const auto eigene = Vorlagen::eigene();
     const auto& untermenue = items[0].untermenue;
     // Templates and the manage entry, with separators between groups where the host has
@@ -197,13 +201,15 @@ TEST_F(Gtk3ModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
     EXPECT_EQ(labels, erwartet);
     EXPECT_EQ(trenner > 0, Gast::trenner) << trenner << " separators";
 
-    // Every item's name is its own and marks it as ours.
+    // Every item of one answer is named "Frischblatt::<answer>::<n>", each name once.
     std::set<std::string> namen{items[0].name};
     for (const auto& eintrag : untermenue)
         namen.insert(eintrag.name);
     EXPECT_EQ(namen.size(), untermenue.size() + 1);
+    const auto praefix = items[0].name.substr(0, items[0].name.rfind("::") + 2);
+    EXPECT_TRUE(praefix.starts_with("Frischblatt::")) << items[0].name;
     for (const auto& name : namen)
-        EXPECT_EQ(name.rfind("Frischblatt::", 0), 0u) << name;
+        EXPECT_TRUE(name.starts_with(praefix)) << name;
 
     // Choosing "Notiz" creates the file and shows it selected.
     waehlen(nachLabel(untermenue, "Notiz"));
@@ -216,11 +222,13 @@ TEST_F(Gtk3ModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
     g_object_unref(neu);
 }
 
-TEST_F(Gtk3ModulTest, AuswahlBestimmtDenZielordner) {
+TEST_F(MenueModulTest, AuswahlBestimmtDenZielordner) {
     einschalten("use");
     fs::create_directories(arbeit / "Unterordner");
+    fs::create_directories(arbeit / "anderswo");
     fs::create_directories(heim / "Anderswo");
     std::ofstream(arbeit / "datei.bin") << "x";
+    std::ofstream(arbeit / "anderswo/x") << "x";
     std::ofstream(heim / "Anderswo/fern.bin") << "x";
     Einstellungen({}, false).speichern();
 
@@ -233,30 +241,43 @@ TEST_F(Gtk3ModulTest, AuswahlBestimmtDenZielordner) {
         {{arbeit / "datei.bin"}, arbeit},
         {{arbeit / "Unterordner", arbeit / "datei.bin"}, arbeit},
         {{arbeit / "datei.bin", heim / "Anderswo/fern.bin", arbeit / "Unterordner"}, {}},
+        {{arbeit / "datei.bin", arbeit / "anderswo/x"}, {}},
+    };
+    const auto namenVon = [](const std::vector<Item>& items) {
+        std::set<std::string> namen;
+        for (const auto& item : items) {
+            namen.insert(item.name);
+            for (const auto& eintrag : item.untermenue)
+                namen.insert(eintrag.name);
+        }
+        return namen;
     };
     for (const auto& fall : faelle) {
+        // The menu is shown even without a target; choosing from it then creates nothing.
         const auto items = auswahl(fall.auswahl);
-        if (fall.ziel.empty() && items.empty())
-            continue;  // no target, and no menu for it
         ASSERT_EQ(items.size(), 1u);
         const auto& skript = nachLabel(items[0].untermenue, "Skript");
-        // Menus of one host never share item names, whatever they were built for.
+        // Hosts ask for both menus on every selection change and may keep one action per
+        // item name: menus of one host never share item names, and each entry acts with
+        // the context of the menu it was shown in, whichever menu was built last.
         const auto ordnerMenue = hintergrund(arbeit);
         ASSERT_EQ(ordnerMenue.size(), 1u);
-        EXPECT_NE(skript.name, nachLabel(ordnerMenue[0].untermenue, "Skript").name);
+        const auto ordnerNamen = namenVon(ordnerMenue);
+        for (const auto& name : namenVon(items))
+            EXPECT_FALSE(ordnerNamen.contains(name)) << name << " in both menus";
 
         waehlen(skript);
-        if (fall.ziel.empty()) {
-            EXPECT_FALSE(fs::exists(arbeit / "Skript.sh"));
-            EXPECT_FALSE(fs::exists(heim / "Anderswo/Skript.sh"));
-            continue;
+        if (!fall.ziel.empty()) {
+            EXPECT_EQ(plattform::lesen(fall.ziel / "Skript.sh"), "eigen Skript.sh") << fall.ziel;
+            fs::remove(fall.ziel / "Skript.sh");
         }
-        EXPECT_EQ(plattform::lesen(fall.ziel / "Skript.sh"), "eigen Skript.sh") << fall.ziel;
-        fs::remove(fall.ziel / "Skript.sh");
+        for (const auto& ordner :
+             {arbeit, arbeit / "Unterordner", arbeit / "anderswo", heim / "Anderswo"})
+            EXPECT_FALSE(fs::exists(ordner / "Skript.sh")) << ordner;
     }
 }
 
-TEST_F(Gtk3ModulTest, AusgeschaltetNichtLokalOderFremdeEingabenZeigenNichts) {
+TEST_F(MenueModulTest, AusgeschaltetNichtLokalOderFremdeEingabenZeigenNichts) {
     einschalten("use");
     ASSERT_EQ(hintergrund(arbeit).size(), 1u);
 
@@ -281,8 +302,12 @@ TEST_F(Gtk3ModulTest, AusgeschaltetNichtLokalOderFremdeEingabenZeigenNichts) {
 }
 
 // An unchanged request is answered with the very same items; a changed one with new ones.
-TEST_F(Gtk3ModulTest, UnveraenderteAnfrageGibtDieselbenEintraege) {
+TEST_F(MenueModulTest, UnveraenderteAnfrageGibtDieselbenEintraege) {
     einschalten("use");
+    fs::create_directories(arbeit / "sub");
+    for (const auto& name : {"a.txt", "b.txt"})
+        std::ofstream(arbeit / name) << name;
+
     const auto erste = hintergrund(arbeit);
     const auto zweite = hintergrund(arbeit);
     ASSERT_EQ(erste.size(), 1u);
@@ -291,30 +316,45 @@ TEST_F(Gtk3ModulTest, UnveraenderteAnfrageGibtDieselbenEintraege) {
     EXPECT_EQ(nachLabel(erste[0].untermenue, "Notiz").objekt,
               nachLabel(zweite[0].untermenue, "Notiz").objekt);
 
+    // Moving through the files of one folder: one target, one set of items; another
+    // target folder is another set.
+    const auto datei = auswahl({arbeit / "a.txt"});
+    const auto nachbar = auswahl({arbeit / "b.txt"});
+    const auto unterordner = auswahl({arbeit / "sub"});
+    ASSERT_EQ(datei.size(), 1u);
+    ASSERT_EQ(nachbar.size(), 1u);
+    ASSERT_EQ(unterordner.size(), 1u);
+    EXPECT_EQ(nachbar[0].objekt, datei[0].objekt);
+    EXPECT_NE(unterordner[0].objekt, datei[0].objekt);
+
     std::ofstream(Ablage::eigeneVorlagen() / "Neu.txt") << "eigen Neu.txt";
     const auto dritte = hintergrund(arbeit);
     ASSERT_EQ(dritte.size(), 1u);
     EXPECT_NE(dritte[0].objekt, erste[0].objekt);
     EXPECT_NE(dritte[0].name, erste[0].name);
+    EXPECT_EQ(dritte[0].untermenue.size(), erste[0].untermenue.size() + 1);
     nachLabel(dritte[0].untermenue, "Neu");
 }
 
 // The module keeps the items of its last few answers for reuse; an answer pushed out of
-// that store leaves nothing alive once the host lets go of it.
-TEST_F(Gtk3ModulTest, VerdraengteAntwortenLassenNichtsZurueck) {
+// that store leaves nothing alive once the host lets go of it: no item, no submenu.
+TEST_F(MenueModulTest, VerdraengteAntwortenLassenNichtsZurueck) {
     einschalten("use");
     std::vector<gpointer> lebende;
     lebende.reserve(64);
     {
         const auto items = hintergrund(arbeit);
         ASSERT_EQ(items.size(), 1u);
+        ASSERT_TRUE(items[0].menue);
         lebende.push_back(items[0].objekt.get());
+        lebende.push_back(items[0].menue.get());
         for (const auto& eintrag : items[0].untermenue)
             lebende.push_back(eintrag.objekt.get());
+        ASSERT_GT(lebende.size(), 3u);
         for (auto& objekt : lebende)
             g_object_add_weak_pointer(G_OBJECT(objekt), &objekt);
     }
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 12; ++i) {
         const auto ordner = heim / ("Ordner " + std::to_string(i));
         fs::create_directories(ordner);
         ASSERT_EQ(hintergrund(ordner).size(), 1u);
@@ -323,4 +363,4 @@ TEST_F(Gtk3ModulTest, VerdraengteAntwortenLassenNichtsZurueck) {
         EXPECT_EQ(lebende[i], nullptr) << "object " << i << " of the first answer is still alive";
 }
 
-}  // namespace gtk3_modul_test
+}  // namespace menue_modul_test

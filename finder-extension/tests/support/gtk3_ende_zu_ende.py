@@ -84,12 +84,17 @@ def main(gastgeber, argumente):
         warte_bis(zugang.anwendung, f"{gastgeber.name} on the accessibility bus")
         zugang.pumpen(1.5)
 
-        def bereit():
-            """Our window in front with the keyboard, whatever opened in between."""
-            xdotool(umgebung, "key", "Escape")
+        def nach_vorne():
+            # No window manager runs: a window that opened since (the app's) may lie over
+            # the file manager's, and keeps the keyboard.
             xdotool(umgebung, "windowraise", fenster)
             xdotool(umgebung, "windowfocus", "--sync", fenster)
             zugang.pumpen(0.5)
+
+        def bereit():
+            """Our window in front with the keyboard, whatever opened in between."""
+            xdotool(umgebung, "key", "Escape")
+            nach_vorne()
 
         def hintergrundmenue(neu_laden=False):
             """Opens the background menu; answers its first entry's name. These hosts ask
@@ -136,12 +141,6 @@ def main(gastgeber, argumente):
             except Fehlschlag as fehler:
                 raise Fehlschlag(f"{fehler}; it shows {auswahl()}") from None
 
-        def nach_app():
-            # No window manager runs: the app's window lies over the file manager's.
-            xdotool(umgebung, "windowraise", fenster)
-            xdotool(umgebung, "windowfocus", "--sync", fenster)
-            zugang.pumpen(0.5)
-
         rundgang = None
 
         def untermenue_pruefen():
@@ -154,7 +153,7 @@ def main(gastgeber, argumente):
                 raise Fehlschlag(f"unexpected submenu: {eintraege}")
 
         rundgang = Rundgang(heim, umgebung, ordner, appex, zugang, bus, systemprotokoll,
-                            geoeffnet, hintergrundmenue, auswaehlen, "Right", nach_app,
+                            geoeffnet, hintergrundmenue, auswaehlen, "Right", nach_vorne,
                             auswahltaste="shift+F10", mit_maus=True)
         rundgang.alle(bild, untermenue_pruefen=untermenue_pruefen)
         # The app's window would lie over the file manager's.

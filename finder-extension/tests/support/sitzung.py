@@ -290,16 +290,24 @@ class Zugang:
         for versuch in range(5):
             xdotool(umgebung, "mousemove", "--window", fenster, x, y, "click", "3")
             self.pumpen(1.0 + 0.5 * versuch)
-            # Its first entries may take the focus without a name (see
-            # Rundgang._unser_untermenue).
-            for _ in range(3):
-                erster = self.naechster_fokus("Down", umgebung)
-                if erster is not None:
-                    return erster
-            xdotool(umgebung, "key", "Escape")
-            # The menu may have opened without telling: see neu_anmelden.
-            self.neu_anmelden()
+            erster = self._erster_eintrag(umgebung)
+            if erster is not None:
+                return erster
         raise Fehlschlag("no context menu opened on the folder's background")
+
+    def _erster_eintrag(self, umgebung):
+        """After a menu was asked for: walks down to the first entry that takes the focus
+        and answers its name. The menu's first entry may have taken no focus, or its first
+        entries may take it without a name (see Rundgang._unser_untermenue). Answers None
+        when nothing took it; whatever opened is then closed, and the listener registered
+        again, since the menu may have opened without telling (see neu_anmelden)."""
+        for _ in range(3):
+            erster = self.naechster_fokus("Down", umgebung)
+            if erster is not None:
+                return erster
+        xdotool(umgebung, "key", "Escape")
+        self.neu_anmelden()
+        return None
 
     def kontextmenue_der_auswahl(self, umgebung, taste="Menu"):
         """Opens the context menu of the selected items with the keyboard; answers the
@@ -309,15 +317,7 @@ class Zugang:
         if erster is not None:
             return erster
         self.pumpen(0.5)
-        # The key may have opened a menu whose first entry took no focus, or whose first
-        # entries take it without a name (see Rundgang._unser_untermenue).
-        for _ in range(3):
-            erster = self.naechster_fokus("Down", umgebung)
-            if erster is not None:
-                return erster
-        xdotool(umgebung, "key", "Escape")
-        self.neu_anmelden()
-        return None
+        return self._erster_eintrag(umgebung)
 
     def namen(self, rolle, passt=lambda name: True, zustand=None):
         """Names of the visible nodes of the file manager with `rolle` (and the state

@@ -30,7 +30,7 @@ from pathlib import Path
 from sitzung import (SCHREIBGESCHUETZT, TITEL, VERSTECKT, VERWALTEN, VORLAGE_TYP,
                      Busaufzeichnung, Fehlschlag, Rundgang, Systemprotokoll, Zugang,
                      arbeitsordner_anlegen, ausfuehren, eigene_gruppe, einstellungen_setzen,
-                     fenster_bereit, im_namensraum, kinder, modulschicht, eigene_prozesse,
+                     eigene_programme, fenster_bereit, im_namensraum, kinder, modulschicht,
                      standardanwendung_aufzeichnen, starte_sitzung, umgebung_fuer, warte_bis,
                      wie_nach_erstem_start, xdotool)
 
@@ -66,7 +66,6 @@ def main(gastgeber, argumente):
     einstellungen_setzen(heim, ausgeblendet=[VERSTECKT[0]])
     geoeffnet = standardanwendung_aufzeichnen(heim, umgebung, VORLAGE_TYP)
     protokoll = heim / f"{gastgeber.klasse}.log"
-    app = appex.parents[1] / "MacOS" / "Frischblatt"
 
     def ablauf():
         starte_sitzung(heim, umgebung)
@@ -157,7 +156,7 @@ def main(gastgeber, argumente):
                             auswahltaste="shift+F10", mit_maus=True)
         rundgang.alle(bild, untermenue_pruefen=untermenue_pruefen)
         # The app's window would lie over the file manager's.
-        for pid in [p for p in eigene_prozesse() if laeuft(p, app)]:
+        for pid in eigene_programme("Frischblatt"):
             os.kill(pid, signal.SIGTERM)
 
         def angezeigt(neu_laden):
@@ -190,10 +189,3 @@ def main(gastgeber, argumente):
         return 0
 
     return ausfuehren(ablauf, protokoll)
-
-
-def laeuft(pid, programm):
-    try:
-        return Path(f"/proc/{pid}/exe").resolve() == programm.resolve()
-    except OSError:
-        return False

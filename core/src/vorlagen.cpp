@@ -204,6 +204,18 @@ Namensteile neuerName(const Vorlage& vorlage, const Feldwerte& werte) {
     return Namensteile{felderFuellen(teile.basis, werte), felderFuellen(teile.endung, werte)};
 }
 
+std::optional<std::string> beispiel(const Vorlage& vorlage, const Feldwerte& werte) {
+    if (vorlage.eingebaut) {
+        return std::nullopt;
+    }
+    const auto [basis, endung] = neuerName(vorlage, werte);
+    std::string name = kandidat(basis, endung, 1);
+    if (name == letzterName(vorlage.quelle)) {
+        return std::nullopt;
+    }
+    return name;
+}
+
 fs::path vorschlag(const Vorlage& vorlage, const fs::path& ordner) {
     const auto [basis, endung] = neuerName(vorlage, Feldwerte::jetzt(ordner));
     // A translated base name with a slash must not lead the new file into another folder.

@@ -879,6 +879,20 @@ TEST(NeuerName, FelderInBasisUndEndung) {
     EXPECT_EQ(Vorlagen::neuerName(eingebaut, feldwerte()).endung, "txt");
 }
 
+TEST(Beispiel, NurWennFelderEtwasAendern) {
+    const auto eigen = [](const std::string& datei) {
+        return Vorlage("eigen:" + datei, "x", "/v/" + datei, false);
+    };
+    EXPECT_EQ(Vorlagen::beispiel(eigen("Protokoll {date}.md"), feldwerte()),
+              "Protokoll 2026-12-07.md");
+    EXPECT_EQ(Vorlagen::beispiel(eigen("{folder} {time}"), feldwerte()), "Projekte 09.05");
+    EXPECT_EQ(Vorlagen::beispiel(eigen("Brief.docx"), feldwerte()), std::nullopt);
+    EXPECT_EQ(Vorlagen::beispiel(eigen("{x}.md"), feldwerte()), std::nullopt);
+    EXPECT_EQ(Vorlagen::beispiel(Vorlage("eingebaut:text", "Text", "/b/{date}.txt", true),
+                                 feldwerte()),
+              std::nullopt);
+}
+
 TEST_F(Anlegen, FelderGefuelltDannFreierName) {
     char heute[16];
     const std::time_t t = std::time(nullptr);

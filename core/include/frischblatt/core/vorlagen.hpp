@@ -95,6 +95,11 @@ std::string felderFuellen(std::string_view name, const Feldwerte& werte);
 // field brings in ("{time}") never becomes the extension's dot.
 Namensteile neuerName(const Vorlage& vorlage, const Feldwerte& werte);
 
+// The name a new file from `vorlage` gets when `werte` are its fields' values and the
+// name is free, for showing next to the template; nothing when filling changes nothing
+// (a built-in template, a name without fields).
+std::optional<std::string> beispiel(const Vorlage& vorlage, const Feldwerte& werte);
+
 // The location a new file from `vorlage` would get in `ordner` now: the filled name
 // under the free-name rule. Throws plattform::DateiFehler when the name would not stay
 // in `ordner` (an empty name or one with a slash).

@@ -8,6 +8,9 @@ first top-level window, read from `xev -root` as it arrives. After each run the 
 process group is ended for sure (SIGTERM, then SIGKILL), and the next run waits until its
 window is gone, so no run sees an earlier run's window.
 
+A third program, the empty window with a label and a text field, shows how much of the
+difference is Qt's own first text widgets rather than the prompt's work.
+
 The prompt is started as the extension starts it: with a target folder and the id of a
 built-in template, from the build tree's extension bundle. The result is each program's
 median and the ratio of the medians (prompt / empty window); the prompt meets its target
@@ -77,7 +80,7 @@ class Karten:
 
 def lauf(befehl, umgebung, heim, karten):
     """Starts `befehl` with the home folder `heim`; answers the seconds to its window."""
-    heim.mkdir(parents=True, exist_ok=True)
+    heim.mkdir(parents=True, exist_ok=True)  # the prompt's target folder may be in it
     umgebung = dict(umgebung, HOME=str(heim), FRISCHBLATT_TEST_HOME=str(heim),
                     XDG_CONFIG_HOME=str(heim / ".config"),
                     XDG_DATA_HOME=str(heim / ".local/share"),
@@ -116,8 +119,10 @@ def main():
     a = argumente.parse_args()
     bau = Path(a.bau).resolve()
     appex = bau / "Frischblatt.app/Contents/PlugIns/FrischblattFinder.appex"
+    leer = str(bau / "bench/frischblatt_leeres_fenster")
     programme = {
-        "empty Qt window": [str(bau / "bench/frischblatt_leeres_fenster")],
+        "empty Qt window": [leer],
+        "Qt window with a label and a text field": [leer, "--mit-feld"],
         "name prompt": [str(appex / "Contents/MacOS/frischblatt-name")],
     }
     for befehl in programme.values():
@@ -133,8 +138,8 @@ def main():
         karten = Karten(umgebung)
         zeiten = {name: [] for name in programme}
         for nummer in range(a.laeufe + 1):
-            for name, befehl in programme.items():
-                lauf_heim = heim / f"lauf-{nummer}-{len(zeiten[name])}-{name.split()[-1]}"
+            for programm, (name, befehl) in enumerate(programme.items()):
+                lauf_heim = heim / f"lauf-{nummer}-{programm}"
                 if name == "name prompt":
                     ziel = lauf_heim / "Ziel"
                     befehl = befehl + [str(ziel), "eingebaut:markdown"]
@@ -148,7 +153,9 @@ def main():
                   f"min {min(werte) * 1000:.1f} ms, max {max(werte) * 1000:.1f} ms "
                   f"over {len(werte)} runs")
         verhaeltnis = mitte["name prompt"] / mitte["empty Qt window"]
+        feld = mitte["name prompt"] / mitte["Qt window with a label and a text field"]
         print(f"ratio name prompt / empty Qt window: {verhaeltnis:.3f} (target <= {a.grenze})")
+        print(f"ratio name prompt / Qt window with a label and a text field: {feld:.3f}")
         return 0 if verhaeltnis <= a.grenze else 1
 
     try:

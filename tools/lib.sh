@@ -15,7 +15,8 @@ FB_PAKETE_BAU=(
 # user-database wrapper, readers for the built-in office templates, a display server
 # with all five file managers for the end-to-end runs (GTK's introspection data and a
 # screen grabber for their screenshots, gsettings for Caja's switch), the package tools,
-# and strace for the memory measurement in bench/.
+# strace for the memory measurement in bench/, and xev for timing the name prompt's
+# window there.
 FB_PAKETE_TEST=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
@@ -24,7 +25,7 @@ FB_PAKETE_TEST=(
     libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
     xvfb dbus dbus-x11 nautilus at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
     dolphin nemo caja thunar gir1.2-gtk-3.0 libglib2.0-bin imagemagick
-    dpkg-dev lintian strace
+    dpkg-dev lintian strace x11-utils
 )
 
 fb_als_root() {

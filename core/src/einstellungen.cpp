@@ -75,6 +75,10 @@ std::optional<Einstellungen> einstellungenDekodieren(std::string_view bytes) {
         e.ausgeblendet.push_back(id.get<std::string>());
     }
     e.oeffnen = oeffnen->get<bool>();
+    // Added later than the other two: its absence is no fault in the file, and a value
+    // of another type does not cost the user the two settings the older readers take.
+    const auto erfragen = wert.find("nameErfragen");
+    e.nameErfragen = erfragen != wert.end() && erfragen->is_boolean() && erfragen->get<bool>();
     return e;
 }
 
@@ -82,6 +86,11 @@ std::string einstellungenKodieren(const Einstellungen& e) {
     nlohmann::json wert = nlohmann::json::object();
     wert["ausgeblendet"] = e.ausgeblendet;
     wert["oeffnen"] = e.oeffnen;
+    // Written only when on: with the prompt off the file keeps the two members that every
+    // reader has always known, byte for byte.
+    if (e.nameErfragen) {
+        wert["nameErfragen"] = true;
+    }
     return plattform::jsonSchreiben(wert);
 }
 
@@ -138,7 +147,7 @@ std::vector<Vorlage> Einstellungen::ohneVerborgene(std::vector<Vorlage> vorlagen
 }
 
 bool Einstellungen::gleichwertig(const Einstellungen& andere) const {
-    return oeffnen == andere.oeffnen &&
+    return oeffnen == andere.oeffnen && nameErfragen == andere.nameErfragen &&
            std::equal(ausgeblendet.begin(), ausgeblendet.end(), andere.ausgeblendet.begin(),
                       andere.ausgeblendet.end(), [](const std::string& a, const std::string& b) {
                           return plattform::kanonischGleich(a, b);

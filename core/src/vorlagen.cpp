@@ -1,6 +1,7 @@
 #include "frischblatt/core/vorlagen.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -136,26 +137,151 @@ fs::path freierName(std::string_view basis, std::string_view endung, const fs::p
         in, [&](unsigned long nummer) { return kandidat(basis, endung, nummer); });
 }
 
-fs::path anlegen(const Vorlage& vorlage, const fs::path& ordner) {
-    const std::string basis =
-        vorlage.eingebaut ? L(kBasisSchluessel) : teileName(letzterName(vorlage.quelle)).basis;
-    const std::string endung = vorlage.endung();
+Feldwerte Feldwerte::jetzt(const fs::path& ziel) {
+    Feldwerte werte;
+    const std::time_t t = std::time(nullptr);
+    ::localtime_r(&t, &werte.zeit);
+    werte.ordner = letzterName(ziel);
+    return werte;
+}
+
+std::string felderFuellen(std::string_view name, const Feldwerte& werte) {
+    const auto zahl = [](int wert, int stellen) {
+        std::string text = std::to_string(wert);
+        if (text.size() < static_cast<std::size_t>(stellen)) {
+            text.insert(0, static_cast<std::size_t>(stellen) - text.size(), '0');
+        }
+        return text;
+    };
+    const auto& z = werte.zeit;
+    const std::string jahr = zahl(z.tm_year + 1900, 4);
+    const std::string monat = zahl(z.tm_mon + 1, 2);
+    const std::string tag = zahl(z.tm_mday, 2);
+    std::string ordner = werte.ordner;
+    for (char& c : ordner) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || c == '/') {
+            c = '_';
+        }
+    }
+    const std::pair<std::string_view, std::string> felder[] = {
+        {"{date}", jahr + "-" + monat + "-" + tag},
+        {"{time}", zahl(z.tm_hour, 2) + "." + zahl(z.tm_min, 2)},
+        {"{year}", jahr},
+        {"{month}", monat},
+        {"{day}", tag},
+        {"{folder}", ordner},
+    };
+    std::string ergebnis;
+    ergebnis.reserve(name.size());
+    std::size_t ab = 0;
+    while (ab < name.size()) {
+        const auto auf = name.find('{', ab);
+        if (auf == std::string_view::npos) {
+            break;
+        }
+        ergebnis.append(name.substr(ab, auf - ab));
+        const auto feld = std::find_if(std::begin(felder), std::end(felder), [&](const auto& f) {
+            return name.substr(auf, f.first.size()) == f.first;
+        });
+        if (feld == std::end(felder)) {
+            ergebnis += '{';
+            ab = auf + 1;
+        } else {
+            ergebnis += feld->second;
+            ab = auf + feld->first.size();
+        }
+    }
+    ergebnis.append(name.substr(std::min(ab, name.size())));
+    return ergebnis;
+}
+
+Namensteile neuerName(const Vorlage& vorlage, const Feldwerte& werte) {
+    if (vorlage.eingebaut) {
+        return Namensteile{L(kBasisSchluessel), vorlage.endung()};
+    }
+    const auto teile = teileName(letzterName(vorlage.quelle));
+    return Namensteile{felderFuellen(teile.basis, werte), felderFuellen(teile.endung, werte)};
+}
+
+std::optional<std::string> beispiel(const Vorlage& vorlage, const Feldwerte& werte) {
+    if (vorlage.eingebaut) {
+        return std::nullopt;
+    }
+    const auto [basis, endung] = neuerName(vorlage, werte);
+    std::string name = kandidat(basis, endung, 1);
+    if (name == letzterName(vorlage.quelle)) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+fs::path vorschlag(const Vorlage& vorlage, const fs::path& ordner) {
+    const auto [basis, endung] = neuerName(vorlage, Feldwerte::jetzt(ordner));
     // A translated base name with a slash must not lead the new file into another folder.
     if (!istEinName(kandidat(basis, endung, 1))) {
         throw plattform::DateiFehler::aus(EINVAL, "fehler.anlegen",
                                           ordner / kandidat(basis, endung, 1));
     }
-    fs::path ziel = freierName(basis, endung, ordner);
+    return freierName(basis, endung, ordner);
+}
+
+std::optional<Namensmangel> namensmangel(std::string_view name, const fs::path& ordner) {
+    if (name.empty()) {
+        return Namensmangel::leer;
+    }
+    if (name == "." || name == "..") {
+        return Namensmangel::punkte;
+    }
+    if (!istEinName(name)) {
+        return Namensmangel::schraegstrich;
+    }
+    // The file system's own limit where it tells it; 255 bytes, the common one, otherwise.
+    errno = 0;
+    const long grenze = ::pathconf(ordner.c_str(), _PC_NAME_MAX);
+    if (name.size() > static_cast<std::size_t>(grenze > 0 ? grenze : 255)) {
+        return Namensmangel::zuLang;
+    }
+    fs::path ort = ordner / "";
+    ort += name;
+    if (plattform::belegt(ort)) {
+        return Namensmangel::vergeben;
+    }
+    return std::nullopt;
+}
+
+std::string_view mangelSchluessel(Namensmangel mangel) {
+    switch (mangel) {
+    case Namensmangel::leer:
+        return "name.mangel.leer";
+    case Namensmangel::punkte:
+        return "name.mangel.punkte";
+    case Namensmangel::schraegstrich:
+        return "name.mangel.schraegstrich";
+    case Namensmangel::zuLang:
+        return "name.mangel.zulang";
+    case Namensmangel::vergeben:
+        break;
+    }
+    return "name.mangel.vergeben";
+}
+
+fs::path anlegenAls(const Vorlage& vorlage, const fs::path& ziel) {
     plattform::kopieren(vorlage.quelle, ziel);
 
     const auto jetzt = std::chrono::system_clock::now();
     std::optional<mode_t> rechte;
+    const std::string endung = vorlage.endung();
     if (std::find(kAusfuehrbar.begin(), kAusfuehrbar.end(), endung) != kAusfuehrbar.end()) {
         rechte = kAusfuehrbarRechte;
     }
     // Dates and permission bits are a courtesy; the file is made either way.
     (void)plattform::attributeSetzen(ziel, jetzt, rechte);
     return ziel;
+}
+
+fs::path anlegen(const Vorlage& vorlage, const fs::path& ordner) {
+    return anlegenAls(vorlage, vorschlag(vorlage, ordner));
 }
 
 }  // namespace frischblatt::Vorlagen

@@ -7,6 +7,8 @@
 #include "frischblatt/core/platform/fehler.hpp"
 #include "hilfe.hpp"
 
+#include <nlohmann/json.hpp>
+
 namespace frischblatt {
 namespace {
 
@@ -124,6 +126,74 @@ TEST_F(EinstellungsDatei, FremdesGliedFaelltBeimNaechstenSpeichernWeg) {
     EXPECT_EQ(inhalt(Ablage::einstellungsDatei()).find("zukunft"), std::string::npos);
 }
 
+// The name prompt's switch is a third member: absent means off, it is written only when
+// on, and a reader that knows only the first two members still takes such a file.
+TEST(EinstellungenDekodieren, NamenErfragenAlsDrittesGlied) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::optional<Einstellungen> erwartet;
+    } faelle[] = {
+        {"without the member", R"({"ausgeblendet":["a"],"oeffnen":true})",
+         Einstellungen({"a"}, true, false)},
+        {"on", R"({"ausgeblendet":[],"nameErfragen":true,"oeffnen":false})",
+         Einstellungen({}, false, true)},
+        {"off", R"({"ausgeblendet":[],"nameErfragen":false,"oeffnen":true})",
+         Einstellungen({}, true, false)},
+        {"of another type keeps the other two",
+         R"({"ausgeblendet":["a"],"nameErfragen":"ja","oeffnen":true})",
+         Einstellungen({"a"}, true, false)},
+        {"null", R"({"ausgeblendet":[],"nameErfragen":null,"oeffnen":false})",
+         Einstellungen({}, false, false)},
+        {"on, but the flag is missing", R"({"ausgeblendet":[],"nameErfragen":true})",
+         std::nullopt},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(einstellungenDekodieren(f.bytes), f.erwartet) << f.name;
+    }
+}
+
+// A reader of the two-member form, as every earlier reader of the file is: both members
+// present with their types, anything else ignored.
+std::optional<std::pair<std::vector<std::string>, bool>> zweiGliederLesen(const std::string& text) {
+    const auto wert = nlohmann::json::parse(text, nullptr, false);
+    if (!wert.is_object() || !wert.contains("ausgeblendet") || !wert.contains("oeffnen") ||
+        !wert["ausgeblendet"].is_array() || !wert["oeffnen"].is_boolean()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> ids;
+    for (const auto& id : wert["ausgeblendet"]) {
+        if (!id.is_string()) {
+            return std::nullopt;
+        }
+        ids.push_back(id.get<std::string>());
+    }
+    return std::pair(ids, wert["oeffnen"].get<bool>());
+}
+
+TEST_F(EinstellungsDatei, NamenErfragenGeschriebenUndVomAltenLeserAngenommen) {
+    Einstellungen({"eingebaut:rtf"}, true, true).speichern();
+    const std::string an = inhalt(Ablage::einstellungsDatei());
+    EXPECT_EQ(an,
+              "{\n"
+              "  \"ausgeblendet\" : [\n"
+              "    \"eingebaut:rtf\"\n"
+              "  ],\n"
+              "  \"nameErfragen\" : true,\n"
+              "  \"oeffnen\" : true\n"
+              "}\n");
+    EXPECT_EQ(Einstellungen::laden(), Einstellungen({"eingebaut:rtf"}, true, true));
+    const auto alt = zweiGliederLesen(an);
+    ASSERT_TRUE(alt.has_value());
+    EXPECT_EQ(alt->first, std::vector<std::string>{"eingebaut:rtf"});
+    EXPECT_TRUE(alt->second);
+    // Off, the file is the two-member form exactly.
+    Einstellungen({"eingebaut:rtf"}, true, false).speichern();
+    EXPECT_EQ(inhalt(Ablage::einstellungsDatei()).find("nameErfragen"), std::string::npos);
+    EXPECT_EQ(Einstellungen::laden(), Einstellungen({"eingebaut:rtf"}, true));
+    EXPECT_FALSE(Einstellungen({}, false, true).gleichwertig(Einstellungen({}, false, false)));
+}
+
 TEST_F(EinstellungsDatei, OrdnerNichtAnlegbarWirft) {
     fs::create_directories(Ablage::ordner().parent_path());
     schreiben(Ablage::ordner(), "eine Datei, wo der Ordner hin soll");
@@ -158,6 +228,7 @@ TEST(EinstellungenKodieren, RundreiseUeberDenDekodierer) {
         Einstellungen(),
         Einstellungen({""}, true),
         Einstellungen({"\x01\x1F\"\\/", "eigen:\xF0\x9F\x98\x80"}, false),
+        Einstellungen({"a"}, false, true),
     };
     for (const auto& e : werte) {
         EXPECT_EQ(einstellungenDekodieren(einstellungenKodieren(e)), e);

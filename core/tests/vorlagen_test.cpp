@@ -799,3 +799,177 @@ TEST_F(Anlegen, UebersetzungMitSchraegstrichFuehrtNichtHinaus) {
 
 }  // namespace
 }  // namespace frischblatt
+
+namespace frischblatt {
+namespace {
+
+// ---- Fields in own template names ----
+
+Vorlagen::Feldwerte feldwerte(std::string ordner = "Projekte") {
+    Vorlagen::Feldwerte w;
+    w.zeit.tm_year = 2026 - 1900;
+    w.zeit.tm_mon = 11;
+    w.zeit.tm_mday = 7;
+    w.zeit.tm_hour = 9;
+    w.zeit.tm_min = 5;
+    w.ordner = std::move(ordner);
+    return w;
+}
+
+TEST(FelderFuellen, BekannteFelderUnbekannteBleiben) {
+    const struct {
+        std::string name, erwartet;
+    } faelle[] = {
+        {"Protokoll {date}", "Protokoll 2026-12-07"},
+        {"{time} Notiz", "09.05 Notiz"},
+        {"{year}/{month}/{day}", "2026/12/07"},
+        {"{day}.{month}.{year}", "07.12.2026"},
+        {"Aus {folder}", "Aus Projekte"},
+        {"{date}{date}", "2026-12-072026-12-07"},
+        {"kein Feld", "kein Feld"},
+        {"{Date} {datum} {date", "{Date} {datum} {date"},
+        {"{{date}}", "{2026-12-07}"},
+        {"{", "{"},
+        {"}{date}{", "}2026-12-07{"},
+        {"{ date}", "{ date}"},
+        {"", ""},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(Vorlagen::felderFuellen(f.name, feldwerte()), f.erwartet) << f.name;
+    }
+}
+
+TEST(FelderFuellen, OrdnernameBleibtEinName) {
+    EXPECT_EQ(Vorlagen::felderFuellen("{folder}", feldwerte("a\nb\tc\x7F" "d\x01")), "a_b_c_d_");
+    EXPECT_EQ(Vorlagen::felderFuellen("{folder}", feldwerte("/")), "_");
+    // Bytes that are not UTF-8 are the folder's real name and stay.
+    EXPECT_EQ(Vorlagen::felderFuellen("{folder}", feldwerte("Caf\xE9")), "Caf\xE9");
+}
+
+TEST(FelderFuellen, OrtszeitJetzt) {
+    const auto w = Vorlagen::Feldwerte::jetzt("/srv/ablage/Berichte/");
+    EXPECT_EQ(w.ordner, "Berichte");
+    const std::time_t t = std::time(nullptr);
+    std::tm ort{};
+    ::localtime_r(&t, &ort);
+    EXPECT_EQ(w.zeit.tm_year, ort.tm_year);
+    EXPECT_EQ(w.zeit.tm_yday, ort.tm_yday);
+}
+
+// The name is split where the template's own name has its last dot; each half is filled.
+TEST(NeuerName, FelderInBasisUndEndung) {
+    const struct {
+        std::string datei, basis, endung;
+    } faelle[] = {
+        {"Protokoll {date}.md", "Protokoll 2026-12-07", "md"},
+        {"Notiz {time}.txt", "Notiz 09.05", "txt"},
+        {"Notiz {time}", "Notiz 09.05", ""},
+        {"Sicherung.{date}", "Sicherung", "2026-12-07"},
+        {"{folder}.{year}.tar", "Projekte.2026", "tar"},
+        {"{unbekannt}.md", "{unbekannt}", "md"},
+    };
+    for (const auto& f : faelle) {
+        const Vorlage v("eigen:" + f.datei, "x", "/vorlagen/" + f.datei, false);
+        const auto teile = Vorlagen::neuerName(v, feldwerte());
+        EXPECT_EQ(teile.basis, f.basis) << f.datei;
+        EXPECT_EQ(teile.endung, f.endung) << f.datei;
+    }
+    // Built-in templates have no fields.
+    const Vorlage eingebaut("eingebaut:text", "Text", "/b/{date}.txt", true);
+    EXPECT_EQ(Vorlagen::neuerName(eingebaut, feldwerte()).endung, "txt");
+}
+
+TEST(Beispiel, NurWennFelderEtwasAendern) {
+    const auto eigen = [](const std::string& datei) {
+        return Vorlage("eigen:" + datei, "x", "/v/" + datei, false);
+    };
+    EXPECT_EQ(Vorlagen::beispiel(eigen("Protokoll {date}.md"), feldwerte()),
+              "Protokoll 2026-12-07.md");
+    EXPECT_EQ(Vorlagen::beispiel(eigen("{folder} {time}"), feldwerte()), "Projekte 09.05");
+    EXPECT_EQ(Vorlagen::beispiel(eigen("Brief.docx"), feldwerte()), std::nullopt);
+    EXPECT_EQ(Vorlagen::beispiel(eigen("{x}.md"), feldwerte()), std::nullopt);
+    EXPECT_EQ(Vorlagen::beispiel(Vorlage("eingebaut:text", "Text", "/b/{date}.txt", true),
+                                 feldwerte()),
+              std::nullopt);
+}
+
+TEST_F(Anlegen, FelderGefuelltDannFreierName) {
+    char heute[16];
+    const std::time_t t = std::time(nullptr);
+    std::tm ort{};
+    ::localtime_r(&t, &ort);
+    std::strftime(heute, sizeof heute, "%Y-%m-%d", &ort);
+    const auto v = eigen("Protokoll {date}.md", "# Protokoll");
+    const fs::path erste = Vorlagen::anlegen(v, ziel());
+    // A run across midnight would change the date between the two calls.
+    const std::string datum = erste.filename().string().substr(10, 10);
+    EXPECT_EQ(erste, ziel() / ("Protokoll " + datum + ".md"));
+    EXPECT_TRUE(datum == heute || datum > heute) << datum;
+    EXPECT_EQ(inhalt(erste), "# Protokoll");
+    const fs::path zweite = Vorlagen::anlegen(v, ziel());
+    if (zweite.filename().string().find(datum) != std::string::npos) {
+        EXPECT_EQ(zweite, ziel() / ("Protokoll " + datum + " 2.md"));
+    }
+    // The executable rule goes by the template's own extension.
+    const fs::path skript = Vorlagen::anlegen(eigen("lauf {folder}.sh"), ziel());
+    EXPECT_EQ(skript.filename(), "lauf " + ziel().filename().string() + ".sh");
+    EXPECT_EQ(rechteVon(skript), 0755u);
+}
+
+TEST_F(Anlegen, DurchFelderZuLangerNameWirftUndLegtNichtsAn) {
+    const fs::path tief = ziel() / std::string(200, 'o');
+    fs::create_directory(tief);
+    const auto v = eigen("{folder} {folder}.txt");
+    try {
+        Vorlagen::anlegen(v, tief);
+        ADD_FAILURE() << "a name of over 400 bytes was made";
+    } catch (const plattform::DateiFehler& f) {
+        EXPECT_EQ(f.code(), std::errc::filename_too_long);
+    }
+    EXPECT_TRUE(fs::is_empty(tief));
+    // The folder's name alone, 200 bytes, still fits.
+    const auto nurOrdner = eigen("{folder}");
+    EXPECT_EQ(Vorlagen::anlegen(nurOrdner, tief), tief / std::string(200, 'o'));
+}
+
+// The checks of a name typed by the user, and the exact creation behind them.
+TEST_F(Anlegen, NamensmangelUndAnlegenAls) {
+    schreiben(ziel() / "da.txt", "alt");
+    fs::create_symlink("nirgends", ziel() / "toter Link");
+    const struct {
+        std::string name;
+        std::optional<Vorlagen::Namensmangel> mangel;
+    } faelle[] = {
+        {"", Vorlagen::Namensmangel::leer},
+        {".", Vorlagen::Namensmangel::punkte},
+        {"..", Vorlagen::Namensmangel::punkte},
+        {"a/b.txt", Vorlagen::Namensmangel::schraegstrich},
+        {"/", Vorlagen::Namensmangel::schraegstrich},
+        {std::string("a\0b", 3), Vorlagen::Namensmangel::schraegstrich},
+        {std::string(256, 'x'), Vorlagen::Namensmangel::zuLang},
+        {"da.txt", Vorlagen::Namensmangel::vergeben},
+        {"toter Link", Vorlagen::Namensmangel::vergeben},
+        {std::string(255, 'x'), std::nullopt},
+        {"...", std::nullopt},
+        {" neu .txt", std::nullopt},
+    };
+    for (const auto& f : faelle) {
+        EXPECT_EQ(Vorlagen::namensmangel(f.name, ziel()), f.mangel) << f.name;
+    }
+    EXPECT_EQ(Vorlagen::mangelSchluessel(Vorlagen::Namensmangel::zuLang), "name.mangel.zulang");
+
+    const auto v = eigen("tool.py", "print()");
+    const fs::path neu = Vorlagen::anlegenAls(v, ziel() / "mein Werkzeug");
+    EXPECT_EQ(inhalt(neu), "print()");
+    EXPECT_EQ(rechteVon(neu), 0755u);
+    try {
+        Vorlagen::anlegenAls(v, ziel() / "da.txt");
+        ADD_FAILURE() << "an existing file was replaced";
+    } catch (const plattform::DateiFehler& f) {
+        EXPECT_EQ(f.code(), std::errc::file_exists);
+    }
+    EXPECT_EQ(inhalt(ziel() / "da.txt"), "alt");
+}
+
+}  // namespace
+}  // namespace frischblatt

@@ -50,6 +50,16 @@ std::string nameText(const fs::path& pfad) {
 
 }  // namespace
 
+std::optional<std::string> namensBeispiel(const Vorlage& vorlage) {
+    auto werte = Vorlagen::Feldwerte::jetzt({});
+    werte.ordner = L("app.beispiel.ordner");
+    const auto name = Vorlagen::beispiel(vorlage, werte);
+    if (!name) {
+        return std::nullopt;
+    }
+    return formatiere(L("app.beispiel"), plattform::gueltigesUtf8(*name));
+}
+
 Sichtbarkeit::Sichtbarkeit(Modell& modell, Vorlage vorlage)
     : modell_(&modell), vorlage_(std::move(vorlage)) {}
 

@@ -569,3 +569,22 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+// The row's example line: the fields filled from now, {folder} from the table's sample
+// folder name, in the table's frame; nothing without fields.
+TEST_F(ModellTest, NamensBeispielNurBeiFeldern) {
+    const auto eigen = [](const std::string& datei) {
+        return Vorlage("eigen:" + datei, "x", "/v/" + datei, false);
+    };
+    const auto beispiel = namensBeispiel(eigen("Aus {folder} {year}.md"));
+    ASSERT_TRUE(beispiel.has_value());
+    EXPECT_EQ(beispiel->substr(0, 21), "Beispiel: Aus Ablage ");
+    EXPECT_EQ(beispiel->size(), std::string("Beispiel: Aus Ablage 2026.md").size());
+    EXPECT_EQ(namensBeispiel(eigen("Brief.md")), std::nullopt);
+    EXPECT_EQ(namensBeispiel(Vorlage("eingebaut:text", "Text", "/b/text.txt", true)),
+              std::nullopt);
+}
+
+}  // namespace

@@ -89,22 +89,30 @@ StatusAbschnitt::StatusAbschnitt(Modell& modell, QWidget* parent) : Abschnitt(pa
     statusZeile->setObjectName(QStringLiteral("statusZeile"));
     gruppe()->zeilen()->addWidget(statusZeile);
 
-    auto* oeffnenZeile = reihe(10);
-    oeffnenText_ = new QLabel(this);
-    oeffnenText_->setTextFormat(Qt::PlainText);
-    oeffnenText_->setWordWrap(true);
-    oeffnenZeile->addWidget(oeffnenText_, 1);
-    oeffnen_ = new Schalter(Schalter::Groesse::normal, this);
-    oeffnen_->setObjectName(QStringLiteral("oeffnen"));
-    oeffnenText_->setBuddy(oeffnen_);
-    connect(oeffnen_, &Schalter::clicked, this, [this](bool wert) {
+    oeffnen_ = einstellungsSchalter(oeffnenText_, "oeffnen", &Einstellungen::oeffnen);
+    nameErfragen_ =
+        einstellungsSchalter(nameErfragenText_, "nameErfragen", &Einstellungen::nameErfragen);
+}
+
+Schalter* StatusAbschnitt::einstellungsSchalter(QLabel*& text, const char* name,
+                                                bool Einstellungen::*feld) {
+    auto* zeile = reihe(10);
+    text = new QLabel(this);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    zeile->addWidget(text, 1);
+    auto* schalter = new Schalter(Schalter::Groesse::normal, this);
+    schalter->setObjectName(QString::fromLatin1(name));
+    text->setBuddy(schalter);
+    connect(schalter, &Schalter::clicked, this, [this, schalter, feld](bool wert) {
         Einstellungen e = m.einst();
-        e.oeffnen = wert;
+        e.*feld = wert;
         m.einstSetzen(std::move(e));
-        oeffnen_->setChecked(m.einst().oeffnen);
+        schalter->setChecked(m.einst().*feld);
     });
-    oeffnenZeile->addWidget(oeffnen_, 0, Qt::AlignVCenter);
-    gruppe()->zeilen()->addWidget(zeilenWidget(oeffnenZeile, gruppe()));
+    zeile->addWidget(schalter, 0, Qt::AlignVCenter);
+    gruppe()->zeilen()->addWidget(zeilenWidget(zeile, gruppe()));
+    return schalter;
 }
 
 void StatusAbschnitt::aktualisieren() {
@@ -118,6 +126,9 @@ void StatusAbschnitt::aktualisieren() {
     oeffnenText_->setText(anzeige("app.oeffnen"));
     oeffnen_->setAccessibleName(oeffnenText_->text());
     oeffnen_->setChecked(m.einst().oeffnen);
+    nameErfragenText_->setText(anzeige("app.nameerfragen"));
+    nameErfragen_->setAccessibleName(nameErfragenText_->text());
+    nameErfragen_->setChecked(m.einst().nameErfragen);
 }
 
 void StatusAbschnitt::farbenSetzen() {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "frischblatt/app/gruppe.hpp"
+#include "frischblatt/app/modell.hpp"
 #include "frischblatt/app/schalter.hpp"
 #include "frischblatt/app/stil.hpp"
 #include "frischblatt/app/symbole.hpp"
@@ -58,6 +59,14 @@ VorlagenZeile::VorlagenZeile(Vorlage vorlage, Bindung an, std::function<void()> 
         endung_->setFont(stil::beschriftungsSchrift(font()));
         texte->addWidget(endung_);
     }
+    // An own template whose name holds fields: what a new file's name would be today.
+    if (const auto beispiel = namensBeispiel(vorlage_)) {
+        beispiel_ = new QLabel(qtext(*beispiel), this);
+        beispiel_->setObjectName(QStringLiteral("beispiel"));
+        beispiel_->setTextFormat(Qt::PlainText);
+        beispiel_->setFont(stil::beschriftungsSchrift(font()));
+        texte->addWidget(beispiel_);
+    }
     zeile->addLayout(texte);
     zeile->addStretch(1);
 
@@ -102,8 +111,10 @@ void VorlagenZeile::changeEvent(QEvent* ereignis) {
 }
 
 void VorlagenZeile::farbenSetzen() {
-    if (endung_) {
-        stil::gedimmt(endung_);
+    for (QLabel* klein : {endung_, beispiel_}) {
+        if (klein) {
+            stil::gedimmt(klein);
+        }
     }
     if (entfernenKnopf_) {
         const QIcon muell = themaSymbol(

@@ -163,6 +163,21 @@ TEST_F(Bildschirmfotos, ImportAngebotUndDialog) {
     d->close();
 }
 
+// "Ask for a name" switched on, and an own template whose name holds a date field with
+// the example of its result under it.
+TEST_F(Bildschirmfotos, NamenErfragenUndBeispiel) {
+    erweiterungSetzen(true);
+    schreiben(Ablage::eigeneVorlagen() / "Protokoll {date}.md", "# Protokoll\n");
+    auto a = ansicht();
+    QTest::mouseClick(kind<Schalter>(a.get(), "nameErfragen"), Qt::LeftButton);
+    ereignisse();
+    ASSERT_TRUE(a->modell().einst().nameErfragen);
+    ASSERT_EQ(a->eigeneZeilen().size(), 1u);
+    ASSERT_NE(a->eigeneZeilen()[0]->beispielZeile(), nullptr);
+    fotografieren(a.get(), QStringLiteral("9-namen-erfragen"),
+                  kind<QPushButton>(a.get(), "hinzufuegen"));
+}
+
 }  // namespace
 }  // namespace frischblatt::fenster
 

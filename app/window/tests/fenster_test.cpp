@@ -308,6 +308,36 @@ TEST_F(Fenster, OeffnenSchalterIstZweiseitigUndFolgtDemNeuladenBeimAktivieren) {
     EXPECT_FALSE(oeffnen->isChecked());
 }
 
+TEST_F(Fenster, NamenErfragenSchalterUnterDemOeffnenSchalter) {
+    schreiben(eigen("Protokoll {date}.md"), "# Protokoll\n");
+    schreiben(eigen("Brief.txt"), "Hallo");
+    auto a = ansicht();
+    Schalter* oeffnen = kind<Schalter>(a.get(), "oeffnen");
+    Schalter* erfragen = kind<Schalter>(a.get(), "nameErfragen");
+    ASSERT_NE(erfragen, nullptr);
+    EXPECT_FALSE(erfragen->isChecked());
+    EXPECT_EQ(erfragen->accessibleName(), L("app.nameerfragen"));
+    EXPECT_GT(erfragen->mapTo(a.get(), QPoint()).y(), oeffnen->mapTo(a.get(), QPoint()).y());
+
+    QTest::mouseClick(erfragen, Qt::LeftButton);
+    EXPECT_TRUE(Einstellungen::laden().nameErfragen);
+    EXPECT_FALSE(Einstellungen::laden().oeffnen);
+    Einstellungen({}, false, false).speichern();
+    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    ereignisse();
+    EXPECT_FALSE(erfragen->isChecked());
+
+    // Only the row whose name holds a field shows an example, under the name.
+    ASSERT_EQ(a->eigeneZeilen().size(), 2u);
+    EXPECT_EQ(a->eigeneZeilen()[0]->beispielZeile(), nullptr);
+    QLabel* beispiel = a->eigeneZeilen()[1]->beispielZeile();
+    ASSERT_NE(beispiel, nullptr);
+    EXPECT_TRUE(beispiel->text().contains(QStringLiteral("Protokoll 20")));
+    EXPECT_FALSE(beispiel->text().contains(QStringLiteral("{date}")));
+    EXPECT_TRUE(beispiel->isVisible());
+}
+
 TEST_F(Fenster, VorVerbrauchteAenderungssignaleWerdenZuEinemNeuzeichnen) {
     auto a = ansicht();
     schreiben(eigen("Neu.md"), "# x");

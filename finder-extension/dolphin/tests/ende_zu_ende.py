@@ -2,7 +2,7 @@
 """The module in the real Dolphin, every menu a user opens, in one start of the host: the
 cases of Rundgang in tests/support/sitzung.py (background, a selected folder, a selected
 file, several files, a hidden template, a read-only folder, open-after-create, the manage
-entry).
+entry), then the name prompt: with "Ask for a name" on, a typed name and Enter.
 
 Everything runs in the throw-away session of tests/support/sitzung.py, with QT_PLUGIN_PATH
 pointing at the build tree's plug-in folder. Dolphin runs in a private mount namespace
@@ -98,6 +98,7 @@ def main():
                             geoeffnet, hintergrundmenue, auswaehlen, "Right", nach_app)
         rundgang.alle(heim.parent / "untermenue.png",
                       untermenue_pruefen=untermenue_pruefen)
+        rundgang.namen_erfragen()
         return 0
 
     return ausfuehren(ablauf, protokoll)

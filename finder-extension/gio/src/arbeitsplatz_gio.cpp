@@ -2,10 +2,12 @@
 
 #include <gio/gio.h>
 #include <syslog.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "frischblatt/core/platform/fehler.hpp"
 
@@ -117,27 +119,48 @@ void ArbeitsplatzGio::melden(std::string_view titel, std::string_view text) {
                             body.c_str(), nullptr, &hinweise, -1));
 }
 
-void ArbeitsplatzGio::openApplicationAtURL(const std::filesystem::path& app) {
-    // Started as a launcher entry whose command is the program alone, so that the launch
-    // context can hand it a startup id. The command is quoted for the shell, and '%' is
-    // doubled since the entry's command reads it as the start of a field code.
-    const GText zitiert(g_shell_quote((app / appProgramm).c_str()));
+bool ArbeitsplatzGio::befehlStarten(const std::vector<std::string>& teile, const char* name) {
+    // Started as a launcher entry, so that the launch context can hand the program a
+    // startup id. Each part is quoted for the shell, and '%' is doubled since the entry's
+    // command reads it as the start of a field code.
     std::string befehl;
-    for (const char* z = zitiert.get(); *z != '\0'; ++z) {
-        befehl += *z;
-        if (*z == '%')
-            befehl += '%';
+    for (const auto& teil : teile) {
+        if (!befehl.empty())
+            befehl += ' ';
+        const GText zitiert(g_shell_quote(teil.c_str()));
+        for (const char* z = zitiert.get(); *z != '\0'; ++z) {
+            befehl += *z;
+            if (*z == '%')
+                befehl += '%';
+        }
     }
     GError* fehler = nullptr;
     const GRef<GAppInfo> programm(g_app_info_create_from_commandline(
-        befehl.c_str(), "Frischblatt", G_APP_INFO_CREATE_SUPPORTS_STARTUP_NOTIFICATION, &fehler));
+        befehl.c_str(), name, G_APP_INFO_CREATE_SUPPORTS_STARTUP_NOTIFICATION, &fehler));
+    bool gestartet = false;
     if (programm) {
-        // GLib starts it through an intermediate child that it reaps at once, so the app
-        // is nobody's child in the host.
+        // GLib starts it through an intermediate child that it reaps at once, so the
+        // program is nobody's child in the host.
         const GRef<GAppLaunchContext> kontext(startkontext_ ? startkontext_() : nullptr);
-        g_app_info_launch(programm.get(), nullptr, kontext.get(), &fehler);
+        gestartet = g_app_info_launch(programm.get(), nullptr, kontext.get(), &fehler) != FALSE;
     }
     g_clear_error(&fehler);
+    return gestartet;
+}
+
+void ArbeitsplatzGio::openApplicationAtURL(const std::filesystem::path& app) {
+    befehlStarten({(app / appProgramm).native()}, "Frischblatt");
+}
+
+bool ArbeitsplatzGio::programmStarten(const std::filesystem::path& programm,
+                                      const std::vector<std::string>& argumente) {
+    // GLib starts through an intermediate child, which does not report a failed exec:
+    // a missing program is found here.
+    if (::access(programm.c_str(), X_OK) != 0)
+        return false;
+    std::vector<std::string> teile{programm.native()};
+    teile.insert(teile.end(), argumente.begin(), argumente.end());
+    return befehlStarten(teile, "Frischblatt");
 }
 
 void ArbeitsplatzGio::beep() {

@@ -158,4 +158,20 @@ TEST(ArbeitsplatzGio, AppStartetLosgeloestOhneZombie) {
     arbeitsplatz.openApplicationAtURL(heim / "gibt-es-nicht.app");
 }
 
+// The name prompt: its arguments arrive one by one and unchanged, with the startup id.
+TEST(ArbeitsplatzGio, ProgrammMitArgumentenImStartkontext) {
+    const auto programm = heim / "Bündel 50%/Contents/MacOS/frischblatt-name";
+    const auto protokoll = heim / "programm-gestartet.txt";
+    fs::remove(protokoll);
+    schreibe(programm,
+             "#!/bin/sh\nprintf '%s|%s|%s|%s' \"$#\" \"$1\" \"$2\" \"$DESKTOP_STARTUP_ID\" > '" +
+                 protokoll.string() + "'\n",
+             fs::perms::owner_all);
+    ArbeitsplatzGio arbeitsplatz({}, true, testStartkontext);
+    EXPECT_TRUE(arbeitsplatz.programmStarten(programm, {"/a b/%c'd\"", "eigen:x $HOME"}));
+    EXPECT_EQ(warteAufDatei(protokoll),
+              "2|/a b/%c'd\"|eigen:x $HOME|frischblatt-test_TIME42");
+    EXPECT_FALSE(arbeitsplatz.programmStarten(heim / "gibt-es-nicht", {"x"}));
+}
+
 }  // namespace

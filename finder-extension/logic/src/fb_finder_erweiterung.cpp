@@ -10,6 +10,7 @@
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
+#include "frischblatt/extension/namensabfrage.hpp"
 #include "vorrat.hpp"
 
 namespace frischblatt {
@@ -189,6 +190,11 @@ void FBFinderErweiterung::anlegenIn(const Vorlage& vorlage, const std::optional<
         arbeitsplatz_.beep();
         return;
     }
+    // With "Ask for a name" on, the prompt creates the file once the user has named it,
+    // and reveals or opens it. Should it not start, the file is made as without it.
+    vorrat_->aktuell();
+    if (vorrat_->einstellungen().nameErfragen && namenErfragen(vorlage, *ziel))
+        return;
     fs::path neu;
     try {
         neu = Vorlagen::anlegen(vorlage, *ziel);
@@ -207,6 +213,19 @@ void FBFinderErweiterung::anlegenIn(const Vorlage& vorlage, const std::optional<
     } else {
         arbeitsplatz_.activateFileViewerSelectingURLs({neu});
     }
+}
+
+bool FBFinderErweiterung::namenErfragen(const Vorlage& vorlage, const fs::path& ziel) {
+    const auto& bundle = vorrat_->bundle();
+    if (!bundle)
+        return false;
+    const fs::path programm =
+        bundle->bundleURL() / "Contents/MacOS" / std::string(Namensabfrage::programm);
+    if (arbeitsplatz_.programmStarten(programm,
+                                      Namensabfrage::argumente({ziel, vorlage.id})))
+        return true;
+    arbeitsplatz_.log("Frischblatt: Namensabfrage nicht gestartet: " + programm.string());
+    return false;
 }
 
 std::string FBFinderErweiterung::fehlerZeile(const fs::path& ordner, std::string_view fehler) {

@@ -60,6 +60,16 @@ class AttrappeArbeitsplatz : public Arbeitsplatz {
     void openApplicationAtURL(const std::filesystem::path& app) override {
         journal.push_back("app " + app.string());
     }
+    bool programmStarten(const std::filesystem::path& programm,
+                         const std::vector<std::string>& argumente) override {
+        std::string zeile = "programm " + programm.string();
+        for (const auto& a : argumente) {
+            zeile += ' ';
+            zeile += a;
+        }
+        journal.push_back(zeile);
+        return programmStartet;
+    }
     void beep() override { journal.push_back("piep"); }
     void melden(std::string_view titel, std::string_view text) override {
         journal.push_back("meldung " + std::string(titel) + " | " + std::string(text));
@@ -67,6 +77,8 @@ class AttrappeArbeitsplatz : public Arbeitsplatz {
     void log(std::string_view zeile) override { journal.push_back("log " + std::string(zeile)); }
 
     std::vector<std::string> journal;
+    // What programmStarten() answers.
+    bool programmStartet = true;
 };
 
 }  // namespace frischblatt::test

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/extension/fb_finder_erweiterung.hpp"
+#include "frischblatt/extension/namensabfrage.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;
@@ -459,6 +461,64 @@ TEST_F(ErweiterungTest, OhneBundleNurEigeneVorlagenUndKeinAppStart) {
     EXPECT_EQ(gestalt(*erweiterung.menu(Menuearten::toolbarItemMenu)), "0 | 9999");
     erweiterung.anlegen(verwaltenTag);
     EXPECT_TRUE(arbeitsplatz.journal.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// With "Ask for a name" on, the prompt program gets the folder and the template's id and
+// nothing is created here; if it cannot start, the file is made as without the prompt.
+TEST_F(ErweiterungTest, NamensabfrageUebernimmtDasAnlegen) {
+    eingebaute({"text.txt"});
+    eigene({"Protokoll {date}.md"});
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    steuerung.ziel = arbeit / "Ordner 100% ä";
+    fs::create_directories(*steuerung.ziel);
+    ASSERT_TRUE(erweiterung.menu(Menuearten::contextualMenuForContainer));
+    Einstellungen({}, false, true).speichern();
+
+    erweiterung.anlegen(1);
+    const auto programm = appex / "Contents/MacOS/frischblatt-name";
+    const auto argumente = Namensabfrage::argumente({*steuerung.ziel, "eigen:Protokoll {date}.md"});
+    EXPECT_EQ(arbeitsplatz.journal,
+              std::vector<std::string>{"programm " + programm.string() + " " + argumente[0] +
+                                       " " + argumente[1]});
+    EXPECT_TRUE(plattform::auflisten(*steuerung.ziel)->empty());
+    EXPECT_EQ(Namensabfrage::lesen(argumente),
+              (Namensabfrage::Auftrag{*steuerung.ziel, "eigen:Protokoll {date}.md"}));
+
+    arbeitsplatz.journal.clear();
+    arbeitsplatz.programmStartet = false;
+    erweiterung.anlegen(0);
+    ASSERT_EQ(arbeitsplatz.journal.size(), 3u);
+    EXPECT_EQ(arbeitsplatz.journal[1],
+              "log Frischblatt: Namensabfrage nicht gestartet: " + programm.string());
+    EXPECT_EQ(plattform::auflisten(*steuerung.ziel)->size(), 1u);
+}
+
+TEST(Namensabfrage, ArgumenteSindAsciiUndKommenUnveraendertZurueck) {
+    const Namensabfrage::Auftrag auftraege[] = {
+        {"/", "eingebaut:text"},
+        {"/a b/100%/\xff\n'\"$x", "eigen:Caf\xC3\xA9 {date}.md"},
+    };
+    for (const auto& a : auftraege) {
+        const auto argumente = Namensabfrage::argumente(a);
+        for (const auto& arg : argumente) {
+            for (const char z : arg) {
+                EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(z)) ||
+                            std::string_view("-._/:%").find(z) != std::string_view::npos)
+                    << arg;
+            }
+        }
+        EXPECT_EQ(Namensabfrage::lesen(argumente), a);
+    }
+    const std::vector<std::vector<std::string>> kaputt = {
+        {}, {"/a"}, {"/a", "x", "y"}, {"relativ", "x"}, {"/a", ""}, {"/a%4", "x"}, {"/a%zz", "x"},
+    };
+    for (const auto& k : kaputt) {
+        EXPECT_FALSE(Namensabfrage::lesen(k).has_value()) << k.size();
+    }
 }
 
 }  // namespace

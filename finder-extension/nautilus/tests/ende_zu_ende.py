@@ -2,8 +2,9 @@
 """The module in the real GNOME Files, every menu a user opens, in one start of the host:
 the cases of Rundgang in tests/support/sitzung.py (background, a selected folder, a
 selected file, several files, a hidden template, a read-only folder, open-after-create,
-the manage entry), and the user's filled templates folder, whose "New Document" submenu
-of GNOME Files' own must stand apart from ours.
+the manage entry), the user's filled templates folder, whose "New Document" submenu of
+GNOME Files' own must stand apart from ours, and last the name prompt: with "Ask for a
+name" on, a typed name and Enter.
 
 GNOME Files loads modules only from its compiled-in extension folder, so it runs in a
 private mount namespace in which a folder holding a link to the built module is bound
@@ -117,6 +118,7 @@ def main():
         rundgang = Rundgang(heim, umgebung, ordner, appex, zugang, bus, systemprotokoll,
                             geoeffnet, hintergrundmenue, auswaehlen, "Return", nach_app)
         rundgang.alle(heim.parent / "untermenue.png", hauptmenue_auch=("New Document",))
+        rundgang.namen_erfragen()
         return 0
 
     return ausfuehren(ablauf, protokoll)

@@ -3,7 +3,7 @@ the real host in the throw-away session of sitzung.py covers every case.
 
 - the cases of Rundgang in sitzung.py: the folder's background, a selected folder, a
   selected file, several files, a hidden template, a read-only folder, open-after-create
-  and the manage entry;
+  and the manage entry, then the name prompt;
 - the extension switched off with the registry tool: no entry;
 - where the host checks its own switch on every request (Caja), that switch alone hides
   the entry too, which proves the name the tool writes there.
@@ -158,6 +158,7 @@ def main(gastgeber, argumente):
         # The app's window would lie over the file manager's.
         for pid in eigene_programme("Frischblatt"):
             os.kill(pid, signal.SIGTERM)
+        rundgang.namen_erfragen()
 
         def angezeigt(neu_laden):
             hintergrundmenue(neu_laden)

@@ -412,13 +412,17 @@ def modulschicht(heim, modul, modulordner):
 # recording stand-ins for the desktop's services, the system log and the default
 # application, a mount namespace for folders that refuse writing, and a screenshot.
 
-def einstellungen_setzen(heim, ausgeblendet=(), oeffnen=False):
-    """Writes the settings as the app saves them: the hidden template ids and whether a
-    new file is opened. The module reads them again at its next menu request."""
+def einstellungen_setzen(heim, ausgeblendet=(), oeffnen=False, name_erfragen=False):
+    """Writes the settings as the app saves them: the hidden template ids, whether a
+    new file is opened, and (only when on) whether its name is asked for. The module reads
+    them again at its next menu request."""
     datei = heim / "Library/Application Support/Frischblatt/einstellungen.json"
     datei.parent.mkdir(parents=True, exist_ok=True)
     neu = datei.with_suffix(".neu")
-    neu.write_text(json.dumps({"ausgeblendet": list(ausgeblendet), "oeffnen": oeffnen}))
+    werte = {"ausgeblendet": list(ausgeblendet), "oeffnen": oeffnen}
+    if name_erfragen:
+        werte["nameErfragen"] = True
+    neu.write_text(json.dumps(werte))
     neu.replace(datei)
 
 
@@ -582,6 +586,7 @@ VORLAGE_TYP = "text/markdown"
 VERSTECKT = ("eingebaut:html", "HTML Page")
 TITEL = "New from Template"
 VERWALTEN = "Manage Templates…"
+NAMENSABFRAGE = "New File"  # the name prompt's window title
 DATEI_A, DATEI_B, INNEN, SCHREIBGESCHUETZT = (
     "a-notiz.txt", "b-notiz.txt", "innen", "schreibgeschuetzt")
 
@@ -862,6 +867,40 @@ class Rundgang:
         if len(self.bus.aufrufe("ShowItems")) != gezeigt:
             raise Fehlschlag(f"{fall}: the new file was revealed instead of opened only")
         print(f"{fall}: the default application got {erwartet}")
+
+    def namen_erfragen(self, name="Protokoll e2e.md"):
+        """With "Ask for a name" on: choosing a template brings up the prompt with the
+        focus; typing a name and Enter make the file under that name, revealed."""
+        fall = "name prompt"
+        u = self.umgebung
+        self.nach_app()  # a window the case before brought forward has the keyboard
+        einstellungen_setzen(self.heim, ausgeblendet=[VERSTECKT[0]], name_erfragen=True)
+        vorher, erwartet = self._bestand(), self.ordner / name
+        try:
+            self.waehlen(self.auswahlmenue([DATEI_B]), VORLAGE)
+            fenster = warte_bis(lambda: sichtbare_fenster(u, "--name", f"^{NAMENSABFRAGE}$"),
+                                "the name prompt's window")
+            programm = warte_bis(lambda: eigene_programme("frischblatt-name"),
+                                 "the name prompt's process")
+            kennung = startkennung(programm[0])
+            if not kennung:
+                raise Fehlschlag(f"{fall}: the prompt was started without a startup id")
+            fokus = lambda: xdotool(u, "getwindowfocus").strip()  # noqa: E731
+            warte_bis(lambda: [fokus()] == fenster, "the prompt to take the keyboard", frist=10)
+            if self._bestand() != vorher:
+                raise Fehlschlag(f"{fall}: created before a name was given: "
+                                 f"{self._bestand() - vorher}")
+            # The field holds the suggested name with its base selected: typing replaces it.
+            xdotool(u, "type", "--delay", "20", name.rsplit(".", 1)[0])
+            xdotool(u, "key", "Return")
+            self._angelegt(erwartet, vorher, fall)
+            self._gezeigt(erwartet, fall)
+            warte_bis(lambda: not eigene_programme("frischblatt-name"), "the prompt to end")
+        finally:
+            einstellungen_setzen(self.heim, ausgeblendet=[VERSTECKT[0]])
+        self.nach_app()
+        print(f"{fall}: prompt window {fenster[0]} started with the startup id {kennung!r} "
+              f"took the keyboard; typed and Enter made {erwartet}")
 
     def verwalten(self):
         fall = "manage entry"

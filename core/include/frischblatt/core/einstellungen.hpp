@@ -14,11 +14,18 @@ namespace frischblatt {
 // The user's settings, stored as einstellungen.json in Ablage::ordner().
 struct Einstellungen {
     Einstellungen() = default;
-    explicit Einstellungen(std::vector<std::string> ausgeblendeteIds, bool neueOeffnen = false)
-        : ausgeblendet(std::move(ausgeblendeteIds)), oeffnen(neueOeffnen) {}
+    explicit Einstellungen(std::vector<std::string> ausgeblendeteIds, bool neueOeffnen = false,
+                           bool namenErfragen = false)
+        : ausgeblendet(std::move(ausgeblendeteIds)),
+          oeffnen(neueOeffnen),
+          nameErfragen(namenErfragen) {}
 
     std::vector<std::string> ausgeblendet;  // ids of hidden templates, in stored order
     bool oeffnen = false;                   // open a new file instead of revealing it
+    // Ask for the new file's name before creating it. Stored as a third member, written
+    // only when true, that readers knowing only the first two ignore; a file without it
+    // means false.
+    bool nameErfragen = false;
 
     // Never fails: a missing, unreadable or malformed file gives the defaults.
     static Einstellungen laden();
@@ -48,7 +55,8 @@ struct Einstellungen {
 };
 
 // The file format on its own, for the reader and writer above and for the fuzzer.
-// Decoding accepts any bytes and yields nothing unless both members have the right type.
+// Decoding accepts any bytes and yields nothing unless "ausgeblendet" and "oeffnen" have
+// the right type; "nameErfragen" counts only when it is a boolean and is false otherwise.
 std::optional<Einstellungen> einstellungenDekodieren(std::string_view bytes);
 std::string einstellungenKodieren(const Einstellungen& e);
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <ctime>
+#include <optional>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -73,9 +75,48 @@ std::string kandidat(std::string_view basis, std::string_view endung, unsigned l
 // The first candidate that names no entry in `in`, a link included. Only looks; cannot fail.
 std::filesystem::path freierName(std::string_view basis, std::string_view endung,
                                  const std::filesystem::path& in);
-// Copies the template to the first free name in `ordner`, dates it now and makes
-// ".sh" and ".py" files executable. Never replaces an existing entry; a copy that
-// fails leaves nothing behind. Throws plattform::DateiFehler.
+// What the fields in an own template's name are filled from: a moment in local time and
+// the name of the folder the new file goes into.
+struct Feldwerte {
+    std::tm zeit{};
+    std::string ordner;
+    // The local time now and the last name of `ziel`.
+    static Feldwerte jetzt(const std::filesystem::path& ziel);
+};
+
+// `name` with each field filled in: {date} (YYYY-MM-DD), {time} (HH.MM), {year}, {month},
+// {day} and {folder}. Any other text in braces stays as written. Control characters
+// and slashes in the folder's name become "_", so the result stays one name.
+std::string felderFuellen(std::string_view name, const Feldwerte& werte);
+
+// The base name and extension of a new file from `vorlage`, before the free-name rule:
+// for a built-in template L("name.unbenannt") and its extension; for an own template its
+// file name split at the last dot as written, then each half filled, so that a dot a
+// field brings in ("{time}") never becomes the extension's dot.
+Namensteile neuerName(const Vorlage& vorlage, const Feldwerte& werte);
+
+// The name a new file from `vorlage` gets when `werte` are its fields' values and the
+// name is free, for showing next to the template; nothing when filling changes nothing
+// (a built-in template, a name without fields).
+std::optional<std::string> beispiel(const Vorlage& vorlage, const Feldwerte& werte);
+
+// The location a new file from `vorlage` would get in `ordner` now: the filled name
+// under the free-name rule. Throws plattform::DateiFehler when the name would not stay
+// in `ordner` (an empty name or one with a slash).
+std::filesystem::path vorschlag(const Vorlage& vorlage, const std::filesystem::path& ordner);
+
+// Why `name` cannot be given to a new entry in `ordner`, or nothing when it can for now.
+enum class Namensmangel { leer, punkte, schraegstrich, zuLang, vergeben };
+std::optional<Namensmangel> namensmangel(std::string_view name, const std::filesystem::path& ordner);
+// The text key of a Namensmangel in the string table ("name.mangel.*").
+std::string_view mangelSchluessel(Namensmangel mangel);
+
+// Copies the template to exactly `ziel`, dates it now and makes ".sh" and ".py" files
+// executable (by the template's extension). Never replaces an existing entry: when `ziel`
+// is taken, even since a check a moment ago, this throws with std::errc::file_exists and
+// touches nothing. A copy that fails leaves nothing behind. Throws plattform::DateiFehler.
+std::filesystem::path anlegenAls(const Vorlage& vorlage, const std::filesystem::path& ziel);
+// anlegenAls() at vorschlag(vorlage, ordner).
 std::filesystem::path anlegen(const Vorlage& vorlage, const std::filesystem::path& ordner);
 
 }  // namespace frischblatt::Vorlagen

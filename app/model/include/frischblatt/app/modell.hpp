@@ -19,6 +19,11 @@ namespace frischblatt {
 
 class Modell;
 
+// The line under an own template's row that shows what its name's fields make: the text
+// "app.beispiel" around the name a file made now would get in a folder named by
+// "app.beispiel.ordner". Nothing when the name has no fields.
+std::optional<std::string> namensBeispiel(const Vorlage& vorlage);
+
 // Two-way binding of one template's visibility in the file manager's menu: true while
 // the template's id is not in the hidden list. Keeps the model and a copy of the template;
 // once the model is gone the binding reads true and ignores writes.

@@ -17,7 +17,7 @@ class VorlagenZeile;
 // the model's fields in aktualisieren(); gestures go to the model.
 
 // The extension's status: icon, title, status dot and text, the enable and settings
-// buttons; below them the open-after-create switch.
+// buttons; below them the open-after-create and the ask-for-a-name switches.
 class StatusAbschnitt : public Abschnitt {
     Q_OBJECT
   public:
@@ -30,6 +30,9 @@ class StatusAbschnitt : public Abschnitt {
     void verwaltungGewuenscht();
 
   private:
+    // One settings row: its label and a switch bound to `feld` of the settings.
+    Schalter* einstellungsSchalter(QLabel*& text, const char* name, bool Einstellungen::*feld);
+
     Modell& m;
     QLabel* programmSymbol_ = nullptr;
     QLabel* titel_ = nullptr;
@@ -39,6 +42,8 @@ class StatusAbschnitt : public Abschnitt {
     QPushButton* einstellungenKnopf_ = nullptr;
     QLabel* oeffnenText_ = nullptr;
     Schalter* oeffnen_ = nullptr;
+    QLabel* nameErfragenText_ = nullptr;
+    Schalter* nameErfragen_ = nullptr;
 };
 
 // The rows of one template list inside a section's plate, rebuilt only when the list

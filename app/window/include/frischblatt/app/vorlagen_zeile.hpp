@@ -19,7 +19,8 @@ struct Bindung {
     std::function<void(bool)> schreiben;
 };
 
-// One template in the window's lists: file icon, name, the ".ext" line, an optional remove
+// One template in the window's lists: file icon, name, the ".ext" line, for a name with
+// fields an example of the result, an optional remove
 // button and the switch that offers or hides the template in the file manager's menu.
 // Keeps no state: the switch shows what `an` reads, and flipping it writes through `an`.
 class VorlagenZeile : public QWidget {
@@ -37,6 +38,8 @@ class VorlagenZeile : public QWidget {
     QToolButton* entfernenKnopf() const { return entfernenKnopf_; }
     // Nothing when the template's file has no extension.
     QLabel* endungsZeile() const { return endung_; }
+    // The example of a new file's name; nothing when the name has no fields.
+    QLabel* beispielZeile() const { return beispiel_; }
 
   protected:
     void changeEvent(QEvent* ereignis) override;
@@ -48,6 +51,7 @@ class VorlagenZeile : public QWidget {
     Bindung an_;
     std::function<void()> entfernen_;
     QLabel* endung_ = nullptr;
+    QLabel* beispiel_ = nullptr;
     QToolButton* entfernenKnopf_ = nullptr;
     Schalter* schalter_ = nullptr;
 };

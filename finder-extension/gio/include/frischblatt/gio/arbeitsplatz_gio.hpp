@@ -31,6 +31,9 @@ class ArbeitsplatzGio final : public Arbeitsplatz {
     // Starts <app>/Contents/MacOS/Frischblatt detached, in the launch context: the host
     // never has to reap it.
     void openApplicationAtURL(const std::filesystem::path& app) override;
+    // The same for any program with its arguments; false when GLib could not start it.
+    bool programmStarten(const std::filesystem::path& programm,
+                         const std::vector<std::string>& argumente) override;
     void beep() override;
     // org.freedesktop.Notifications.Notify on the session bus, without waiting.
     void melden(std::string_view titel, std::string_view text) override;
@@ -38,6 +41,8 @@ class ArbeitsplatzGio final : public Arbeitsplatz {
     void log(std::string_view zeile) override;
 
   private:
+    bool befehlStarten(const std::vector<std::string>& teile, const char* name);
+
     std::function<void()> piepen_;
     bool symbole_;
     std::function<GAppLaunchContext*()> startkontext_;

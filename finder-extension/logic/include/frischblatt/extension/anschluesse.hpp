@@ -49,6 +49,10 @@ class Arbeitsplatz {
         const std::vector<std::filesystem::path>& dateien) = 0;
     // Starts the application bundle at `app`, or brings it forward.
     virtual void openApplicationAtURL(const std::filesystem::path& app) = 0;
+    // Starts `programm` with `argumente`, detached and so that its window may take the
+    // focus. False when it could not be started.
+    virtual bool programmStarten(const std::filesystem::path& programm,
+                                 const std::vector<std::string>& argumente) = 0;
     // The system's alert sound.
     virtual void beep() = 0;
     // A desktop notification with the app's icon: where a failure shows on a desktop

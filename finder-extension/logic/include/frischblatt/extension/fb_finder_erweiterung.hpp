@@ -87,6 +87,8 @@ class FBFinderErweiterung {
                                                std::optional<std::filesystem::path> ziel,
                                                const std::shared_ptr<const Angebotsstand>& stand);
     void anlegenIn(const Vorlage& vorlage, const std::optional<std::filesystem::path>& ziel);
+    // Hands the creation to the name prompt; false when the prompt could not be started.
+    bool namenErfragen(const Vorlage& vorlage, const std::filesystem::path& ziel);
     void verwalten();
 
     Steuerung& steuerung_;

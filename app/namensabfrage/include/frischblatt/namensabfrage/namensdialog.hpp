@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+#include <filesystem>
+#include <optional>
+
+#include "frischblatt/core/vorlage.hpp"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace frischblatt {
+
+// Asks for the name of a new file from `vorlage` in `ordner` and creates it there. The
+// field starts with the name the file would get without asking, its base name selected.
+// A name that cannot be used keeps the dialog open with the reason under the field and
+// Create disabled; Enter creates, Escape cancels, and a cancel creates nothing. Creation
+// never replaces an entry, not even one made after the check: the dialog then says so and
+// stays open.
+class Namensdialog : public QDialog {
+    Q_OBJECT
+
+  public:
+    Namensdialog(Vorlage vorlage, std::filesystem::path ordner, QWidget* eltern = nullptr);
+
+    // The new file, once Create has made it.
+    const std::optional<std::filesystem::path>& angelegt() const { return angelegt_; }
+
+    QLineEdit* feld() const { return feld_; }
+    QPushButton* anlegenKnopf() const { return anlegen_; }
+    QLabel* hinweis() const { return hinweis_; }
+
+  public slots:
+    void accept() override;
+
+  private:
+    void pruefen();
+    void zeigeMangel(const QString& text);
+
+    Vorlage vorlage_;
+    std::filesystem::path ordner_;
+    std::optional<std::filesystem::path> angelegt_;
+    QLineEdit* feld_ = nullptr;
+    QPushButton* anlegen_ = nullptr;
+    QLabel* hinweis_ = nullptr;
+};
+
+}  // namespace frischblatt

@@ -1,0 +1,55 @@
+// The name prompt: started by the file-manager extension with a target folder and a
+// template id when "Ask for a name" is on. It asks for the name, creates the file, then
+// opens or reveals it as the settings say, exactly as the extension does without it.
+// GLib's headers first: Qt's keyword macros would rewrite them.
+#include "frischblatt/gio/arbeitsplatz_gio.hpp"
+
+#include <QApplication>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frischblatt/core/einstellungen.hpp"
+#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/vorlagen.hpp"
+#include "frischblatt/extension/namensabfrage.hpp"
+#include "frischblatt/namensabfrage/namensdialog.hpp"
+
+int main(int argc, char** argv) {
+    using namespace frischblatt;
+    // Taken before Qt removes the options it knows from the command line.
+    const std::vector<std::string> argumente(argv + 1, argv + argc);
+    QApplication anwendung(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.frischblatt.Frischblatt"));
+    ArbeitsplatzGio arbeitsplatz({}, false);
+
+    const auto auftrag = Namensabfrage::lesen(argumente);
+    if (!auftrag) {
+        arbeitsplatz.log("Frischblatt: Namensabfrage mit unbrauchbaren Argumenten");
+        return 2;
+    }
+    // The template as it is on offer now, found by the id the menu entry carried.
+    std::vector<Vorlage> vorlagen;
+    if (const auto bundle = plattform::Bundle::haupt())
+        vorlagen = Vorlagen::eingebaute(*bundle);
+    for (auto& v : Vorlagen::eigene())
+        vorlagen.push_back(std::move(v));
+    const auto vorlage = std::find_if(vorlagen.begin(), vorlagen.end(),
+                                      [&](const Vorlage& v) { return v.id == auftrag->id; });
+    if (vorlage == vorlagen.end()) {
+        arbeitsplatz.log("Frischblatt: Namensabfrage ohne Vorlage " + auftrag->id);
+        return 1;
+    }
+
+    Namensdialog dialog(*vorlage, auftrag->ziel);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    if (dialog.exec() != QDialog::Accepted || !dialog.angelegt())
+        return 0;
+    if (Einstellungen::laden().oeffnen)
+        arbeitsplatz.openURL(*dialog.angelegt());
+    else
+        arbeitsplatz.activateFileViewerSelectingURLs({*dialog.angelegt()});
+    return 0;
+}

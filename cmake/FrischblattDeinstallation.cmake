@@ -1,7 +1,7 @@
 # The uninstall step of an install into a prefix (`cmake --install`), for those who do not
 # use the Debian packages: removes every file and link the install manifest lists (the
-# modules' links in the file managers' folders included), then the folders below the
-# prefix that only Frischblatt used and that are empty now.
+# modules' links in the file managers' folders included), then the folders named after
+# Frischblatt that are empty now.
 #
 #   cmake -P <build folder>/deinstallieren.cmake        (through sudo for a system prefix)
 #
@@ -15,6 +15,9 @@ if(NOT EXISTS "${_manifest}")
 endif()
 file(STRINGS "${_manifest}" _dateien)
 set(_fehler 0)
+# An install below DESTDIR is removed below the same DESTDIR.
+list(TRANSFORM _dateien PREPEND "$ENV{DESTDIR}")
+list(TRANSFORM _eigene_ordner PREPEND "$ENV{DESTDIR}")
 foreach(_datei IN LISTS _dateien)
     if(IS_SYMLINK "${_datei}" OR EXISTS "${_datei}")
         if(IS_DIRECTORY "${_datei}" AND NOT IS_SYMLINK "${_datei}")
@@ -26,6 +29,14 @@ foreach(_datei IN LISTS _dateien)
             math(EXPR _fehler "${_fehler} + 1")
         else()
             message(STATUS "Removed: ${_datei}")
+            # A folder named after Frischblatt (a package's documentation folder) goes
+            # with its last file.
+            get_filename_component(_ordner "${_datei}" DIRECTORY)
+            get_filename_component(_ordnername "${_ordner}" NAME)
+            file(GLOB _rest "${_ordner}/*")
+            if(_ordnername MATCHES "^frischblatt" AND NOT _rest)
+                file(REMOVE_RECURSE "${_ordner}")
+            endif()
         endif()
     endif()
 endforeach()

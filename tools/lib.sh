@@ -4,27 +4,32 @@
 # Packages to build Frischblatt and its modules for GNOME Files, Dolphin, Nemo, Caja and
 # Thunar. A module whose headers are missing is left out of the build.
 FB_PAKETE_BAU=(
-    cmake ninja-build g++ pkg-config gettext
+    cmake ninja-build g++ pkg-config gettext dpkg-dev file
     nlohmann-json3-dev libicu-dev
     libglib2.0-dev libnautilus-extension-dev
     qt6-base-dev libqt6svg6 libxcb1-dev
     extra-cmake-modules libkf5kio-dev libkf5windowsystem-dev
     libnemo-extension-dev libcaja-extension-dev libthunarx-3-dev
 )
-# Packages the tests need on top: test frameworks, sanitizer and fuzzer runtimes, the
+# Packages the tests need on top: test frameworks (and Qt's private headers, with which
+# the accessibility test switches accessibility on), sanitizer and fuzzer runtimes, the
 # user-database wrapper, readers for the built-in office templates, a display server
 # with all five file managers for the end-to-end runs (GTK's introspection data and a
-# screen grabber for their screenshots, gsettings for Caja's switch), the package tools,
-# and strace for the memory measurement in bench/.
+# screen grabber for their screenshots, gsettings for Caja's switch), a headless Wayland
+# compositor and Qt's Wayland plug-in for the app's Wayland run, GNOME's settings schemas
+# for the app's colour-scheme test, the package tools
+# and what the packages depend on beyond the build's libraries (tools/paket-probe installs
+# them with dpkg), and strace for the memory measurement in bench/.
 FB_PAKETE_TEST=(
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
     clang libclang-rt-14-dev
     libnss-wrapper
     python3 python3-docx python3-openpyxl python3-lxml zip unzip
     libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
     xvfb dbus dbus-x11 nautilus at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
     dolphin nemo caja thunar gir1.2-gtk-3.0 libglib2.0-bin imagemagick
-    dpkg-dev lintian strace
+    weston qt6-wayland gsettings-desktop-schemas
+    lintian qt6-qpa-plugins strace
 )
 
 fb_als_root() {

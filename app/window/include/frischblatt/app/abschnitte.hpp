@@ -30,6 +30,9 @@ class StatusAbschnitt : public Abschnitt {
     void verwaltungGewuenscht();
 
   private:
+    // The status dot in the colour of the state, for the current palette.
+    void punktFaerben();
+
     Modell& m;
     QLabel* programmSymbol_ = nullptr;
     QLabel* titel_ = nullptr;
@@ -102,7 +105,8 @@ class EigeneAbschnitt : public Abschnitt {
     Zeilenblock block_;
 };
 
-// The model's last error, only while there is one.
+// The model's last error, only while there is one. Screen readers see it as an alert named
+// by the error, announced each time an error appears.
 class FehlerAbschnitt : public Abschnitt {
     Q_OBJECT
   public:

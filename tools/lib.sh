@@ -15,8 +15,9 @@ FB_PAKETE_BAU=(
 # the accessibility test switches accessibility on), sanitizer and fuzzer runtimes, the
 # user-database wrapper, readers for the built-in office templates, a display server
 # with all five file managers for the end-to-end runs (GTK's introspection data and a
-# screen grabber for their screenshots, gsettings for Caja's switch), a headless Wayland
-# compositor and Qt's Wayland plug-in for the app's Wayland run, GNOME's settings schemas
+# screen grabber for their screenshots, gsettings for Caja's switch), two headless
+# Wayland compositors (GNOME's, which offers activation tokens, and weston) and Qt's
+# Wayland plug-in for the app's Wayland runs, GNOME's settings schemas
 # for the app's colour-scheme test, the package tools
 # and what the packages depend on beyond the build's libraries (tools/paket-probe installs
 # them with dpkg), and strace for the memory measurement in bench/.
@@ -28,7 +29,7 @@ FB_PAKETE_TEST=(
     libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
     xvfb dbus dbus-x11 nautilus at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
     dolphin nemo caja thunar gir1.2-gtk-3.0 libglib2.0-bin imagemagick
-    weston qt6-wayland gsettings-desktop-schemas
+    mutter weston qt6-wayland gsettings-desktop-schemas
     lintian qt6-qpa-plugins strace
 )
 

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# The app as a native Wayland client under weston's headless back end, on a private
-# session bus (run inside dbus-run-session):
+# The app as a native Wayland client under a headless compositor (GNOME's mutter, or
+# weston's headless back end), on a private session bus (run inside dbus-run-session):
 #  - with XDG_SESSION_TYPE=wayland and no QT_QPA_PLATFORM Qt picks its Wayland plug-in,
 #    and the window appears: the compositor configures it and it attaches a buffer;
 #  - a second launch with an activation token hands over to the first and ends; when the
-#    compositor offers xdg-activation, the first window asks for activation with that
-#    token (weston 10 does not offer it: then the log shows no request, and none is due);
+#    compositor offers xdg-activation (mutter does; weston 10 does not, and then none is
+#    due), the first window asks for activation with that token;
 #  - the window's screenshots are taken there too (the screenshot test on this platform).
 #
-#   wayland_test.sh <Frischblatt program> <screenshot test program>
+#   wayland_test.sh mutter|weston <Frischblatt program> <screenshot test program>
 set -uo pipefail
-programm=$1
-fotos=$2
+kompositor=$1
+programm=$2
+fotos=$3
 
 laufzeit=$(mktemp -d /tmp/frischblatt-wayland.XXXXXX)
 chmod 700 "$laufzeit"
@@ -36,12 +37,22 @@ warten() {  # warten <seconds> <command...>
     done
 }
 
-weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --width=1280 --height=1024 \
-    --use-pixman --idle-time=0 --no-config --log="$laufzeit/weston.log" &
+case "$kompositor" in
+    mutter)
+        mutter --headless --wayland --no-x11 --virtual-monitor 1600x1600 \
+            --wayland-display="$WAYLAND_DISPLAY" >"$laufzeit/kompositor.log" 2>&1 &
+        ;;
+    weston)
+        weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --width=1600 \
+            --height=1600 --use-pixman --idle-time=0 --no-config \
+            --log="$laufzeit/kompositor.log" &
+        ;;
+    *) echo "unknown compositor $kompositor"; exit 2 ;;
+esac
 pids+=($!)
 if ! warten 20 test -S "$laufzeit/$WAYLAND_DISPLAY"; then
-    cat "$laufzeit/weston.log"
-    echo "FAIL: weston did not start"
+    cat "$laufzeit/kompositor.log"
+    echo "FAIL: $kompositor did not start"
     exit 1
 fi
 
@@ -55,7 +66,7 @@ sichtbar() {
         grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$laufzeit/erste.log"
 }
 if warten 30 sichtbar; then
-    echo "ok: the window appeared on the Wayland compositor"
+    echo "ok: the window appeared on $kompositor"
 else
     falsch "no window appeared"
     grep -v '^\[' "$laufzeit/erste.log" | tail -20
@@ -89,9 +100,9 @@ fi
 
 # The screenshots, on this platform.
 if "$fotos"; then
-    echo "ok: screenshots taken on Wayland"
+    echo "ok: screenshots taken on $kompositor"
 else
-    falsch "the screenshot run failed on Wayland"
+    falsch "the screenshot run failed on $kompositor"
 fi
 
 [ "$fehler" -eq 0 ] || exit 1

@@ -89,6 +89,13 @@ class Bildschirmfotos : public ::testing::Test {
         EXPECT_GT(QFileInfo(datei).size(), 1000);
     }
 
+    // A compositor answers a new size of a shown window on its next configure.
+    static void groesseSetzen(QWidget* w, QSize groesse) {
+        w->resize(groesse);
+        warten([&] { return w->size() == groesse; }, 3000);
+        ereignisse();
+    }
+
     // The window at its ideal size, scrolled to `ziel` (or the top), and the whole column.
     static void fotografieren(Hauptansicht* a, const QString& name, QWidget* ziel = nullptr) {
         auto* rollen = a->findChild<QScrollArea*>();
@@ -101,11 +108,9 @@ class Bildschirmfotos : public ::testing::Test {
         speichern(a, name, QSize(520, 720));
 
         const int hoehe = rollen->widget()->sizeHint().height();
-        a->resize(520, hoehe);
-        ereignisse();
+        groesseSetzen(a, QSize(520, hoehe));
         speichern(a, name + QStringLiteral("-ganz"), QSize(520, hoehe));
-        a->resize(520, 720);
-        ereignisse();
+        groesseSetzen(a, QSize(520, 720));
     }
 };
 
@@ -269,7 +274,7 @@ TEST_F(Bildschirmfotos, NichtsUeberlapptVon11Bis18Punkt) {
             ADD_FAILURE() << punkte << " pt: " << meldung;
         }
         if (punkte == 18) {
-            a->resize(520, 720);
+            groesseSetzen(a.get(), QSize(520, 720));
             fotografieren(a.get(), QStringLiteral("9-18pt"));
         }
     }

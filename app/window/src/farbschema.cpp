@@ -7,7 +7,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -99,6 +98,15 @@ std::optional<QColor> kdeFenstergrund(const QString& datei) {
     return std::nullopt;
 }
 
+// A dark window background means the dark scheme; a file without one says nothing.
+Schema ausKde(const QString& datei) {
+    const std::optional<QColor> grund = kdeFenstergrund(datei);
+    if (!grund) {
+        return Schema::keineVorgabe;
+    }
+    return grund->lightnessF() < 0.5f ? Schema::dunkel : Schema::hell;
+}
+
 bool kdeSitzung() {
     return qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("KDE"),
                                                                Qt::CaseInsensitive);
@@ -111,11 +119,11 @@ Farbschema::Farbschema(QObject* parent) : QObject(parent) {
         return;
     }
     if (kdeSitzung()) {
-        if (kdeLesen() || gnomeLesen()) {
-            return;
+        if (!kdeLesen()) {
+            gnomeLesen();
         }
-    } else if (gnomeLesen() || kdeLesen()) {
-        return;
+    } else if (!gnomeLesen()) {
+        kdeLesen();
     }
 }
 
@@ -199,10 +207,7 @@ bool Farbschema::kdeLesen() {
     connect(kdeWaechter_, &QFileSystemWatcher::fileChanged, this, &Farbschema::kdePruefen);
     connect(kdeWaechter_, &QFileSystemWatcher::directoryChanged, this, &Farbschema::kdePruefen);
     quelle_ = QStringLiteral("kde");
-    const std::optional<QColor> grund = kdeFenstergrund(kdeDatei_);
-    schema_ = !grund                        ? Schema::keineVorgabe
-              : grund->lightnessF() < 0.5f ? Schema::dunkel
-                                            : Schema::hell;
+    schema_ = ausKde(kdeDatei_);
     return true;
 }
 
@@ -210,10 +215,7 @@ void Farbschema::kdePruefen() {
     if (!kdeWaechter_->files().contains(kdeDatei_) && QFileInfo::exists(kdeDatei_)) {
         kdeWaechter_->addPath(kdeDatei_);
     }
-    const std::optional<QColor> grund = kdeFenstergrund(kdeDatei_);
-    setzen(!grund                        ? Schema::keineVorgabe
-           : grund->lightnessF() < 0.5f ? Schema::dunkel
-                                         : Schema::hell);
+    setzen(ausKde(kdeDatei_));
 }
 
 void Farbschema::setzen(Schema schema) {

@@ -89,10 +89,19 @@ class Bildschirmfotos : public ::testing::Test {
         EXPECT_GT(QFileInfo(datei).size(), 1000);
     }
 
-    // A compositor answers a new size of a shown window on its next configure.
+    // A compositor answers a new size of a shown window on its next configure, and one
+    // still on its way with the old size undoes it: ask again until the size holds.
     static void groesseSetzen(QWidget* w, QSize groesse) {
         w->resize(groesse);
-        warten([&] { return w->size() == groesse; }, 3000);
+        warten(
+            [&] {
+                if (w->size() != groesse) {
+                    w->resize(groesse);
+                }
+                QTest::qWait(50);
+                return w->size() == groesse;
+            },
+            5000);
         ereignisse();
     }
 

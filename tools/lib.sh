@@ -17,7 +17,8 @@ FB_PAKETE_BAU=(
 # with all five file managers for the end-to-end runs (GTK's introspection data and a
 # screen grabber for their screenshots, gsettings for Caja's switch), two headless
 # Wayland compositors (GNOME's, which offers activation tokens, and weston) and Qt's
-# Wayland plug-in for the app's Wayland runs, GNOME's settings schemas
+# Wayland plug-in for the app's Wayland runs, the locale data for the German end-to-end
+# run, GNOME's settings schemas
 # for the app's colour-scheme test, the package tools
 # and what the packages depend on beyond the build's libraries (tools/paket-probe installs
 # them with dpkg), and strace for the memory measurement in bench/.
@@ -29,7 +30,7 @@ FB_PAKETE_TEST=(
     libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
     xvfb dbus dbus-x11 nautilus at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
     dolphin nemo caja thunar gir1.2-gtk-3.0 libglib2.0-bin imagemagick
-    mutter weston qt6-wayland gsettings-desktop-schemas
+    mutter weston qt6-wayland gsettings-desktop-schemas locales
     lintian qt6-qpa-plugins strace
 )
 
@@ -49,6 +50,19 @@ fb_pakete() {
     fb_als_root apt-get update -q
     fb_als_root env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -q --no-install-recommends "${fehlt[@]}"
+}
+
+# fb_gebietsschema <locale>: generates a locale such as de_DE.UTF-8 unless it exists.
+fb_gebietsschema() {
+    local name=${1%%.*} kodierung=${1#*.}
+    if locale -a 2>/dev/null | grep -qix "$name.$(tr -d - <<< "$kodierung")"; then
+        return 0
+    fi
+    echo "Generating the locale $1"
+    fb_als_root sed -i "s/^# *\($1 $kodierung\)$/\1/" /etc/locale.gen
+    grep -q "^$1 $kodierung$" /etc/locale.gen ||
+        echo "$1 $kodierung" | fb_als_root tee -a /etc/locale.gen >/dev/null
+    fb_als_root locale-gen
 }
 
 FB_QUELLE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -18,6 +18,9 @@ function(frischblatt_modul_verweis komponente gastgeber modulordner datei)
         endif()
         file(CREATE_LINK \"\${_relativ}\" \"\${_verweis}\" RESULT _ergebnis SYMBOLIC)
         if(_ergebnis STREQUAL \"0\")
+            # In the install manifest (which, as CMake writes it, leaves DESTDIR out), so
+            # that the uninstall step removes the link too.
+            list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"${modulordner}/${datei}\")
             message(STATUS \"Linking: \${_verweis} -> \${_relativ}\")
             message(STATUS \"${gastgeber} loads the module when it next starts.\")
         else()

@@ -1,6 +1,7 @@
 # One table of the file managers Frischblatt has a module for, generated from the module
 # targets into the build tree as frischblatt/extension/module.hpp (target frischblatt_module).
-# The app's extension dialog and the registry's Dolphin switch read it; nothing else knows
+# The app's extension dialog and the registry's Dolphin switch read it, and the package
+# check reads its plain-text twin (generated/module.txt); nothing else knows
 # module names or the folders the file managers load them from.
 #
 # A new host is one more frischblatt_modul_zeile() call. Its folder comes from the module
@@ -13,6 +14,7 @@ target_include_directories(frischblatt_module INTERFACE "${_fb_module_include}")
 
 set(_FB_MODUL_ZEILEN "")
 set(_FB_MODUL_ANZAHL 0)
+set(_FB_MODUL_LISTE "")
 
 # frischblatt_modul_zeile(<target> <name key> <module file> <program> <restart command>
 #                         <pkg-config module> <pkg-config variable> <fallback folder>)
@@ -36,6 +38,10 @@ function(frischblatt_modul_zeile ziel name datei programm neustart paket variabl
     string(APPEND _FB_MODUL_ZEILEN
         "    {\"${name}\", \"${datei}\", \"${ordner}\", \"${programm}\", \"${neustart}\", ${gebaut}},\n")
     math(EXPR _FB_MODUL_ANZAHL "${_FB_MODUL_ANZAHL} + 1")
+    if(gebaut)
+        string(APPEND _FB_MODUL_LISTE "${ziel} ${ordner} ${datei}\n")
+    endif()
+    set(_FB_MODUL_LISTE "${_FB_MODUL_LISTE}" PARENT_SCOPE)
     set(_FB_MODUL_ZEILEN "${_FB_MODUL_ZEILEN}" PARENT_SCOPE)
     set(_FB_MODUL_ANZAHL "${_FB_MODUL_ANZAHL}" PARENT_SCOPE)
 endfunction()
@@ -56,3 +62,7 @@ file(READ "${CMAKE_CURRENT_LIST_DIR}/module.hpp.in" _fb_vorlage)
 string(CONFIGURE "${_fb_vorlage}" _fb_inhalt @ONLY)
 file(GENERATE OUTPUT "${_fb_module_include}/frischblatt/extension/module.hpp"
     CONTENT "${_fb_inhalt}")
+
+# The same table for scripts (tools/paket-probe), one built module a line:
+# <package> <module folder> <module file>.
+file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/generated/module.txt" CONTENT "${_FB_MODUL_LISTE}")

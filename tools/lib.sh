@@ -4,28 +4,35 @@
 # Packages to build Frischblatt and its modules for GNOME Files, Dolphin, Nemo, Caja and
 # Thunar. A module whose headers are missing is left out of the build.
 FB_PAKETE_BAU=(
-    cmake ninja-build g++ pkg-config gettext
+    cmake ninja-build g++ pkg-config gettext dpkg-dev file
     nlohmann-json3-dev libicu-dev
     libglib2.0-dev libnautilus-extension-dev
     qt6-base-dev libqt6svg6 libxcb1-dev
     extra-cmake-modules libkf5kio-dev libkf5windowsystem-dev
     libnemo-extension-dev libcaja-extension-dev libthunarx-3-dev
 )
-# Packages the tests need on top: test frameworks, sanitizer and fuzzer runtimes, the
+# Packages the tests need on top: test frameworks (and Qt's private headers, with which
+# the accessibility test switches accessibility on), sanitizer and fuzzer runtimes, the
 # user-database wrapper, readers for the built-in office templates, a display server
 # with all five file managers for the end-to-end runs (GTK's introspection data and a
-# screen grabber for their screenshots, gsettings for Caja's switch), the package tools,
-# strace for the memory measurement in bench/, and xev for timing the name prompt's
+# screen grabber for their screenshots, gsettings for Caja's switch), two headless
+# Wayland compositors (GNOME's, which offers activation tokens, and weston) and Qt's
+# Wayland plug-in for the app's Wayland runs, the locale data for the German end-to-end
+# run, GNOME's settings schemas
+# for the app's colour-scheme test, the package tools
+# and what the packages depend on beyond the build's libraries (tools/paket-probe installs
+# them with dpkg), strace for the memory measurement in bench/, and xev for timing the name prompt's
 # window there.
 FB_PAKETE_TEST=(
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
     clang libclang-rt-14-dev
     libnss-wrapper
     python3 python3-docx python3-openpyxl python3-lxml zip unzip
     libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
     xvfb dbus dbus-x11 nautilus at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
     dolphin nemo caja thunar gir1.2-gtk-3.0 libglib2.0-bin imagemagick
-    dpkg-dev lintian strace x11-utils
+    mutter weston qt6-wayland gsettings-desktop-schemas locales
+    lintian qt6-qpa-plugins strace x11-utils
 )
 
 fb_als_root() {
@@ -44,6 +51,19 @@ fb_pakete() {
     fb_als_root apt-get update -q
     fb_als_root env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -q --no-install-recommends "${fehlt[@]}"
+}
+
+# fb_gebietsschema <locale>: generates a locale such as de_DE.UTF-8 unless it exists.
+fb_gebietsschema() {
+    local name=${1%%.*} kodierung=${1#*.}
+    if locale -a 2>/dev/null | grep -qix "$name.$(tr -d - <<< "$kodierung")"; then
+        return 0
+    fi
+    echo "Generating the locale $1"
+    fb_als_root sed -i "s/^# *\($1 $kodierung\)$/\1/" /etc/locale.gen
+    grep -q "^$1 $kodierung$" /etc/locale.gen ||
+        echo "$1 $kodierung" | fb_als_root tee -a /etc/locale.gen >/dev/null
+    fb_als_root locale-gen
 }
 
 FB_QUELLE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

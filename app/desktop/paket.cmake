@@ -63,9 +63,14 @@ endforeach()
 string(REPLACE ";" ", " _fb_gastgeber_text "${_fb_gastgeber_liste}")
 
 set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_NAME "frischblatt")
-# Qt finds its platform plug-ins at run time; without one it shows no window.
-set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_DEPENDS "qt6-qpa-plugins")
-set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_RECOMMENDS "adwaita-icon-theme")
+# Qt finds its platform plug-ins at run time; without one it shows no window. Its SVG
+# plug-ins draw the app's icon and the themes' symbolic icons sharp at every scale.
+set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+# Qt's Wayland plug-in makes the app a native client of GNOME's and KDE's Wayland sessions;
+# the platform themes give it the desktop's dialogs and fonts: GTK's on GNOME, the desktop
+# portal's on KDE (whose colours Qt reads itself) and elsewhere.
+set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_RECOMMENDS
+    "adwaita-icon-theme, qt6-wayland, qt6-gtk-platformtheme, qt6-xdgdesktopportal-platformtheme")
 set(CPACK_DEBIAN_FRISCHBLATT_DESCRIPTION
     "New files from templates in the file manager's context menu
 Frischblatt makes a new file from a template in the current folder, under a

@@ -2,6 +2,7 @@
 
 #include "aktivierung.hpp"
 #include "einzelinstanz.hpp"
+#include "frischblatt/app/farbschema.hpp"
 #include "frischblatt/app/shell.hpp"
 
 namespace frischblatt {
@@ -25,6 +26,9 @@ int programm(int argc, char** argv) {
     // until the window was next activated, and without a window manager never.
     AppDelegate delegate;
     delegate.anwendungGestartet();
+
+    // The desktop's light or dark scheme, now and whenever the user switches it.
+    fenster::farbschemaFolgen();
 
     Hauptfenster fenster;
     QObject::connect(&instanz, &Einzelinstanz::nachVorneGewuenscht, &fenster,

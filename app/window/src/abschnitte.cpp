@@ -1,5 +1,7 @@
 #include "frischblatt/app/abschnitte.hpp"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include "frischblatt/app/stil.hpp"
 #include "frischblatt/app/symbole.hpp"
 #include "frischblatt/app/vorlagen_zeile.hpp"
+#include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/text.hpp"
 
 namespace frischblatt::fenster {
@@ -118,11 +121,16 @@ Schalter* StatusAbschnitt::einstellungsSchalter(QLabel*& text, const char* name,
 void StatusAbschnitt::aktualisieren() {
     const bool an = m.erweiterungAn();
     titel_->setText(anzeige("menu.titel"));
-    punkt_->farbeSetzen(an ? stil::statusGruen(palette()) : stil::statusOrange(palette()));
+    punktFaerben();
     statusText_->setText(anzeige(an ? "app.erweiterung.an" : "app.erweiterung.aus"));
     einschaltenKnopf_->setText(anzeige("app.einschalten"));
     einschaltenKnopf_->setHidden(an);
     einstellungenKnopf_->setText(anzeige("app.systemeinstellungen"));
+    // For screen readers: the icon and the dot say what the texts beside them say, and the
+    // enable button carries the state it changes.
+    programmSymbol_->setAccessibleName(titel_->text());
+    punkt_->setAccessibleName(statusText_->text());
+    einschaltenKnopf_->setAccessibleDescription(statusText_->text());
     oeffnenText_->setText(anzeige("app.oeffnen"));
     oeffnen_->setAccessibleName(oeffnenText_->text());
     oeffnen_->setChecked(m.einst().oeffnen);
@@ -131,7 +139,13 @@ void StatusAbschnitt::aktualisieren() {
     nameErfragen_->setChecked(m.einst().nameErfragen);
 }
 
+void StatusAbschnitt::punktFaerben() {
+    punkt_->farbeSetzen(m.erweiterungAn() ? stil::statusGruen(palette())
+                                          : stil::statusOrange(palette()));
+}
+
 void StatusAbschnitt::farbenSetzen() {
+    punktFaerben();
     programmSymbol_->setPixmap(
         programmSymbol().pixmap(QSize(kSymbolSeite, kSymbolSeite), devicePixelRatioF()));
     stil::gedimmt(statusText_);
@@ -249,7 +263,11 @@ void EigeneAbschnitt::aktualisieren() {
     angebot_->setHidden(m.vorhandene().empty());
     block_.setzen(eigene);
     hinzufuegenKnopf_->setText(anzeige("app.hinzufuegen"));
+    hinzufuegenKnopf_->setAccessibleDescription(anzeige("app.hinzufuegen.beschreibung"));
     ordnerKnopf_->setText(anzeige("app.ordner"));
+    ordnerKnopf_->setAccessibleDescription(
+        QString::fromStdString(Ablage::eigeneVorlagen().string()));
+    importKnopf_->setAccessibleDescription(angebotText_->text());
 }
 
 void EigeneAbschnitt::farbenSetzen() {
@@ -269,7 +287,37 @@ void EigeneAbschnitt::farbenSetzen() {
 
 // ---- Error ----------------------------------------------------------------------------
 
+namespace {
+
+// The error section as screen readers see it: an alert whose name is the error.
+class FehlerZugang : public QAccessibleWidget {
+  public:
+    explicit FehlerZugang(QWidget* w) : QAccessibleWidget(w, QAccessible::AlertMessage) {}
+    QString text(QAccessible::Text art) const override {
+        if (art == QAccessible::Name) {
+            const auto* text = widget()->findChild<QLabel*>(QStringLiteral("fehlerText"));
+            return text != nullptr ? text->text() : QString();
+        }
+        return QAccessibleWidget::text(art);
+    }
+};
+
+QAccessibleInterface* fehlerZugangFabrik(const QString& klasse, QObject* objekt) {
+    if (objekt != nullptr && objekt->isWidgetType() &&
+        klasse == QLatin1String(FehlerAbschnitt::staticMetaObject.className())) {
+        return new FehlerZugang(static_cast<QWidget*>(objekt));
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 FehlerAbschnitt::FehlerAbschnitt(Modell& modell, QWidget* parent) : Abschnitt(parent), m(modell) {
+    static const bool fabrikDa = [] {
+        QAccessible::installFactory(fehlerZugangFabrik);
+        return true;
+    }();
+    (void)fabrikDa;
     setObjectName(QStringLiteral("abschnittFehler"));
     text_ = new QLabel(gruppe());
     text_->setObjectName(QStringLiteral("fehlerText"));
@@ -282,8 +330,15 @@ FehlerAbschnitt::FehlerAbschnitt(Modell& modell, QWidget* parent) : Abschnitt(pa
 
 void FehlerAbschnitt::aktualisieren() {
     const std::optional<std::string> fehler = m.fehler();
-    text_->setText(fehler ? QString::fromStdString(*fehler) : QString());
+    const QString neu = fehler ? QString::fromStdString(*fehler) : QString();
+    const bool melden = fehler.has_value() && (isHidden() || neu != text_->text());
+    text_->setText(neu);
     setHidden(!fehler.has_value());
+    if (melden) {
+        // Screen readers speak an alert when it comes, wherever the focus is.
+        QAccessibleEvent ereignis(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&ereignis);
+    }
 }
 
 void FehlerAbschnitt::farbenSetzen() {

@@ -38,10 +38,8 @@ void Gruppe::paintEvent(QPaintEvent*) {
                           kEckenRadius);
 
     // Hairlines halfway between rows that are shown.
-    QColor linie = p.color(QPalette::WindowText);
-    linie.setAlphaF(0.10f);
     maler.setRenderHint(QPainter::Antialiasing, false);
-    maler.setPen(QPen(linie, 1.0));
+    maler.setPen(QPen(stil::trennlinie(p), 1.0));
     const QWidget* vorige = nullptr;
     for (int i = 0; i < zeilen_->count(); ++i) {
         const QWidget* w = zeilen_->itemAt(i)->widget();

@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEvent>
+#include <QLayout>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -20,6 +21,30 @@ namespace {
 
 constexpr int kRand = 20;
 constexpr int kAbschnittsAbstand = 20;
+
+// The widgets that Tab reaches, below `w` in the order of the layouts, which is the reading
+// order: top to bottom, and leading to trailing edge within a row.
+void tabZiele(QLayout* layout, QList<QWidget*>& ziele);
+
+void tabZiele(QWidget* w, QList<QWidget*>& ziele) {
+    if (w->focusPolicy() & Qt::TabFocus) {
+        ziele.push_back(w);
+    }
+    if (w->layout() != nullptr) {
+        tabZiele(w->layout(), ziele);
+    }
+}
+
+void tabZiele(QLayout* layout, QList<QWidget*>& ziele) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* teil = layout->itemAt(i);
+        if (teil->widget() != nullptr) {
+            tabZiele(teil->widget(), ziele);
+        } else if (teil->layout() != nullptr) {
+            tabZiele(teil->layout(), ziele);
+        }
+    }
+}
 
 }  // namespace
 
@@ -110,7 +135,9 @@ void Hauptansicht::farbenSetzen() {
 void Hauptansicht::changeEvent(QEvent* ereignis) {
     QWidget::changeEvent(ereignis);
     if (ereignis->type() == QEvent::PaletteChange && fehler_ != nullptr) {
-        farbenSetzen();
+        // The view hears of a new palette before the widgets inside it have it: their
+        // colours are set once they all do.
+        QMetaObject::invokeMethod(this, &Hauptansicht::farbenSetzen, Qt::QueuedConnection);
     }
 }
 
@@ -128,7 +155,17 @@ void Hauptansicht::aktualisieren() {
     eingebaut_->aktualisieren();
     eigene_->aktualisieren();
     fehler_->aktualisieren();
+    tabfolgeSetzen();
     update();
+}
+
+void Hauptansicht::tabfolgeSetzen() {
+    // Rows made after the buttons below them would otherwise come last.
+    QList<QWidget*> ziele;
+    tabZiele(rollen_->widget(), ziele);
+    for (qsizetype i = 1; i < ziele.size(); ++i) {
+        QWidget::setTabOrder(ziele[i - 1], ziele[i]);
+    }
 }
 
 void Hauptansicht::verwaltungZeigen() {

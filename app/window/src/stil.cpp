@@ -56,11 +56,17 @@ QColor warnRot(const QPalette& p) {
 }
 
 QColor statusGruen(const QPalette& p) {
-    return dunkel(p) ? QColor(0x57, 0xe3, 0x89) : QColor(0x2e, 0xc2, 0x7e);
+    return dunkel(p) ? QColor(0x57, 0xe3, 0x89) : QColor(0x26, 0xa2, 0x69);
 }
 
 QColor statusOrange(const QPalette& p) {
-    return dunkel(p) ? QColor(0xff, 0xa3, 0x48) : QColor(0xff, 0x78, 0x00);
+    return dunkel(p) ? QColor(0xff, 0xa3, 0x48) : QColor(0xe6, 0x61, 0x00);
+}
+
+QColor trennlinie(const QPalette& p) {
+    QColor linie = p.color(QPalette::WindowText);
+    linie.setAlphaF(0.10f);
+    return linie;
 }
 
 void gedimmt(QWidget* w) {

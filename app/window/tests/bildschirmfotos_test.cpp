@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <cstdlib>
 
+#include "frischblatt/app/farbschema.hpp"
 #include "frischblatt/app/gruppe.hpp"
 #include "frischblatt/app/schalter.hpp"
 #include "frischblatt/app/verwaltung.hpp"
@@ -20,8 +21,11 @@
 #include "testhilfe.hpp"
 
 // Writes the window in its main states as PNG files for a reader to look at, one set per
-// language the run is started with (LANGUAGE): at the window's ideal size, scrolled to the
-// part that matters, and at the full length of its content.
+// run: in the language the run is started with (LANGUAGE), in the colour scheme it names
+// (FRISCHBLATT_TEST_SCHEMA: hell or dunkel) and at its scale (QT_SCALE_FACTOR); each at the
+// window's ideal size, scrolled to the part that matters, and at the full length of its
+// content. At every scale and font size from 11 to 18 pt nothing overlaps or is cut, and
+// the icons are drawn at the screen's pixel density.
 namespace frischblatt::fenster {
 namespace {
 
@@ -34,10 +38,34 @@ QString sprache() {
                                       : QStringLiteral("en");
 }
 
+Schema schema() {
+    return qEnvironmentVariable("FRISCHBLATT_TEST_SCHEMA") == QLatin1String("dunkel")
+               ? Schema::dunkel
+               : Schema::hell;
+}
+
+// "-en", "-de-dunkel-200", "-en-wayland": language, then the scheme, the scale and the
+// platform where they are not the default ones.
+QString endung() {
+    QString e = QLatin1Char('-') + sprache();
+    if (schema() == Schema::dunkel) {
+        e += QStringLiteral("-dunkel");
+    }
+    const qreal massstab = qApp->devicePixelRatio();
+    if (massstab != 1.0) {
+        e += QLatin1Char('-') + QString::number(qRound(massstab * 100));
+    }
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        e += QLatin1Char('-') + QGuiApplication::platformName();
+    }
+    return e;
+}
+
 class Bildschirmfotos : public ::testing::Test {
   protected:
     void SetUp() override {
         heimLeeren();
+        farbschemaAnwenden(schema());
         ASSERT_TRUE(QDir().mkpath(QStringLiteral(FRISCHBLATT_BILDSCHIRMFOTOS)));
     }
     void TearDown() override { heimLeeren(); }
@@ -53,11 +81,28 @@ class Bildschirmfotos : public ::testing::Test {
     static void speichern(QWidget* w, const QString& name, QSize erwartet) {
         ereignisse();
         const QString datei = QStringLiteral(FRISCHBLATT_BILDSCHIRMFOTOS "/") + name +
-                              QLatin1Char('-') + sprache() + QStringLiteral(".png");
+                              endung() + QStringLiteral(".png");
         const QImage bild = w->grab().toImage();
-        EXPECT_EQ(bild.size(), erwartet);
+        // In device pixels: twice the size at 200 %.
+        EXPECT_EQ(bild.size(), erwartet * w->devicePixelRatioF());
         ASSERT_TRUE(bild.save(datei)) << datei.toStdString();
         EXPECT_GT(QFileInfo(datei).size(), 1000);
+    }
+
+    // A compositor answers a new size of a shown window on its next configure, and one
+    // still on its way with the old size undoes it: ask again until the size holds.
+    static void groesseSetzen(QWidget* w, QSize groesse) {
+        w->resize(groesse);
+        warten(
+            [&] {
+                if (w->size() != groesse) {
+                    w->resize(groesse);
+                }
+                QTest::qWait(50);
+                return w->size() == groesse;
+            },
+            5000);
+        ereignisse();
     }
 
     // The window at its ideal size, scrolled to `ziel` (or the top), and the whole column.
@@ -72,11 +117,9 @@ class Bildschirmfotos : public ::testing::Test {
         speichern(a, name, QSize(520, 720));
 
         const int hoehe = rollen->widget()->sizeHint().height();
-        a->resize(520, hoehe);
-        ereignisse();
+        groesseSetzen(a, QSize(520, hoehe));
         speichern(a, name + QStringLiteral("-ganz"), QSize(520, hoehe));
-        a->resize(520, 720);
-        ereignisse();
+        groesseSetzen(a, QSize(520, 720));
     }
 };
 
@@ -176,6 +219,90 @@ TEST_F(Bildschirmfotos, NamenErfragenUndBeispiel) {
     ASSERT_NE(a->eigeneZeilen()[0]->beispielZeile(), nullptr);
     fotografieren(a.get(), QStringLiteral("9-namen-erfragen"),
                   kind<QPushButton>(a.get(), "hinzufuegen"));
+}
+
+// Widgets that are laid out side by side or one below the other must not overlap, a text
+// must get the room it needs (a wrapping label its height for its width; a button its
+// size), and an icon must be drawn for the screen's pixel density.
+void ueberpruefen(QWidget* w, std::vector<std::string>& fehler) {
+    const auto name = [](const QWidget* x) {
+        return std::string(x->metaObject()->className()) + " '" +
+               x->objectName().toStdString() + "'";
+    };
+    std::vector<QWidget*> kinder;
+    for (QObject* o : w->children()) {
+        auto* k = qobject_cast<QWidget*>(o);
+        if (k != nullptr && k->isVisible() && !k->isWindow()) {
+            kinder.push_back(k);
+        }
+    }
+    for (std::size_t i = 0; i < kinder.size(); ++i) {
+        for (std::size_t j = i + 1; j < kinder.size(); ++j) {
+            if (kinder[i]->geometry().intersects(kinder[j]->geometry())) {
+                fehler.push_back(name(kinder[i]) + " overlaps " + name(kinder[j]));
+            }
+        }
+        ueberpruefen(kinder[i], fehler);
+    }
+    const qreal dichte = w->devicePixelRatioF();
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (!l->pixmap().isNull() && l->pixmap().devicePixelRatio() < dichte) {
+            fehler.push_back(name(l) + ": icon drawn for a lower pixel density");
+        }
+        // A label that shortens its text on purpose (KurzText) is left out.
+        if (l->metaObject() == &QLabel::staticMetaObject && !l->text().isEmpty()) {
+            if (l->wordWrap() ? l->height() < l->heightForWidth(l->width())
+                              : l->width() < l->sizeHint().width()) {
+                fehler.push_back(name(l) + " '" + l->text().toStdString() + "' is cut");
+            }
+        }
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (b->width() < b->sizeHint().width() || b->height() < b->sizeHint().height()) {
+            fehler.push_back(name(b) + " '" + b->text().toStdString() + "' is cut: " +
+                             std::to_string(b->width()) + "x" + std::to_string(b->height()) +
+                             " < " + std::to_string(b->sizeHint().width()) + "x" +
+                             std::to_string(b->sizeHint().height()) + " in " +
+                             std::to_string(b->parentWidget()->width()) + "x" +
+                             std::to_string(b->parentWidget()->height()));
+        }
+        if (!b->icon().isNull() &&
+            b->icon().pixmap(b->iconSize(), dichte).devicePixelRatio() < dichte) {
+            fehler.push_back(name(b) + ": icon drawn for a lower pixel density");
+        }
+    }
+}
+
+TEST_F(Bildschirmfotos, NichtsUeberlapptVon11Bis18Punkt) {
+    erweiterungSetzen(false);
+    vorhandeneAnlegen();
+    schreiben(Ablage::eigeneVorlagen() / "Ein recht langer Name einer eigenen Vorlage.docx", "x");
+    schreiben(Ablage::eigeneVorlagen() / "Notizen.md", "# x\n");
+    const QFont vorher = QApplication::font();
+    for (int punkte = 11; punkte <= 18; ++punkte) {
+        QFont f = vorher;
+        f.setPointSize(punkte);
+        QApplication::setFont(f);
+        auto a = std::make_unique<Hauptansicht>();
+        // The main window's minimum size.
+        a->resize(480, 560);
+        a->show();
+        // Rows that change between one and two lines ask for a new layout once more.
+        for (int runde = 0; runde < 5; ++runde) {
+            ereignisse();
+        }
+        auto* spalte = a->findChild<QScrollArea*>()->widget();
+        std::vector<std::string> fehler;
+        ueberpruefen(spalte, fehler);
+        for (const std::string& meldung : fehler) {
+            ADD_FAILURE() << punkte << " pt: " << meldung;
+        }
+        if (punkte == 18) {
+            groesseSetzen(a.get(), QSize(520, 720));
+            fotografieren(a.get(), QStringLiteral("9-18pt"));
+        }
+    }
+    QApplication::setFont(vorher);
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ class StatusAbschnitt : public Abschnitt {
   private:
     // One settings row: its label and a switch bound to `feld` of the settings.
     Schalter* einstellungsSchalter(QLabel*& text, const char* name, bool Einstellungen::*feld);
+    // The status dot in the colour of the state, for the current palette.
+    void punktFaerben();
 
     Modell& m;
     QLabel* programmSymbol_ = nullptr;
@@ -107,7 +109,8 @@ class EigeneAbschnitt : public Abschnitt {
     Zeilenblock block_;
 };
 
-// The model's last error, only while there is one.
+// The model's last error, only while there is one. Screen readers see it as an alert named
+// by the error, announced each time an error appears.
 class FehlerAbschnitt : public Abschnitt {
     Q_OBJECT
   public:

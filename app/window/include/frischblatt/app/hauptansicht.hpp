@@ -62,6 +62,8 @@ class Hauptansicht : public QWidget {
     void verwaltungZeigen();
     void importZeigen();
     void farbenSetzen();
+    // Tab and Shift+Tab follow the reading order, also through rows made later.
+    void tabfolgeSetzen();
 
     // Owned here; `m` is the name the view's code uses for it.
     std::unique_ptr<Modell> modell_;

@@ -4,10 +4,7 @@ German texts, and what they check in every host.
 A host script sets up its session with `deutsche_umgebung()` and the window's folder with
 `arbeitsordner_anlegen()`, starts its host, and calls `rundgang()`."""
 
-import atexit
 import locale
-import shutil
-import tempfile
 import time
 
 import sitzung
@@ -27,18 +24,14 @@ GESPERRT = "Gesperrt"
 
 def deutsche_umgebung(heim, zusaetze, ohne):
     """The session's environment in German, or None (after saying why) when the locale
-    is not generated. The runtime folder is a short one in /tmp: sockets there (KIO's)
-    must fit the 108 bytes of a socket address, which a deep build folder exceeds."""
+    is not generated."""
     try:
         locale.setlocale(locale.LC_ALL, GEBIET)
     except locale.Error:
         print(f"skipped: the locale {GEBIET} is not generated (tools/test-all does it)")
         return None
-    laufzeit = tempfile.mkdtemp(prefix="fb-de-")
-    atexit.register(shutil.rmtree, laufzeit, ignore_errors=True)
     return sitzung.umgebung_fuer(heim, {
         **zusaetze, "LANG": GEBIET, "LC_ALL": GEBIET, "LANGUAGE": "de",
-        "XDG_RUNTIME_DIR": laufzeit,
     }, ohne=ohne)
 
 

@@ -6,6 +6,7 @@ in a process group of its own and, when it is done, ends exactly the processes o
 group. Menus are followed over the accessibility bus through the focus of their entries.
 """
 
+import atexit
 import json
 import os
 import shlex
@@ -14,6 +15,7 @@ import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 from pathlib import Path
@@ -89,12 +91,14 @@ def umgebung_fuer(heim, zusaetze, ohne):
     """The environment of the session: everything below `heim`, English texts, plus
     `zusaetze`; the desktop's own session variables and the keys in `ohne` are dropped."""
     umgebung = dict(os.environ)
-    laufzeit = heim / "laufzeit"
-    laufzeit.mkdir(mode=0o700)
+    # A short runtime folder in /tmp, not below `heim`: sockets there (KIO's, the bus's)
+    # must fit the 108 bytes of a socket address, which a deep build folder exceeds.
+    laufzeit = tempfile.mkdtemp(prefix="fb-")
+    atexit.register(shutil.rmtree, laufzeit, ignore_errors=True)
     umgebung.update({
         "HOME": str(heim), "FRISCHBLATT_TEST_HOME": str(heim),
         "XDG_CONFIG_HOME": str(heim / ".config"), "XDG_DATA_HOME": str(heim / ".local/share"),
-        "XDG_CACHE_HOME": str(heim / ".cache"), "XDG_RUNTIME_DIR": str(laufzeit),
+        "XDG_CACHE_HOME": str(heim / ".cache"), "XDG_RUNTIME_DIR": laufzeit,
         "LANG": "C.UTF-8", "LANGUAGE": "en", "LC_ALL": "C.UTF-8",
         **zusaetze,
     })

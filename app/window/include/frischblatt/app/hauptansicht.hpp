@@ -8,6 +8,7 @@
 
 #include "frischblatt/app/modell.hpp"
 
+class QProgressDialog;
 class QScrollArea;
 
 namespace frischblatt::fenster {
@@ -45,6 +46,8 @@ class Hauptansicht : public QWidget {
     Verwaltung* verwaltung() const;
     // The import dialog, while it is open.
     VorlagenImport* importDialog() const;
+    // The progress of a large copy, while one runs; its cancel button stops the copy.
+    QProgressDialog* fortschritt() const;
 
   signals:
     // One drop's collected files, on the UI thread, right before they go to the model.
@@ -61,6 +64,7 @@ class Hauptansicht : public QWidget {
     void einplanen();
     void verwaltungZeigen();
     void importZeigen();
+    void fortschrittZeigen();
     void farbenSetzen();
 
     // Owned here; `m` is the name the view's code uses for it.
@@ -75,6 +79,7 @@ class Hauptansicht : public QWidget {
     FehlerAbschnitt* fehler_ = nullptr;
     QPointer<Verwaltung> verwaltung_;
     QPointer<VorlagenImport> import_;
+    QPointer<QProgressDialog> fortschritt_;
 };
 
 }  // namespace frischblatt::fenster

@@ -175,7 +175,8 @@ TEST_F(Bildschirmfotos, TausendEigeneVorlagen) {
         schreiben(Ablage::eigeneVorlagen() / name, "x");
     }
     auto a = ansicht();
-    ASSERT_EQ(a->eigeneZeilen().size(), 1000u);
+    // Rows beyond the first screenfuls come in batches after the window is shown.
+    ASSERT_TRUE(warten([&] { return a->eigeneZeilen().size() == 1000u; }));
     auto* rollen = a->findChild<QScrollArea*>();
     ereignisse();
     rollen->ensureWidgetVisible(a->eigeneZeilen()[500], 0, 320);

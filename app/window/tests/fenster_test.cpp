@@ -15,8 +15,10 @@
 #include <QToolButton>
 #include <QUrl>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
+#include "frischblatt/app/abschnitte.hpp"
 #include "frischblatt/app/gruppe.hpp"
 #include "frischblatt/app/kennung.hpp"
 #include "frischblatt/app/sammler.hpp"
@@ -230,6 +232,37 @@ TEST_F(Fenster, ImportNurDesAngekreuztenUndNichtsAngekreuztKeinImport) {
     // The other two are still offered.
     EXPECT_TRUE(kind<QWidget>(a.get(), "angebot")->isVisible());
     EXPECT_EQ(a->modell().vorhandene().size(), 2u);
+}
+
+// A long list does not hold up the window: the first rows come at once, the rest in
+// batches, in the list's order and below each other, each with its switch and trash.
+TEST_F(Fenster, LangeListeKommtInStapelnInDerRichtigenReihenfolge) {
+    const std::size_t anzahl = Zeilenblock::kSofort + Zeilenblock::kStapel + 7;
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Vorlage %03zu.txt", i);
+        schreiben(Ablage::eigeneVorlagen() / name, "x");
+    }
+    auto a = std::make_unique<Hauptansicht>();
+    EXPECT_EQ(a->eigeneZeilen().size(), Zeilenblock::kSofort);
+    a->resize(520, 720);
+    a->show();
+    ASSERT_TRUE(warten([&] { return a->eigeneZeilen().size() == anzahl; }));
+    ereignisse();
+    const std::vector<Vorlage> eigene = a->modell().eigene();
+    ASSERT_EQ(eigene.size(), anzahl);
+    int oben = -1;
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        VorlagenZeile* z = a->eigeneZeilen()[i];
+        EXPECT_EQ(z->vorlage().id, eigene[i].id);
+        EXPECT_NE(z->entfernenKnopf(), nullptr);
+        EXPECT_EQ(z->schalter()->accessibleName().toStdString(), eigene[i].name);
+        const int y = z->mapTo(a.get(), QPoint()).y();
+        EXPECT_GT(y, oben) << i;
+        oben = y;
+    }
+    // Below the last row: the add button.
+    EXPECT_GT(kind<QPushButton>(a.get(), "hinzufuegen")->mapTo(a.get(), QPoint()).y(), oben);
 }
 
 // Hazards in the desktop's templates folders stall nothing: the window comes up, the offer

@@ -39,7 +39,8 @@ class Hauptansicht : public QWidget {
     // Redraws from the model's current fields. Runs by itself after model changes.
     void aktualisieren();
 
-    // The rows currently shown, in order.
+    // The rows built so far, in order. A long list of own templates gets the rows past
+    // the first screenfuls in batches after the window is shown (Zeilenblock).
     std::vector<VorlagenZeile*> eingebauteZeilen() const;
     std::vector<VorlagenZeile*> eigeneZeilen() const;
     // The stand-in for the system's extension settings, while it is open.

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Start time, reload time and memory of the companion app, against an empty Qt window.
 
-Every run starts one program under a private X server (Xvfb) in a fresh home of its own,
+Every run starts one program under a private X server (Xvfb) and session bus (whose only
+service is the accessibility bus) in a fresh home of its own,
 in the user database's view of that home (nss_wrapper, as bench/run does), and ends it
 for sure afterwards: the program runs in a process group of its own, which gets SIGTERM
 and then SIGKILL, and the next run waits until it is gone. The time is taken from exec to
@@ -38,7 +39,8 @@ from pathlib import Path
 
 QUELLE = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(QUELLE / "finder-extension" / "tests" / "support"))
-from sitzung import aufraeumen, starte_x, umgebung_fuer, wie_nach_erstem_start  # noqa: E402
+from sitzung import (  # noqa: E402  (the shared session lives with the tests)
+    aufraeumen, starte_bus, starte_x, umgebung_fuer, wie_nach_erstem_start)
 
 ARTEN = ["txt", "md", "docx", "xlsx", "odt", "html", "py", "sh", "json", "csv"]
 GROSS = 1_000_000_000
@@ -77,9 +79,10 @@ def nss_wrapper():
 class Heime:
     """Fresh homes below one temporary folder, each with its user database."""
 
-    def __init__(self, wurzel, anzeige, wrapper):
+    def __init__(self, wurzel, anzeige, bus, wrapper):
         self.wurzel = wurzel
         self.anzeige = anzeige
+        self.bus = bus
         self.wrapper = wrapper
         self.zahl = 0
 
@@ -98,6 +101,7 @@ class Heime:
             "DISPLAY": self.anzeige, "QT_QPA_PLATFORM": "xcb",
             "LD_PRELOAD": self.wrapper, "NSS_WRAPPER_PASSWD": str(ort / "passwd"),
             "NSS_WRAPPER_GROUP": str(ort / "group")}, ())
+        umgebung["DBUS_SESSION_BUS_ADDRESS"] = self.bus
         return heim, umgebung
 
 
@@ -179,7 +183,10 @@ def messen(bau, laeufe):
     with tempfile.TemporaryDirectory(prefix="frischblatt-start-") as tmp:
         tmp = Path(tmp)
         anzeige = starte_x(dict(os.environ))
-        heime = Heime(tmp, anzeige, nss_wrapper())
+        # A session bus, as on a desktop: without one, D-Bus clients would start a bus of
+        # their own through dbus-launch at every start.
+        bus = starte_bus(tmp / "bus", dict(os.environ))
+        heime = Heime(tmp, anzeige, bus, nss_wrapper())
 
         gross = tmp / "gross"
         gross.mkdir()
@@ -194,15 +201,22 @@ def messen(bau, laeufe):
         kopie = gross / "kopie.bin"
         subprocess.run(["cp", "--reflink=never", str(original), str(kopie)], check=True)
 
+        def wie_bei_weiterem_start(heim, umgebung):
+            """The registry and the app's defaults as after its first start."""
+            wie_nach_erstem_start(heim, bau.pluginkit, bau.appex, bau.kennung, umgebung)
+            vorgaben = heim / ".config/Frischblatt/Frischblatt.conf"
+            vorgaben.parent.mkdir(parents=True, exist_ok=True)
+            vorgaben.write_text("[General]\neingeschaltetEinmal=true\n")
+
         def app_mit(anzahl):
             def vorbereiten(heim, umgebung):
-                wie_nach_erstem_start(heim, bau.pluginkit, bau.appex, bau.kennung, umgebung)
+                wie_bei_weiterem_start(heim, umgebung)
                 if anzahl:
                     eigene_anlegen(heim, anzahl)
             return vorbereiten
 
         def app_mit_grosser(heim, umgebung):
-            wie_nach_erstem_start(heim, bau.pluginkit, bau.appex, bau.kennung, umgebung)
+            wie_bei_weiterem_start(heim, umgebung)
             (heim / ".config").mkdir(exist_ok=True)
             (heim / ".config/user-dirs.dirs").write_text(
                 'XDG_TEMPLATES_DIR="$HOME/Templates"\n')

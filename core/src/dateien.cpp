@@ -324,13 +324,18 @@ class Kopierer {
 };
 
 // True when the folder `quelle` is `ordner` or one of its ancestors: copying it there
-// would copy the copy without end.
+// would copy the copy without end. A part of `ordner` that does not exist yet is left
+// out: its nearest existing ancestor counts.
 bool enthaelt(const struct stat& quelle, const fs::path& ordner) {
-    char* echt = ::realpath(ordner.c_str(), nullptr);
-    if (echt == nullptr) {
-        return false;
+    fs::path p = ordner;
+    char* echt = nullptr;
+    while ((echt = ::realpath(p.c_str(), nullptr)) == nullptr) {
+        if (!p.has_relative_path()) {
+            return false;
+        }
+        p = p.parent_path();
     }
-    fs::path p = echt;
+    p = echt;
     std::free(echt);
     for (;;) {
         struct stat st {};
@@ -515,6 +520,11 @@ std::uint64_t umfangIn(int ordnerFd, const char* name, int flags, int tiefe) noe
 }
 
 }  // namespace
+
+bool umfasst(const fs::path& ordner, const fs::path& innen) noexcept {
+    struct stat st {};
+    return ::stat(ordner.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && enthaelt(st, innen);
+}
 
 std::uint64_t kopierUmfang(const fs::path& von) noexcept {
     return umfangIn(AT_FDCWD, von.c_str(), 0, 0);

@@ -392,21 +392,7 @@ bool anbietbar(const fs::path& ort, const fs::path& eigene) {
     if (S_ISREG(st.st_mode)) {
         return true;
     }
-    if (!S_ISDIR(st.st_mode)) {
-        return false;
-    }
-    fs::path p = kanonisch(eigene);
-    for (;;) {
-        struct stat oben {};
-        if (::stat(p.c_str(), &oben) == 0 && oben.st_dev == st.st_dev &&
-            oben.st_ino == st.st_ino) {
-            return false;
-        }
-        if (!p.has_relative_path()) {
-            return true;
-        }
-        p = p.parent_path();
-    }
+    return S_ISDIR(st.st_mode) && !plattform::umfasst(ort, eigene);
 }
 
 // The template file of one descriptor, when it is a link to an existing local file. The

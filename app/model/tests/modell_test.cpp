@@ -501,6 +501,15 @@ std::vector<std::string> namen(const std::vector<VorhandeneVorlage>& liste) {
     return ergebnis;
 }
 
+// Imports everything the model offers.
+void alleImportieren(Modell& m) {
+    std::vector<fs::path> originale;
+    for (const VorhandeneVorlage& v : m.vorhandene()) {
+        originale.push_back(v.datei);
+    }
+    m.importieren(originale);
+}
+
 // The templates the user keeps for the file managers: the XDG templates folder and the
 // descriptors in ~/.local/share/templates, offered until they are among the own templates,
 // imported without touching the originals.
@@ -535,11 +544,7 @@ TEST_F(ModellTest, VorhandeneVorlagenWerdenAngebotenUndImportiert) {
                                             "Tabelle.ods"};
     ASSERT_EQ(namen(m->vorhandene()), erwartet);
 
-    std::vector<fs::path> originale;
-    for (const VorhandeneVorlage& v : m->vorhandene()) {
-        originale.push_back(v.datei);
-    }
-    m->importieren(originale);
+    alleImportieren(*m);
     EXPECT_FALSE(m->fehler()) << *m->fehler();
     const fs::path eigene = Ablage::eigeneVorlagen();
     EXPECT_EQ(lies(eigene / "Tabelle.ods"), "Tabelle");
@@ -615,11 +620,7 @@ TEST_F(ModellTest, VorhandeneVorlagenMitGefahren) {
     const std::vector<std::string> erwartet{"Gut.txt", "Notiz.md", "Projekt"};
     ASSERT_EQ(namen(m->vorhandene()), erwartet);
 
-    std::vector<fs::path> originale;
-    for (const VorhandeneVorlage& v : m->vorhandene()) {
-        originale.push_back(v.datei);
-    }
-    m->importieren(originale);
+    alleImportieren(*m);
     EXPECT_FALSE(m->fehler()) << *m->fehler();
     const fs::path eigene = Ablage::eigeneVorlagen();
     EXPECT_EQ(fs::read_symlink(eigene / "Projekt/a"), ".");

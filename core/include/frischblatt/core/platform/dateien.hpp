@@ -56,6 +56,11 @@ struct Kopierlauf {
 void kopieren(const std::filesystem::path& von, const std::filesystem::path& nach,
               Kopierlauf* lauf = nullptr);
 
+// True when `ordner` (links followed) is a folder that is `innen` or one of its
+// ancestors, so that copying it into `innen` would copy the copy. Of an `innen` that does
+// not exist yet, its nearest existing ancestor counts.
+bool umfasst(const std::filesystem::path& ordner, const std::filesystem::path& innen) noexcept;
+
 // The bytes kopieren() would copy from `von`: the size of a file, or the sizes of the
 // files in a folder, links inside it not followed. 0 when it cannot be told.
 std::uint64_t kopierUmfang(const std::filesystem::path& von) noexcept;

@@ -176,21 +176,22 @@ void Modell::importieren(const std::vector<fs::path>& originale) {
 }
 
 std::vector<Modell::Fehlschlag> Modell::abarbeiten(const Auftrag& auftrag,
-                                                   plattform::Kopierlauf* lauf) {
+                                                   plattform::Kopierlauf* lauf) noexcept try {
     std::vector<Fehlschlag> fehler;
-    const auto festhalten = [&](const fs::path& quelle, const std::exception& e) {
+    const auto festhalten = [&](Fehlschlag::Art art, const fs::path& quelle,
+                                const std::exception& e) {
         // The reason is put into words on the UI thread, from the error number where the
         // error has one.
         const auto* system = dynamic_cast<const std::system_error*>(&e);
         const bool nummer = system != nullptr &&
                             (system->code().category() == std::generic_category() ||
                              system->code().category() == std::system_category());
-        fehler.push_back({quelle, nummer ? system->code().value() : 0, e.what()});
+        fehler.push_back({art, quelle, nummer ? system->code().value() : 0, e.what()});
     };
     try {
         plattform::ordnerAnlegen(Ablage::eigeneVorlagen());
     } catch (const std::exception& e) {
-        festhalten({}, e);
+        festhalten(Fehlschlag::Art::ordner, {}, e);
         return fehler;
     }
     for (const fs::path& quelle : auftrag.quellen) {
@@ -208,13 +209,20 @@ std::vector<Modell::Fehlschlag> Modell::abarbeiten(const Auftrag& auftrag,
             if (lauf != nullptr && lauf->abbrechen) {
                 break;  // the user's choice, not a failure
             }
-            festhalten(quelle, e);
+            festhalten(Fehlschlag::Art::quelle, quelle, e);
             if (!auftrag.importieren) {
                 break;
             }
         }
     }
     return fehler;
+} catch (const std::exception& e) {
+    // Out of memory and the like, outside any one item.
+    try {
+        return {{Fehlschlag::Art::unerwartet, {}, 0, e.what()}};
+    } catch (...) {
+        return {};
+    }
 }
 
 void Modell::annehmen(Auftrag auftrag) {
@@ -235,13 +243,8 @@ void Modell::annehmen(Auftrag auftrag) {
     lauf_ = lauf;
     umfang_ = umfang;
     auto geteilt = std::make_shared<Auftrag>(std::move(auftrag));
-    QThread* arbeiter = QThread::create([geteilt, lauf, ergebnis] {
-        try {
-            *ergebnis = abarbeiten(*geteilt, lauf.get());
-        } catch (...) {
-            ergebnis->push_back({{}, ENOMEM, {}});
-        }
-    });
+    QThread* arbeiter = QThread::create(
+        [geteilt, lauf, ergebnis] { *ergebnis = abarbeiten(*geteilt, lauf.get()); });
     arbeiter_ = arbeiter;
     connect(arbeiter, &QThread::finished, this, [this, arbeiter, geteilt, ergebnis] {
         arbeiter->deleteLater();
@@ -268,10 +271,19 @@ void Modell::abschliessen(const std::vector<Fehlschlag>& fehler) {
     std::string text;
     for (const Fehlschlag& f : fehler) {
         const std::string warum = f.fehlernummer != 0 ? grund(f.fehlernummer) : f.meldung;
-        std::string zeile =
-            f.quelle.empty()
-                ? formatiere(L("app.fehler.ordner"), {pfadText(Ablage::eigeneVorlagen()), warum})
-                : formatiere(L("app.fehler.hinzufuegen"), {nameText(f.quelle), warum});
+        std::string zeile;
+        switch (f.art) {
+            case Fehlschlag::Art::ordner:
+                zeile = formatiere(L("app.fehler.ordner"),
+                                   {pfadText(Ablage::eigeneVorlagen()), warum});
+                break;
+            case Fehlschlag::Art::quelle:
+                zeile = formatiere(L("app.fehler.hinzufuegen"), {nameText(f.quelle), warum});
+                break;
+            case Fehlschlag::Art::unerwartet:
+                zeile = formatiere(L("app.fehler.unerwartet"), warum);
+                break;
+        }
         if (!text.empty()) {
             text += '\n';
         }

@@ -136,13 +136,15 @@ class Modell : public QObject {
         bool importieren = false;
     };
     struct Fehlschlag {
-        std::filesystem::path quelle;  // empty: the own-templates folder could not be made
+        enum class Art { ordner, quelle, unerwartet };
+        Art art;
+        std::filesystem::path quelle;  // with Art::quelle: the item that was not added
         int fehlernummer = 0;
         std::string meldung;  // when there is no error number
     };
-    // Copies one list; runs on either thread. Cancelled through `lauf`.
+    // Copies one list; runs on either thread. Cancelled through `lauf`. Never throws.
     static std::vector<Fehlschlag> abarbeiten(const Auftrag& auftrag,
-                                              plattform::Kopierlauf* lauf);
+                                              plattform::Kopierlauf* lauf) noexcept;
     void annehmen(Auftrag auftrag);
     void abschliessen(const std::vector<Fehlschlag>& fehler);
     void naechsterAuftrag();

@@ -41,16 +41,10 @@ QUELLE = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(QUELLE / "finder-extension" / "tests" / "support"))
 from sitzung import (  # noqa: E402  (the shared session lives with the tests)
     aufraeumen, starte_bus, starte_x, umgebung_fuer, wie_nach_erstem_start)
+from speicher import cmake_wert  # noqa: E402
 
 ARTEN = ["txt", "md", "docx", "xlsx", "odt", "html", "py", "sh", "json", "csv"]
 GROSS = 1_000_000_000
-
-
-def cmake_wert(bau, name):
-    for zeile in (bau / "CMakeCache.txt").read_text().splitlines():
-        if zeile.startswith(name + ":"):
-            return zeile.split("=", 1)[1]
-    raise SystemExit(f"{bau} is not a configured build folder ({name} missing)")
 
 
 class Bau:

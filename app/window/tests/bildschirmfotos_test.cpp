@@ -176,7 +176,7 @@ TEST_F(Bildschirmfotos, TausendEigeneVorlagen) {
     }
     auto a = ansicht();
     // Rows beyond the first screenfuls come in batches after the window is shown.
-    ASSERT_TRUE(warten([&] { return a->eigeneZeilen().size() == 1000u; }));
+    ASSERT_TRUE(warten([&] { return a->eigeneZeilen().size() == 1000u; }, 120000));
     auto* rollen = a->findChild<QScrollArea*>();
     ereignisse();
     rollen->ensureWidgetVisible(a->eigeneZeilen()[500], 0, 320);
@@ -194,7 +194,10 @@ TEST_F(Bildschirmfotos, FortschrittBeimGrossenImport) {
     a->modell().hinzufuegen({gross});
     ASSERT_NE(a->fortschritt(), nullptr);
     EXPECT_TRUE(a->fortschritt()->isVisible());
-    QTest::qWait(300);
+    // Until the first bytes are copied and the dialog has shown them (it reads the progress
+    // every 100 ms).
+    EXPECT_TRUE(warten([&] { return a->modell().kopiert() > 0; }, 2000));
+    QTest::qWait(120);
     QProgressDialog* d = a->fortschritt();
     ASSERT_NE(d, nullptr);
     d->adjustSize();

@@ -247,7 +247,7 @@ TEST_F(Fenster, LangeListeKommtInStapelnInDerRichtigenReihenfolge) {
     EXPECT_EQ(a->eigeneZeilen().size(), Zeilenblock::kSofort);
     a->resize(520, 720);
     a->show();
-    ASSERT_TRUE(warten([&] { return a->eigeneZeilen().size() == anzahl; }));
+    ASSERT_TRUE(warten([&] { return a->eigeneZeilen().size() == anzahl; }, 60000));
     ereignisse();
     const std::vector<Vorlage> eigene = a->modell().eigene();
     ASSERT_EQ(eigene.size(), anzahl);

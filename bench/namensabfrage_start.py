@@ -121,8 +121,8 @@ def main():
     appex = bau / "Frischblatt.app/Contents/PlugIns/FrischblattFinder.appex"
     leer = str(bau / "bench/frischblatt_leeres_fenster")
     programme = {
-        "empty Qt window": [leer],
-        "Qt window with a label and a text field": [leer, "--mit-feld"],
+        "empty Qt window": [leer, "--klein"],
+        "Qt window with a label and a text field": [leer, "--klein", "--mit-feld"],
         "name prompt": [str(appex / "Contents/MacOS/frischblatt-name")],
     }
     for befehl in programme.values():

@@ -80,13 +80,34 @@ bool allesSchreiben(int fd, const char* daten, std::size_t laenge) {
 // Copies the rest of `von` to `nach`, in the kernel where it can (copy_file_range also
 // lets file systems share extents) and through a buffer where it cannot.
 // False with errno set on failure.
-bool datenKopieren(int von, int nach, off_t erwartet) {
+// With `lauf`, copies in chunks, counts them and stops (errno ECANCELED) once asked to.
+bool datenKopieren(int von, int nach, off_t erwartet, Kopierlauf* lauf) {
+    // A cancelled copy stops within one chunk: 8 MiB take well under a second anywhere.
+    const std::size_t stueck = lauf != nullptr ? std::size_t{8} << 20 : std::size_t{1} << 30;
+    const auto weiter = [lauf](ssize_t n) {
+        if (lauf == nullptr) {
+            return true;
+        }
+        lauf->kopiert += static_cast<std::uint64_t>(n);
+        if (lauf->abbrechen) {
+            errno = ECANCELED;
+            return false;
+        }
+        return true;
+    };
+    if (lauf != nullptr && lauf->abbrechen) {
+        errno = ECANCELED;
+        return false;
+    }
     bool imKern = true;
     off_t kopiert = 0;
     while (imKern) {
-        const ssize_t n = ::copy_file_range(von, nullptr, nach, nullptr, std::size_t{1} << 30, 0);
+        const ssize_t n = ::copy_file_range(von, nullptr, nach, nullptr, stueck, 0);
         if (n > 0) {
             kopiert += n;
+            if (!weiter(n)) {
+                return false;
+            }
             continue;
         }
         if (n == 0) {
@@ -124,7 +145,7 @@ bool datenKopieren(int von, int nach, off_t erwartet) {
         if (n == 0) {
             return true;
         }
-        if (!allesSchreiben(nach, puffer.data(), static_cast<std::size_t>(n))) {
+        if (!allesSchreiben(nach, puffer.data(), static_cast<std::size_t>(n)) || !weiter(n)) {
             return false;
         }
     }
@@ -176,7 +197,8 @@ void entfernen(const fs::path& pfad) noexcept {
 
 class Kopierer {
   public:
-    Kopierer(fs::path von, fs::path nach) : von_(std::move(von)), nach_(std::move(nach)) {}
+    Kopierer(fs::path von, fs::path nach, Kopierlauf* lauf)
+        : von_(std::move(von)), nach_(std::move(nach)), lauf_(lauf) {}
 
     // Copies the regular file open as `quelle` to a new entry `name` in `ordnerFd`
     // (a whole path with AT_FDCWD).
@@ -188,7 +210,7 @@ class Kopierer {
             werfen(kAnlegen, ziel);
         }
         angelegt_ = true;
-        if (!datenKopieren(quelle, aus.get(), st.st_size)) {
+        if (!datenKopieren(quelle, aus.get(), st.st_size, lauf_)) {
             werfen(kKopieren, ziel);
         }
         // The source's permission bits are a courtesy: vfat, exFAT and many network
@@ -297,17 +319,23 @@ class Kopierer {
 
     fs::path von_;
     fs::path nach_;
+    Kopierlauf* lauf_;
     bool angelegt_ = false;
 };
 
 // True when the folder `quelle` is `ordner` or one of its ancestors: copying it there
-// would copy the copy without end.
+// would copy the copy without end. A part of `ordner` that does not exist yet is left
+// out: its nearest existing ancestor counts.
 bool enthaelt(const struct stat& quelle, const fs::path& ordner) {
-    char* echt = ::realpath(ordner.c_str(), nullptr);
-    if (echt == nullptr) {
-        return false;
+    fs::path p = ordner;
+    char* echt = nullptr;
+    while ((echt = ::realpath(p.c_str(), nullptr)) == nullptr) {
+        if (!p.has_relative_path()) {
+            return false;
+        }
+        p = p.parent_path();
     }
-    fs::path p = echt;
+    p = echt;
     std::free(echt);
     for (;;) {
         struct stat st {};
@@ -416,7 +444,7 @@ std::optional<std::vector<std::string>> vorhandeneNamen(const fs::path& ordner) 
     return namen;
 }
 
-void kopieren(const fs::path& von, const fs::path& nach) {
+void kopieren(const fs::path& von, const fs::path& nach, Kopierlauf* lauf) {
     // O_NONBLOCK: a FIFO given as the template must not block the caller in open().
     Fd quelle(::open(von.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
@@ -434,7 +462,7 @@ void kopieren(const fs::path& von, const fs::path& nach) {
     if (name.empty() || name == "." || name == "..") {
         werfen(kAnlegen, nach, EINVAL);
     }
-    Kopierer k(von, nach);
+    Kopierer k(von, nach, lauf);
     try {
         if (S_ISREG(st.st_mode)) {
             k.datei(quelle.get(), st, AT_FDCWD, nach.c_str(), nach);
@@ -453,6 +481,53 @@ void kopieren(const fs::path& von, const fs::path& nach) {
         }
         throw;
     }
+}
+
+namespace {
+
+std::uint64_t umfangIn(int ordnerFd, const char* name, int flags, int tiefe) noexcept {
+    struct stat st {};
+    if (tiefe > 256 || ::fstatat(ordnerFd, name, &st, flags) != 0) {
+        return 0;
+    }
+    if (S_ISREG(st.st_mode)) {
+        return static_cast<std::uint64_t>(st.st_size);
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        return 0;
+    }
+    const int fd = ::openat(ordnerFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC |
+                                                ((flags & AT_SYMLINK_NOFOLLOW) ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        return 0;
+    }
+    DIR* d = ::fdopendir(fd);
+    if (d == nullptr) {
+        ::close(fd);
+        return 0;
+    }
+    std::uint64_t summe = 0;
+    std::vector<std::string> namen;
+    const int kopie = ::dup(fd);
+    jedenEintrag(d, [&](const dirent& e) { namen.emplace_back(e.d_name); });
+    if (kopie >= 0) {
+        for (const auto& n : namen) {
+            summe += umfangIn(kopie, n.c_str(), AT_SYMLINK_NOFOLLOW, tiefe + 1);
+        }
+        ::close(kopie);
+    }
+    return summe;
+}
+
+}  // namespace
+
+bool umfasst(const fs::path& ordner, const fs::path& innen) noexcept {
+    struct stat st {};
+    return ::stat(ordner.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && enthaelt(st, innen);
+}
+
+std::uint64_t kopierUmfang(const fs::path& von) noexcept {
+    return umfangIn(AT_FDCWD, von.c_str(), 0, 0);
 }
 
 bool attributeSetzen(const fs::path& pfad, std::chrono::system_clock::time_point zeit,

@@ -41,7 +41,7 @@ bool liegtIn(const fs::path& ordner, const fs::path& quelle) {
 
 }  // namespace
 
-fs::path hinzufuegen(const fs::path& angegeben) {
+fs::path hinzufuegen(const fs::path& angegeben, plattform::Kopierlauf* lauf) {
     std::error_code fehler;
     const fs::path quelle = fs::absolute(angegeben, fehler);
     if (fehler) {
@@ -54,7 +54,7 @@ fs::path hinzufuegen(const fs::path& angegeben) {
     }
     const Namensteile teile = teileName(name.native());
     fs::path ziel = freierName(teile.basis, teile.endung, ordner);
-    plattform::kopieren(quelle, ziel);
+    plattform::kopieren(quelle, ziel, lauf);
     return ziel;
 }
 

@@ -215,6 +215,43 @@ TEST_F(Dateien, UnlesbaresImOrdnerEntferntDieHalbeKopie) {
     EXPECT_FALSE(fs::exists(arbeit() / "Kopie"));
 }
 
+// A cancelled copy stops at its next chunk and removes what it made, a folder with
+// everything copied into it so far; the progress counts the bytes copied.
+TEST_F(Dateien, AbgebrochenesKopierenHinterlaesstNichts) {
+    schreiben(arbeit() / "gross.bin", std::string(300000, 'x'));
+    Kopierlauf ganz;
+    kopieren(arbeit() / "gross.bin", arbeit() / "ganz.bin", &ganz);
+    EXPECT_EQ(ganz.kopiert.load(), 300000u);
+
+    const fs::path v = arbeit() / "Projekt";
+    schreiben(v / "a" / "eins.txt", "1");
+    schreiben(v / "b.txt", "2");
+    for (const fs::path& von : {arbeit() / "gross.bin", v}) {
+        Kopierlauf lauf;
+        lauf.abbrechen = true;
+        try {
+            kopieren(von, arbeit() / "Kopie", &lauf);
+            ADD_FAILURE() << "a cancelled copy went through: " << von;
+        } catch (const DateiFehler& f) {
+            EXPECT_EQ(f.code(), std::errc::operation_canceled) << f.what();
+        }
+        EXPECT_FALSE(belegt(arbeit() / "Kopie")) << von;
+    }
+}
+
+// The amount a copy will move: file contents only, links inside a folder not followed.
+TEST_F(Dateien, KopierUmfangZaehltDateienOhneLinksZuFolgen) {
+    const fs::path v = arbeit() / "Projekt";
+    schreiben(v / "a" / "eins.txt", "123");
+    schreiben(v / "b.txt", "45");
+    schreiben(arbeit() / "draussen.bin", std::string(1000, 'x'));
+    fs::create_symlink(arbeit() / "draussen.bin", v / "link");
+    fs::create_symlink(".", v / "schleife");
+    EXPECT_EQ(kopierUmfang(v), 5u);
+    EXPECT_EQ(kopierUmfang(v / "link"), 1000u);
+    EXPECT_EQ(kopierUmfang(arbeit() / "fehlt"), 0u);
+}
+
 // A socket cannot be copied; whatever was copied before it (here possibly a read-only
 // folder with content) is removed again.
 TEST_F(Dateien, UnkopierbaresImOrdnerEntferntDieHalbeKopie) {

@@ -95,7 +95,15 @@ Modell::Modell(std::unique_ptr<DateiAuswahl> auswahl, QObject* parent)
     neuLaden();
 }
 
-Modell::~Modell() = default;
+Modell::~Modell() {
+    // A copy still running is cancelled (its half-written item removed) and waited for.
+    if (lauf_) {
+        lauf_->abbrechen = true;
+    }
+    if (arbeiter_) {
+        arbeiter_->wait();
+    }
+}
 
 void Modell::einstSetzen(Einstellungen neu) {
     einstZuweisen(std::move(neu), Speichern::wennGeaendert);
@@ -170,22 +178,143 @@ Sichtbarkeit Modell::sichtbar(const Vorlage& vorlage) {
 }
 
 void Modell::hinzufuegen(const std::vector<fs::path>& quellen) {
+    annehmen({quellen, false});
+}
+
+void Modell::importieren(const std::vector<fs::path>& originale) {
+    annehmen({originale, true});
+}
+
+std::vector<Modell::Fehlschlag> Modell::abarbeiten(const Auftrag& auftrag,
+                                                   plattform::Kopierlauf* lauf) noexcept try {
+    std::vector<Fehlschlag> fehler;
+    const auto festhalten = [&](Fehlschlag::Art art, const fs::path& quelle,
+                                const std::exception& e) {
+        // The reason is put into words on the UI thread, from the error number where the
+        // error has one.
+        const auto* system = dynamic_cast<const std::system_error*>(&e);
+        const bool nummer = system != nullptr &&
+                            (system->code().category() == std::generic_category() ||
+                             system->code().category() == std::system_category());
+        fehler.push_back({art, quelle, nummer ? system->code().value() : 0, e.what()});
+    };
     try {
-        Vorlagen::hinzufuegen(quellen);
-    } catch (const Vorlagen::NichtHinzugefuegt& e) {
-        if (e.quelle().empty()) {
-            fehlerMelden(L("app.fehler.ordner"), {pfadText(Ablage::eigeneVorlagen()), grund(e)});
-        } else {
-            fehlerMelden(L("app.fehler.hinzufuegen"), {nameText(e.quelle()), grund(e)});
-        }
+        plattform::ordnerAnlegen(Ablage::eigeneVorlagen());
     } catch (const std::exception& e) {
-        fehlerMelden(L("app.fehler.unerwartet"), {grund(e)});
+        festhalten(Fehlschlag::Art::ordner, {}, e);
+        return fehler;
+    }
+    for (const fs::path& quelle : auftrag.quellen) {
+        if (lauf != nullptr && lauf->abbrechen) {
+            break;
+        }
+        try {
+            const std::optional<std::string> vorher =
+                auftrag.importieren ? vorlagenAbdruck(quelle) : std::nullopt;
+            const fs::path ziel = Vorlagen::hinzufuegen(quelle, lauf);
+            if (vorher) {
+                alsUebernommenMerken(quelle, *vorher, ziel);
+            }
+        } catch (const std::exception& e) {
+            if (lauf != nullptr && lauf->abbrechen) {
+                break;  // the user's choice, not a failure
+            }
+            festhalten(Fehlschlag::Art::quelle, quelle, e);
+            if (!auftrag.importieren) {
+                break;
+            }
+        }
+    }
+    return fehler;
+} catch (const std::exception& e) {
+    // Out of memory and the like, outside any one item.
+    try {
+        return {{Fehlschlag::Art::unerwartet, {}, 0, e.what()}};
+    } catch (...) {
+        return {};
+    }
+}
+
+void Modell::annehmen(Auftrag auftrag) {
+    if (lauf_) {
+        wartend_.push_back(std::move(auftrag));
+        return;
+    }
+    std::uint64_t umfang = 0;
+    for (const fs::path& quelle : auftrag.quellen) {
+        umfang += plattform::kopierUmfang(quelle);
+    }
+    if (umfang <= kGrosseKopie) {
+        abschliessen(abarbeiten(auftrag, nullptr));
+        return;
+    }
+    auto lauf = std::make_shared<plattform::Kopierlauf>();
+    auto ergebnis = std::make_shared<std::vector<Fehlschlag>>();
+    lauf_ = lauf;
+    umfang_ = umfang;
+    auto geteilt = std::make_shared<Auftrag>(std::move(auftrag));
+    QThread* arbeiter = QThread::create(
+        [geteilt, lauf, ergebnis] { *ergebnis = abarbeiten(*geteilt, lauf.get()); });
+    arbeiter_ = arbeiter;
+    connect(arbeiter, &QThread::finished, this, [this, arbeiter, geteilt, ergebnis] {
+        arbeiter->deleteLater();
+        lauf_.reset();
+        umfang_ = 0;
+        abschliessen(*ergebnis);
+        Q_EMIT kopierenBeendet();
+        naechsterAuftrag();
+    });
+    arbeiter->start();
+    Q_EMIT kopierenBegonnen();
+}
+
+void Modell::naechsterAuftrag() {
+    if (wartend_.empty() || lauf_) {
+        return;
+    }
+    Auftrag auftrag = std::move(wartend_.front());
+    wartend_.erase(wartend_.begin());
+    annehmen(std::move(auftrag));
+}
+
+void Modell::abschliessen(const std::vector<Fehlschlag>& fehler) {
+    std::string text;
+    for (const Fehlschlag& f : fehler) {
+        const std::string warum = f.fehlernummer != 0 ? grund(f.fehlernummer) : f.meldung;
+        std::string zeile;
+        switch (f.art) {
+            case Fehlschlag::Art::ordner:
+                zeile = formatiere(L("app.fehler.ordner"),
+                                   {pfadText(Ablage::eigeneVorlagen()), warum});
+                break;
+            case Fehlschlag::Art::quelle:
+                zeile = formatiere(L("app.fehler.hinzufuegen"), {nameText(f.quelle), warum});
+                break;
+            case Fehlschlag::Art::unerwartet:
+                zeile = formatiere(L("app.fehler.unerwartet"), warum);
+                break;
+        }
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += zeile;
+    }
+    if (!text.empty()) {
+        Q_EMIT objectWillChange();
+        fehler_ = formatiere(L("app.fehler"), text);
     }
     neuLaden();
 }
 
-void Modell::importieren(const std::vector<fs::path>& originale) {
-    hinzufuegen(originale);
+std::uint64_t Modell::kopiert() const {
+    return lauf_ ? lauf_->kopiert.load() : 0;
+}
+
+void Modell::kopierenAbbrechen() {
+    if (lauf_) {
+        lauf_->abbrechen = true;
+    }
+    wartend_.clear();
 }
 
 void Modell::entfernen(const Vorlage& vorlage) {

@@ -4,8 +4,13 @@
 #include <glib.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -32,27 +37,42 @@ struct GFrei {
 using GText = std::unique_ptr<gchar, GFrei>;
 using GSchluesseldatei = std::unique_ptr<GKeyFile, GFrei>;
 
-bool gleicheBytes(const fs::path& a, const fs::path& b) {
-    std::error_code fehler;
-    if (fs::file_size(a, fehler) != fs::file_size(b, fehler) || fehler) {
-        return false;
-    }
-    std::ifstream x(a, std::ios::binary);
-    std::ifstream y(b, std::ios::binary);
-    if (!x || !y) {
-        return false;
-    }
-    return std::equal(std::istreambuf_iterator<char>(x), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(y), std::istreambuf_iterator<char>());
+// Comparing and fingerprinting a template. The entry itself is taken with links followed
+// (the desktop's folder may hold a link to the real template); below it no link is ever
+// followed: a link compares by its target text, as the copy engine copies it. So a folder
+// holding `a -> .` or a link out of the template is compared in finite time, and nothing
+// outside the template is read.
+
+constexpr int kHoechsteTiefe = 128;
+constexpr std::size_t kHoechstensEintraege = 100'000;
+
+enum class Art { datei, ordner, verweis, anderes, fehlt };
+
+Art artVon(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return Art::datei;
+    if (S_ISDIR(st.st_mode)) return Art::ordner;
+    if (S_ISLNK(st.st_mode)) return Art::verweis;
+    return Art::anderes;
 }
 
-// The names in a folder, hidden ones included, sorted; nothing when it cannot be read.
-std::optional<std::vector<fs::path>> namenIn(const fs::path& ordner) {
+// The target text of a link, or nothing.
+std::optional<std::string> verweisZiel(const fs::path& pfad) {
+    std::string text(4096, '\0');
+    const ssize_t n = ::readlink(pfad.c_str(), text.data(), text.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= text.size()) {
+        return std::nullopt;
+    }
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+// The sorted names in a folder, hidden ones included; nothing when it cannot be read.
+std::optional<std::vector<std::string>> namenIn(const fs::path& ordner) {
     std::error_code fehler;
-    std::vector<fs::path> namen;
+    std::vector<std::string> namen;
     for (fs::directory_iterator it(ordner, fehler), ende; !fehler && it != ende;
          it.increment(fehler)) {
-        namen.push_back(it->path().filename());
+        namen.push_back(it->path().filename().native());
     }
     if (fehler) {
         return std::nullopt;
@@ -61,29 +81,253 @@ std::optional<std::vector<fs::path>> namenIn(const fs::path& ordner) {
     return namen;
 }
 
-// Same contents: two files with the same bytes, or two folders with the same names
-// holding the same contents, links followed.
+// Opens a regular file for reading without blocking; -1 for anything else.
+int dateiOeffnen(const fs::path& pfad, bool verweisFolgen) {
+    const int fd = ::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC |
+                                            (verweisFolgen ? 0 : O_NOFOLLOW));
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool gleicheBytes(const fs::path& a, const fs::path& b, bool oben) {
+    const int x = dateiOeffnen(a, oben);
+    const int y = dateiOeffnen(b, oben);
+    bool gleich = x >= 0 && y >= 0;
+    std::vector<char> pa(1 << 16), pb(1 << 16);
+    while (gleich) {
+        const ssize_t n = ::read(x, pa.data(), pa.size());
+        if (n < 0) {
+            gleich = false;
+            break;
+        }
+        std::size_t m = 0;
+        while (m < static_cast<std::size_t>(n)) {
+            const ssize_t r = ::read(y, pb.data() + m, static_cast<std::size_t>(n) - m);
+            if (r <= 0) {
+                break;
+            }
+            m += static_cast<std::size_t>(r);
+        }
+        if (m != static_cast<std::size_t>(n) || std::memcmp(pa.data(), pb.data(), m) != 0) {
+            gleich = false;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+    }
+    if (x >= 0) ::close(x);
+    if (y >= 0) ::close(y);
+    return gleich;
+}
+
+bool statVon(const fs::path& pfad, bool oben, struct stat& st) {
+    return (oben ? ::stat(pfad.c_str(), &st) : ::lstat(pfad.c_str(), &st)) == 0;
+}
+
+// Same contents: two files with the same bytes, two links with the same target text, or
+// two folders with the same names holding the same contents.
 bool gleicherInhalt(const fs::path& a, const fs::path& b, int tiefe = 0) {
-    std::error_code fehler;
-    const auto artA = fs::status(a, fehler).type();
-    const auto artB = fs::status(b, fehler).type();
-    if (artA != artB || tiefe > 32) {
+    const bool oben = tiefe == 0;
+    struct stat sa {}, sb {};
+    if (tiefe > kHoechsteTiefe || !statVon(a, oben, sa) || !statVon(b, oben, sb)) {
         return false;
     }
-    if (artA == fs::file_type::regular) {
-        return gleicheBytes(a, b);
-    }
-    if (artA != fs::file_type::directory) {
+    const Art art = artVon(sa);
+    if (art != artVon(sb)) {
         return false;
     }
-    const auto namenA = namenIn(a);
-    const auto namenB = namenIn(b);
-    if (!namenA || !namenB || *namenA != *namenB) {
+    switch (art) {
+        case Art::datei:
+            return sa.st_size == sb.st_size && gleicheBytes(a, b, oben);
+        case Art::verweis: {
+            const auto za = verweisZiel(a);
+            return za && za == verweisZiel(b);
+        }
+        case Art::ordner: {
+            const auto namenA = namenIn(a);
+            const auto namenB = namenIn(b);
+            if (!namenA || !namenB || *namenA != *namenB) {
+                return false;
+            }
+            return std::all_of(namenA->begin(), namenA->end(), [&](const std::string& name) {
+                return gleicherInhalt(a / name, b / name, tiefe + 1);
+            });
+        }
+        default:
+            return false;
+    }
+}
+
+// What a stat walk tells of a template without reading a byte: its shape (names, kinds,
+// sizes, link targets), and its stamps (inode, modification and status times), which
+// change with every edit. Nothing for a template too large or too deep to walk.
+struct Abdruck {
+    std::string form;
+    std::string stempel;
+};
+
+bool abdruckTeil(const fs::path& pfad, const std::string& relativ, int tiefe, Abdruck& abdruck,
+                 std::size_t& eintraege) {
+    const bool oben = tiefe == 0;
+    struct stat st {};
+    if (tiefe > kHoechsteTiefe || ++eintraege > kHoechstensEintraege ||
+        !statVon(pfad, oben, st)) {
         return false;
     }
-    return std::all_of(namenA->begin(), namenA->end(), [&](const fs::path& name) {
-        return gleicherInhalt(a / name, b / name, tiefe + 1);
-    });
+    const Art art = artVon(st);
+    abdruck.form += relativ;
+    abdruck.form += '\0';
+    abdruck.form += std::to_string(static_cast<int>(art));
+    abdruck.form += ' ';
+    abdruck.stempel += std::to_string(st.st_ino) + ' ' + std::to_string(st.st_mtim.tv_sec) + '.' +
+                       std::to_string(st.st_mtim.tv_nsec) + ' ' +
+                       std::to_string(st.st_ctim.tv_sec) + '.' +
+                       std::to_string(st.st_ctim.tv_nsec) + '\n';
+    switch (art) {
+        case Art::datei:
+            abdruck.form += std::to_string(st.st_size) + '\n';
+            return true;
+        case Art::verweis: {
+            const auto ziel = verweisZiel(pfad);
+            if (!ziel) {
+                return false;
+            }
+            abdruck.form += *ziel + '\n';
+            return true;
+        }
+        case Art::ordner: {
+            abdruck.form += '\n';
+            const auto namen = namenIn(pfad);
+            if (!namen) {
+                return false;
+            }
+            for (const std::string& name : *namen) {
+                if (!abdruckTeil(pfad / name, relativ + '/' + name, tiefe + 1, abdruck,
+                                 eintraege)) {
+                    return false;
+                }
+            }
+            return true;
+        }
+        default:
+            abdruck.form += '\n';
+            return true;
+    }
+}
+
+std::optional<Abdruck> abdruckVon(const fs::path& pfad) {
+    Abdruck abdruck;
+    std::size_t eintraege = 0;
+    if (!abdruckTeil(pfad, {}, 0, abdruck, eintraege)) {
+        return std::nullopt;
+    }
+    return abdruck;
+}
+
+// 64-bit FNV-1a, in hex: the record keeps no names or paths of the user's files in clear.
+std::string streuwert(std::string_view text) {
+    std::uint64_t h = 14695981039346656037ULL;
+    for (const char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ULL;
+    }
+    char puffer[17];
+    std::snprintf(puffer, sizeof puffer, "%016llx", static_cast<unsigned long long>(h));
+    return puffer;
+}
+
+// One line of the import record: an original and an own template found (or made) equal,
+// with both templates' fingerprints at that moment. While neither changed, the pair is
+// known to be equal without reading either.
+std::string eintragZeile(const fs::path& original, const Abdruck& a, const fs::path& eigen,
+                         const Abdruck& b) {
+    return streuwert(original.native()) + ' ' + streuwert(eigen.native()) + ' ' +
+           streuwert(a.form + '\n' + a.stempel) + ' ' + streuwert(b.form + '\n' + b.stempel);
+}
+
+// The record of pairs known to be equal, next to the settings. Only a cache: a missing or
+// damaged record costs one comparison of contents per pair.
+class Uebernahmen {
+  public:
+    static fs::path datei() { return Ablage::ordner() / "importiert"; }
+
+    Uebernahmen() {
+        if (auto text = plattform::lesen(datei(), kHoechstens)) {
+            std::string_view rest = *text;
+            while (!rest.empty()) {
+                const auto ende = rest.find('\n');
+                const std::string_view zeile = rest.substr(0, ende);
+                if (!zeile.empty()) {
+                    alt_.insert(std::string(zeile));
+                }
+                rest = ende == std::string_view::npos ? std::string_view{} : rest.substr(ende + 1);
+            }
+        }
+    }
+
+    bool bekannt(const std::string& zeile) {
+        if (alt_.count(zeile) != 0) {
+            neu_.insert(zeile);
+            return true;
+        }
+        return false;
+    }
+    void merken(std::string zeile) { neu_.insert(std::move(zeile)); }
+
+    // Keeps the pairs seen in this round (plus `behalten`); writes only when that changed.
+    void speichern(bool alteBehalten) noexcept {
+        if (alteBehalten) {
+            neu_.insert(alt_.begin(), alt_.end());
+        }
+        if (neu_ == alt_) {
+            return;
+        }
+        std::string text;
+        for (const std::string& zeile : neu_) {
+            text += zeile;
+            text += '\n';
+        }
+        try {
+            if (text.empty()) {
+                std::error_code fehler;
+                fs::remove(datei(), fehler);
+            } else {
+                plattform::atomarSchreiben(datei(), text);
+            }
+        } catch (...) {
+            // A record that could not be written costs a comparison next time.
+        }
+    }
+
+  private:
+    static constexpr std::size_t kHoechstens = 1 << 20;
+    std::set<std::string> alt_;
+    std::set<std::string> neu_;
+};
+
+// Whether `original` and the own template `eigen` hold the same: known from the record
+// while neither changed, else compared (contents read only when their shapes agree) and
+// remembered.
+bool gleichwie(const fs::path& original, const std::optional<Abdruck>& a, const fs::path& eigen,
+               Uebernahmen& uebernahmen) {
+    const auto b = abdruckVon(eigen);
+    if (!a || !b || a->form != b->form) {
+        return false;
+    }
+    std::string zeile = eintragZeile(original, *a, eigen, *b);
+    if (uebernahmen.bekannt(zeile)) {
+        return true;
+    }
+    if (!gleicherInhalt(original, eigen)) {
+        return false;
+    }
+    uebernahmen.merken(std::move(zeile));
+    return true;
 }
 
 fs::path kanonisch(const fs::path& pfad) {
@@ -133,10 +377,40 @@ std::optional<fs::path> ortAusUrl(const std::string& url, const fs::path& beschr
     return pfad.is_absolute() ? pfad : beschreibungsOrdner / pfad;
 }
 
-// The template file of one descriptor, when it is a link to an existing local file.
+// Descriptors are small text files; anything larger is not one.
+constexpr std::size_t kHoechstensBeschreibung = 64 * 1024;
+
+// Whether `ort` can be offered: a regular file or a folder (links followed), and not a
+// link to a folder that holds the own templates, such as the home folder or one above it
+// (copying it would copy the copy). FIFOs, sockets, devices and dangling links cannot be
+// copied as templates. Only stat calls: nothing is opened.
+bool anbietbar(const fs::path& ort, const fs::path& eigene) {
+    struct stat st {};
+    if (::stat(ort.c_str(), &st) != 0) {
+        return false;
+    }
+    if (S_ISREG(st.st_mode)) {
+        return true;
+    }
+    return S_ISDIR(st.st_mode) && !plattform::umfasst(ort, eigene);
+}
+
+// The template file of one descriptor, when it is a link to an existing local file. The
+// descriptor is read only when it is a regular file of at most kHoechstensBeschreibung
+// bytes, and opened without blocking (a FIFO in its place must not stall the app).
 std::optional<fs::path> ausBeschreibung(const fs::path& beschreibung) {
+    struct stat vorher {};
+    if (::stat(beschreibung.c_str(), &vorher) != 0 || !S_ISREG(vorher.st_mode)) {
+        return std::nullopt;
+    }
+    // lesen() opens without blocking and checks again on the open file.
+    const auto text = plattform::lesen(beschreibung, kHoechstensBeschreibung);
+    if (!text) {
+        return std::nullopt;
+    }
     GSchluesseldatei datei(g_key_file_new());
-    if (!g_key_file_load_from_file(datei.get(), beschreibung.c_str(), G_KEY_FILE_NONE, nullptr)) {
+    if (!g_key_file_load_from_data(datei.get(), text->data(), text->size(), G_KEY_FILE_NONE,
+                                   nullptr)) {
         return std::nullopt;
     }
     constexpr const char* gruppe = G_KEY_FILE_DESKTOP_GROUP;
@@ -149,8 +423,8 @@ std::optional<fs::path> ausBeschreibung(const fs::path& beschreibung) {
         return std::nullopt;
     }
     auto ort = ortAusUrl(url.get(), beschreibung.parent_path());
-    std::error_code fehler;
-    if (!ort || !fs::is_regular_file(*ort, fehler)) {
+    struct stat st {};
+    if (!ort || ::stat(ort->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return std::nullopt;
     }
     return ort;
@@ -172,16 +446,17 @@ std::vector<fs::path> ausBeschreibungen(const fs::path& ordner) {
     return gefunden;
 }
 
-// Whether `ort` is among the own templates already: a file of its name with the same
+// Whether `ort` is among the own templates already: a template of its name with the same
 // contents, or of the name an import gave it when its own name was taken ("Brief 2.odt"),
 // so that a template imported under a free name is not offered again.
-bool schonEigen(const fs::path& ort, const fs::path& eigene) {
+bool schonEigen(const fs::path& ort, const std::optional<Abdruck>& abdruck, const fs::path& eigene,
+                Uebernahmen& uebernahmen) {
     const auto teile = teileName(ort.filename().native());
     for (unsigned long nummer = 1;; ++nummer) {
         const fs::path kandidat = eigene / Vorlagen::kandidat(teile.basis, teile.endung, nummer);
         if (!plattform::belegt(kandidat))
             return false;
-        if (gleicherInhalt(ort, kandidat))
+        if (gleichwie(ort, abdruck, kandidat, uebernahmen))
             return true;
     }
 }
@@ -202,19 +477,30 @@ std::vector<VorhandeneVorlage> vorhandeneVorlagen() {
         }
 
         const fs::path eigene = Ablage::eigeneVorlagen();
+        Uebernahmen uebernahmen;
         std::vector<VorhandeneVorlage> liste;
+        std::vector<std::optional<Abdruck>> abdruecke;
         for (const fs::path& ort : kandidaten) {
             const fs::path name = ort.filename();
-            if (name.empty() || schonEigen(ort, eigene)) {
+            if (name.empty() || !anbietbar(ort, eigene)) {
                 continue;
             }
-            const bool schonDa = std::any_of(liste.begin(), liste.end(), [&](const auto& v) {
-                return v.datei.filename() == name && gleicherInhalt(v.datei, ort);
-            });
+            std::optional<Abdruck> abdruck = abdruckVon(ort);
+            if (schonEigen(ort, abdruck, eigene, uebernahmen)) {
+                continue;
+            }
+            bool schonDa = false;
+            for (std::size_t i = 0; i < liste.size() && !schonDa; ++i) {
+                schonDa = liste[i].datei.filename() == name && abdruck && abdruecke[i] &&
+                          abdruecke[i]->form == abdruck->form &&
+                          gleicherInhalt(liste[i].datei, ort);
+            }
             if (!schonDa) {
                 liste.push_back({ort, plattform::gueltigesUtf8(name.native())});
+                abdruecke.push_back(std::move(abdruck));
             }
         }
+        uebernahmen.speichern(false);
         std::stable_sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) {
             return plattform::dateinamenOrdnung(a.name, b.name) < 0;
         });
@@ -222,6 +508,31 @@ std::vector<VorhandeneVorlage> vorhandeneVorlagen() {
     } catch (...) {
         // Out of memory and the like: no offer.
         return {};
+    }
+}
+
+std::optional<std::string> vorlagenAbdruck(const fs::path& vorlage) {
+    auto abdruck = abdruckVon(vorlage);
+    if (!abdruck) {
+        return std::nullopt;
+    }
+    return abdruck->form + '\n' + abdruck->stempel;
+}
+
+void alsUebernommenMerken(const fs::path& original, const std::string& abdruckVorher,
+                          const fs::path& kopie) noexcept {
+    try {
+        const auto a = abdruckVon(original);
+        const auto b = abdruckVon(kopie);
+        // Changed while it was copied: the pair is compared at the next look instead.
+        if (!a || !b || a->form + '\n' + a->stempel != abdruckVorher || a->form != b->form) {
+            return;
+        }
+        Uebernahmen uebernahmen;
+        uebernahmen.merken(eintragZeile(original, *a, kopie, *b));
+        uebernahmen.speichern(true);
+    } catch (...) {
+        // Only a cache.
     }
 }
 

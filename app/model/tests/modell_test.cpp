@@ -1,11 +1,16 @@
 #include "frischblatt/app/modell.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "frischblatt/app/kennung.hpp"
 #include "frischblatt/core/ablage.hpp"
@@ -32,6 +37,13 @@ std::string lies(const fs::path& pfad) {
 ino_t inode(const fs::path& pfad) {
     struct stat st {};
     return ::stat(pfad.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Lets queued calls run for about `ms` milliseconds.
+void warte(int ms) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    QCoreApplication::processEvents();
 }
 
 std::vector<std::string> ids(const std::vector<Vorlage>& liste) {
@@ -489,6 +501,15 @@ std::vector<std::string> namen(const std::vector<VorhandeneVorlage>& liste) {
     return ergebnis;
 }
 
+// Imports everything the model offers.
+void alleImportieren(Modell& m) {
+    std::vector<fs::path> originale;
+    for (const VorhandeneVorlage& v : m.vorhandene()) {
+        originale.push_back(v.datei);
+    }
+    m.importieren(originale);
+}
+
 // The templates the user keeps for the file managers: the XDG templates folder and the
 // descriptors in ~/.local/share/templates, offered until they are among the own templates,
 // imported without touching the originals.
@@ -523,11 +544,7 @@ TEST_F(ModellTest, VorhandeneVorlagenWerdenAngebotenUndImportiert) {
                                             "Tabelle.ods"};
     ASSERT_EQ(namen(m->vorhandene()), erwartet);
 
-    std::vector<fs::path> originale;
-    for (const VorhandeneVorlage& v : m->vorhandene()) {
-        originale.push_back(v.datei);
-    }
-    m->importieren(originale);
+    alleImportieren(*m);
     EXPECT_FALSE(m->fehler()) << *m->fehler();
     const fs::path eigene = Ablage::eigeneVorlagen();
     EXPECT_EQ(lies(eigene / "Tabelle.ods"), "Tabelle");
@@ -553,6 +570,140 @@ TEST_F(ModellTest, VorhandeneVorlagenWerdenAngebotenUndImportiert) {
     m->neuLaden();
     EXPECT_TRUE(m->vorhandene().empty()) << namen(m->vorhandene()).front();
     fs::remove(heim_ / "Zuhause.txt");
+}
+
+// Nothing in the desktop's templates folders can stall the app or be offered when it
+// cannot be imported: FIFOs (one named like a descriptor), sockets, devices, dangling
+// links, links to the home folder or above it, oversized descriptors. A folder template
+// holding a link to itself and one out of it is compared without following either.
+TEST_F(ModellTest, VorhandeneVorlagenMitGefahren) {
+    schreibe(heim_ / ".config/user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n");
+    const fs::path xdg = heim_ / "Vorlagen";
+    schreibe(xdg / "Gut.txt", "gut");
+    ASSERT_EQ(::mkfifo((xdg / "Rohr.txt").c_str(), 0600), 0);
+    fs::create_symlink(heim_ / "gibt-es-nicht.txt", xdg / "Weg.txt");
+    fs::create_symlink(heim_, xdg / "Heim");
+    fs::create_symlink("/", xdg / "Wurzel");
+    fs::create_symlink(heim_.parent_path(), xdg / "Oben");
+    fs::create_symlink("/dev/null", xdg / "Geraet");
+    {
+        const int dose = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(dose, 0);
+        sockaddr_un adresse{};
+        adresse.sun_family = AF_UNIX;
+        // Bound by a relative name: socket paths are limited to 107 bytes.
+        const std::string name = "Dose";
+        std::copy(name.begin(), name.end(), adresse.sun_path);
+        const fs::path vorher = fs::current_path();
+        fs::current_path(xdg);
+        const int rc = ::bind(dose, reinterpret_cast<sockaddr*>(&adresse), sizeof adresse);
+        fs::current_path(vorher);
+        ::close(dose);
+        ASSERT_EQ(rc, 0);
+    }
+    schreibe(xdg / "Projekt/plan.md", "Plan");
+    fs::create_symlink(".", xdg / "Projekt/a");
+    fs::create_symlink("/etc", xdg / "Projekt/raus");
+
+    const fs::path kde = heim_ / ".local/share/templates";
+    fs::create_directories(kde);
+    ASSERT_EQ(::mkfifo((kde / "x.desktop").c_str(), 0600), 0);
+    schreibe(kde / ".source/Notiz.md", "Notiz");
+    schreibe(kde / "Notiz.desktop", "[Desktop Entry]\nType=Link\nURL=.source/Notiz.md\n");
+    schreibe(kde / ".source/Riesig.md", "riesig");
+    schreibe(kde / "Riesig.desktop", "[Desktop Entry]\nType=Link\nURL=.source/Riesig.md\n# " +
+                                         std::string(100 * 1024, 'x') + "\n");
+    ASSERT_EQ(::mkfifo((kde / ".source/Rohr.md").c_str(), 0600), 0);
+    schreibe(kde / "Rohr.desktop", "[Desktop Entry]\nType=Link\nURL=.source/Rohr.md\n");
+
+    auto m = modell();
+    const std::vector<std::string> erwartet{"Gut.txt", "Notiz.md", "Projekt"};
+    ASSERT_EQ(namen(m->vorhandene()), erwartet);
+
+    alleImportieren(*m);
+    EXPECT_FALSE(m->fehler()) << *m->fehler();
+    const fs::path eigene = Ablage::eigeneVorlagen();
+    EXPECT_EQ(fs::read_symlink(eigene / "Projekt/a"), ".");
+    EXPECT_EQ(fs::read_symlink(eigene / "Projekt/raus"), "/etc");
+    // Recognised as imported, the folder with its loop too; the record says so without
+    // reading, and so does a comparison once the record is gone.
+    EXPECT_TRUE(m->vorhandene().empty()) << namen(m->vorhandene()).front();
+    EXPECT_TRUE(fs::exists(Ablage::ordner() / "importiert"));
+    fs::remove(Ablage::ordner() / "importiert");
+    m->neuLaden();
+    EXPECT_TRUE(m->vorhandene().empty()) << namen(m->vorhandene()).front();
+
+    // An original edited after its import is offered again, also at the same size; the
+    // unchanged ones are not. Importing it again gives it a numbered name.
+    schreibe(xdg / "Gut.txt", "GUT");
+    m->neuLaden();
+    EXPECT_EQ(namen(m->vorhandene()), std::vector<std::string>{"Gut.txt"});
+    m->importieren({xdg / "Gut.txt"});
+    EXPECT_EQ(lies(eigene / "Gut 2.txt"), "GUT");
+    EXPECT_TRUE(m->vorhandene().empty()) << namen(m->vorhandene()).front();
+    // A folder template changed deep inside is offered again.
+    schreibe(xdg / "Projekt/plan.md", "Neu");
+    m->neuLaden();
+    EXPECT_EQ(namen(m->vorhandene()), std::vector<std::string>{"Projekt"});
+}
+
+// Importing a checked list goes on past failing items and reports each of them.
+TEST_F(ModellTest, ImportGehtNachFehlernWeiterUndMeldetJeden) {
+    auto m = modell();
+    const fs::path a = quelle("a.txt", "A");
+    const fs::path fehlt = heim_ / "quellen" / "fehlt.txt";
+    const fs::path rohr = heim_ / "quellen" / "rohr";
+    ASSERT_EQ(::mkfifo(rohr.c_str(), 0600), 0);
+    const fs::path c = quelle("c.txt", "C");
+    m->importieren({a, fehlt, rohr, c});
+    const fs::path ordner = Ablage::eigeneVorlagen();
+    EXPECT_EQ(lies(ordner / "a.txt"), "A");
+    EXPECT_EQ(lies(ordner / "c.txt"), "C");
+    EXPECT_FALSE(plattform::belegt(ordner / "fehlt.txt"));
+    EXPECT_FALSE(plattform::belegt(ordner / "rohr"));
+    ASSERT_TRUE(m->fehler());
+    EXPECT_EQ(m->fehler()->rfind(fehlerPraefix(), 0), 0u) << *m->fehler();
+    EXPECT_NE(m->fehler()->find("fehlt.txt"), std::string::npos) << *m->fehler();
+    EXPECT_NE(m->fehler()->find("rohr"), std::string::npos) << *m->fehler();
+    EXPECT_EQ(ids(m->eigene()), (std::vector<std::string>{"eigen:a.txt", "eigen:c.txt"}));
+}
+
+// A copy above the large-copy threshold runs on a worker thread; cancelling it leaves
+// nothing behind, and the items finished before it stay.
+TEST_F(ModellTest, GrosseKopieLaeuftNebenherUndAbbrechenHinterlaesstNichts) {
+    auto m = modell();
+    const fs::path klein = quelle("klein.txt", "klein");
+    const fs::path gross = heim_ / "quellen" / "gross.bin";
+    {
+        std::ofstream(gross, std::ios::binary).put('x');
+    }
+    // Sparse: takes no room in the source.
+    fs::resize_file(gross, Modell::kGrosseKopie + (64 << 20));
+    int begonnen = 0;
+    int beendet = 0;
+    QObject::connect(m.get(), &Modell::kopierenBegonnen, [&] { ++begonnen; });
+    QObject::connect(m.get(), &Modell::kopierenBeendet, [&] { ++beendet; });
+
+    m->importieren({klein, gross});
+    ASSERT_EQ(begonnen, 1);
+    EXPECT_TRUE(m->kopiertGerade());
+    EXPECT_EQ(m->kopierUmfang(), fs::file_size(gross) + 5);
+    // Wait for the first chunk of the large file, then cancel in the middle of it.
+    for (int i = 0; i < 2000 && m->kopiert() <= 5 && beendet == 0; ++i) {
+        warte(1);
+    }
+    m->kopierenAbbrechen();
+    for (int i = 0; i < 1000 && beendet == 0; ++i) {
+        warte(10);
+    }
+    ASSERT_EQ(beendet, 1);
+    EXPECT_FALSE(m->kopiertGerade());
+    const fs::path ordner = Ablage::eigeneVorlagen();
+    EXPECT_EQ(lies(ordner / "klein.txt"), "klein");
+    EXPECT_FALSE(plattform::belegt(ordner / "gross.bin"));
+    EXPECT_FALSE(m->fehler()) << *m->fehler();
+    EXPECT_EQ(ids(m->eigene()), std::vector<std::string>{"eigen:klein.txt"});
+    EXPECT_TRUE(fs::exists(gross));
 }
 
 TEST_F(ModellTest, OrdnerZeigenLegtDenOrdnerAn) {

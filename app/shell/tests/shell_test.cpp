@@ -13,6 +13,7 @@
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/app/pluginkit.hpp"
 #include "frischblatt/app/shell.hpp"
+#include "frischblatt/registry/register.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;
@@ -126,6 +127,25 @@ TEST_F(ShellTest, ErsterStartRegistriertUndSchaltetEin) {
     protokollLeeren();
     delegate.anwendungGestartet();
     EXPECT_EQ(aufrufe(), (std::vector<Aufruf>{registrieren(), einschalten()}));
+}
+
+// A launch whose bundle the registry lists already does not run the tool for it: the
+// start is spared a process that would change nothing. Another path is registered.
+TEST_F(ShellTest, SchonRegistriertesBundleBrauchtDasWerkzeugNicht) {
+    AppDelegate delegate;
+    delegate.anwendungGestartet();
+    Register::Stand stand;
+    stand.bundles = {"/anderswo/FrischblattFinder.appex", registrieren()[1]};
+    Register::schreiben(stand);
+    protokollLeeren();
+    delegate.anwendungGestartet();
+    EXPECT_TRUE(aufrufe().empty());
+
+    stand.bundles = {"/anderswo/FrischblattFinder.appex"};
+    Register::schreiben(stand);
+    delegate.anwendungGestartet();
+    EXPECT_EQ(aufrufe(), std::vector<Aufruf>{registrieren()});
+    fs::remove(Register::datei());
 }
 
 TEST_F(ShellTest, FehlschlagendesWerkzeugSetztDieFlaggeTrotzdem) {

@@ -5,7 +5,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "frischblatt/app/schalter.hpp"
 #include "frischblatt/app/stil.hpp"
@@ -159,8 +161,9 @@ void StatusAbschnitt::farbenSetzen() {
 // ---- Template rows --------------------------------------------------------------------
 
 void Zeilenblock::setzen(const std::vector<Vorlage>& liste) {
-    if (liste == gezeigt_ && zeilen_.size() == liste.size()) {
-        // Same templates: keep the rows (and the keyboard focus), refresh the switches.
+    if (liste == gezeigt_) {
+        // Same templates: keep the rows (and the keyboard focus), refresh the switches; rows
+        // still missing come with the batches already scheduled.
         for (VorlagenZeile* z : zeilen_) {
             z->aktualisieren();
         }
@@ -173,8 +176,16 @@ void Zeilenblock::setzen(const std::vector<Vorlage>& liste) {
         z->deleteLater();
     }
     zeilen_.clear();
-    int position = vorPosition_ < 0 ? gruppe_->zeilen()->count() : vorPosition_;
-    for (const Vorlage& v : liste) {
+    gezeigt_ = liste;
+    ++stand_;
+    bauen(kSofort);
+    spaeterWeiterbauen();
+}
+
+void Zeilenblock::bauen(std::size_t anzahl) {
+    const std::size_t bis = std::min(gezeigt_.size(), zeilen_.size() + anzahl);
+    while (zeilen_.size() < bis) {
+        const Vorlage& v = gezeigt_[zeilen_.size()];
         Sichtbarkeit sicht = m.sichtbar(v);
         Bindung an{[sicht] { return sicht.wert(); }, [sicht](bool wert) { sicht.setzen(wert); }};
         std::function<void()> entfernen;
@@ -182,10 +193,24 @@ void Zeilenblock::setzen(const std::vector<Vorlage>& liste) {
             entfernen = [this, v] { m.entfernen(v); };
         }
         auto* zeile = new VorlagenZeile(v, std::move(an), std::move(entfernen), gruppe_);
-        gruppe_->zeilen()->insertWidget(position++, zeile);
+        const int position = vorPosition_ < 0 ? gruppe_->zeilen()->count()
+                                              : vorPosition_ + static_cast<int>(zeilen_.size());
+        gruppe_->zeilen()->insertWidget(position, zeile);
         zeilen_.push_back(zeile);
     }
-    gezeigt_ = liste;
+}
+
+void Zeilenblock::spaeterWeiterbauen() {
+    if (vollstaendig()) {
+        return;
+    }
+    QTimer::singleShot(0, gruppe_, [this, stand = stand_] {
+        if (stand != stand_) {
+            return;
+        }
+        bauen(kStapel);
+        spaeterWeiterbauen();
+    });
 }
 
 // ---- Built-in templates ---------------------------------------------------------------

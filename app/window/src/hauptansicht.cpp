@@ -6,7 +6,10 @@
 #include <QEvent>
 #include <QLayout>
 #include <QMimeData>
+#include <QLocale>
+#include <QProgressDialog>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "frischblatt/app/abschnitte.hpp"
@@ -14,6 +17,7 @@
 #include "frischblatt/app/symbole.hpp"
 #include "frischblatt/app/verwaltung.hpp"
 #include "frischblatt/app/vorlagen_import.hpp"
+#include "frischblatt/core/text.hpp"
 
 namespace frischblatt::fenster {
 
@@ -21,6 +25,12 @@ namespace {
 
 constexpr int kRand = 20;
 constexpr int kAbschnittsAbstand = 20;
+constexpr int kFortschrittTaktMs = 100;
+constexpr int kFortschrittSchritte = 1000;
+
+QString groesseText(std::uint64_t bytes) {
+    return QLocale().formattedDataSize(static_cast<qint64>(bytes), 0, QLocale::DataSizeSIFormat);
+}
 
 // The widgets that Tab reaches, below `w` in the order of the layouts, which is the reading
 // order: top to bottom, and leading to trailing edge within a row.
@@ -69,6 +79,7 @@ Hauptansicht::Hauptansicht(std::unique_ptr<DateiAuswahl> auswahl, QWidget* paren
     // The signal comes before each assignment, and one operation assigns several fields:
     // redraw once, after the operation, from the fields as they are then.
     connect(&m, &Modell::objectWillChange, this, &Hauptansicht::einplanen);
+    connect(&m, &Modell::kopierenBegonnen, this, &Hauptansicht::fortschrittZeigen);
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState zustand) {
                 if (zustand == Qt::ApplicationActive) {
@@ -86,6 +97,10 @@ Verwaltung* Hauptansicht::verwaltung() const {
 
 VorlagenImport* Hauptansicht::importDialog() const {
     return import_.data();
+}
+
+QProgressDialog* Hauptansicht::fortschritt() const {
+    return fortschritt_.data();
 }
 
 std::vector<VorlagenZeile*> Hauptansicht::eingebauteZeilen() const {
@@ -195,6 +210,42 @@ void Hauptansicht::importZeigen() {
             [this, dialog] { m.importieren(dialog->gewaehlt()); });
     import_ = dialog;
     dialog->open();
+}
+
+void Hauptansicht::fortschrittZeigen() {
+    if (fortschritt_) {
+        fortschritt_->close();
+    }
+    auto* dialog = new QProgressDialog(this);
+    dialog->setObjectName(QStringLiteral("fortschritt"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowTitle(QString::fromStdString(L("app.kopieren.titel")));
+    dialog->setCancelButtonText(QString::fromStdString(L("app.kopieren.abbrechen")));
+    dialog->setRange(0, kFortschrittSchritte);
+    dialog->setMinimumDuration(0);
+    // Open until the copy has ended, also after cancel: the half-written item is removed
+    // first.
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setMinimumWidth(380);
+    const auto stand = [this, dialog] {
+        const std::uint64_t umfang = m.kopierUmfang();
+        const std::uint64_t kopiert = std::min(m.kopiert(), umfang);
+        dialog->setLabelText(QString::fromStdString(
+            formatiere(L("app.kopieren.text"),
+                       {groesseText(kopiert).toStdString(), groesseText(umfang).toStdString()})));
+        dialog->setValue(umfang == 0 ? 0
+                                     : static_cast<int>(kopiert * kFortschrittSchritte / umfang));
+    };
+    stand();
+    auto* takt = new QTimer(dialog);
+    connect(takt, &QTimer::timeout, dialog, stand);
+    takt->start(kFortschrittTaktMs);
+    connect(dialog, &QProgressDialog::canceled, &m, &Modell::kopierenAbbrechen);
+    connect(&m, &Modell::kopierenBeendet, dialog, &QWidget::close);
+    fortschritt_ = dialog;
+    dialog->show();
 }
 
 namespace {

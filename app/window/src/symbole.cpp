@@ -6,6 +6,9 @@
 #include <QMimeDatabase>
 #include <QPainter>
 #include <QStandardPaths>
+#include <QHash>
+#include <QMimeType>
+#include <sys/stat.h>
 
 namespace frischblatt::fenster {
 
@@ -67,9 +70,47 @@ void symbolthemaEinrichten() {
     }
 }
 
-QIcon dateiSymbol(const std::filesystem::path& datei) {
+namespace {
+
+// The MIME type the file manager would give the entry, told without blocking: only a
+// regular file is opened (for a look at its first bytes, when its name alone says
+// nothing); a folder is a folder, anything else (FIFO, socket, device, dangling link) is
+// named by its name alone, never opened.
+QMimeType dateiTyp(const std::filesystem::path& datei) {
     const QString pfad = QFile::decodeName(QByteArray::fromStdString(datei.native()));
-    const QMimeType typ = QMimeDatabase().mimeTypeForFile(pfad);
+    const QMimeDatabase typen;
+    struct stat st {};
+    if (::stat(datei.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            return typen.mimeTypeForName(QStringLiteral("inode/directory"));
+        }
+        if (S_ISREG(st.st_mode)) {
+            return typen.mimeTypeForFile(pfad, QMimeDatabase::MatchDefault);
+        }
+    }
+    return typen.mimeTypeForFile(pfad, QMimeDatabase::MatchExtension);
+}
+
+// Theme lookups probe the theme's folders file by file; each name is asked once per
+// theme and process.
+QIcon themaSymbolGemerkt(const QStringList& namen, QStyle::StandardPixmap ersatz) {
+    static QHash<QString, QIcon> gemerkt;
+    const QString schluessel = QIcon::themeName() + QLatin1Char('\n') +
+                               namen.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                               QString::number(ersatz);
+    const auto it = gemerkt.constFind(schluessel);
+    if (it != gemerkt.cend()) {
+        return *it;
+    }
+    QIcon symbol = themaSymbol(namen, ersatz);
+    gemerkt.insert(schluessel, symbol);
+    return symbol;
+}
+
+}  // namespace
+
+QIcon dateiSymbol(const std::filesystem::path& datei) {
+    const QMimeType typ = dateiTyp(datei);
     QStringList namen;
     if (typ.isValid()) {
         namen << typ.iconName() << typ.genericIconName();
@@ -78,7 +119,23 @@ QIcon dateiSymbol(const std::filesystem::path& datei) {
         }
     }
     namen << kPruefSymbol;
-    return themaSymbol(namen, QStyle::SP_FileIcon);
+    return themaSymbolGemerkt(namen, QStyle::SP_FileIcon);
+}
+
+QPixmap dateiBild(const std::filesystem::path& datei, int seite, qreal pixelVerhaeltnis) {
+    // One picture per type, size and scale: rows of the same type share it.
+    static QHash<QString, QPixmap> gemerkt;
+    const QMimeType typ = dateiTyp(datei);
+    const QString schluessel = QIcon::themeName() + QLatin1Char('\n') + typ.name() +
+                               QLatin1Char('\n') + QString::number(seite) + QLatin1Char('\n') +
+                               QString::number(pixelVerhaeltnis);
+    const auto it = gemerkt.constFind(schluessel);
+    if (it != gemerkt.cend()) {
+        return *it;
+    }
+    QPixmap bild = dateiSymbol(datei).pixmap(QSize(seite, seite), pixelVerhaeltnis);
+    gemerkt.insert(schluessel, bild);
+    return bild;
 }
 
 QIcon themaSymbol(const QStringList& namen, QStyle::StandardPixmap ersatz) {
@@ -100,6 +157,24 @@ QPixmap eingefaerbt(const QIcon& symbol, QSize groesse, const QColor& farbe,
     maler.setCompositionMode(QPainter::CompositionMode_SourceIn);
     maler.fillRect(bild.rect(), farbe);
     maler.end();
+    return bild;
+}
+
+QPixmap eingefaerbt(const QStringList& namen, QStyle::StandardPixmap ersatz, QSize groesse,
+                    const QColor& farbe, qreal pixelVerhaeltnis) {
+    static QHash<QString, QPixmap> gemerkt;
+    const QString schluessel = QIcon::themeName() + QLatin1Char('\n') +
+                               namen.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+                               QString::number(groesse.width()) + QLatin1Char('x') +
+                               QString::number(groesse.height()) + QLatin1Char('\n') +
+                               farbe.name(QColor::HexArgb) + QLatin1Char('\n') +
+                               QString::number(pixelVerhaeltnis);
+    const auto it = gemerkt.constFind(schluessel);
+    if (it != gemerkt.cend()) {
+        return *it;
+    }
+    QPixmap bild = eingefaerbt(themaSymbolGemerkt(namen, ersatz), groesse, farbe, pixelVerhaeltnis);
+    gemerkt.insert(schluessel, bild);
     return bild;
 }
 

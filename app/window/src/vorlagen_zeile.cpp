@@ -42,8 +42,7 @@ VorlagenZeile::VorlagenZeile(Vorlage vorlage, Bindung an, std::function<void()> 
     symbol->setObjectName(QStringLiteral("symbol"));
     symbol->setFixedSize(kSymbolSeite, kSymbolSeite);
     symbol->setAlignment(Qt::AlignCenter);
-    symbol->setPixmap(dateiSymbol(vorlage_.quelle)
-                          .pixmap(QSize(kSymbolSeite, kSymbolSeite), devicePixelRatioF()));
+    symbol->setPixmap(dateiBild(vorlage_.quelle, kSymbolSeite, devicePixelRatioF()));
     zeile->addWidget(symbol, 0, Qt::AlignVCenter);
 
     auto* texte = new QVBoxLayout;
@@ -117,12 +116,11 @@ void VorlagenZeile::farbenSetzen() {
         }
     }
     if (entfernenKnopf_) {
-        const QIcon muell = themaSymbol(
+        entfernenKnopf_->setIcon(QIcon(eingefaerbt(
             {QStringLiteral("user-trash-symbolic"), QStringLiteral("edit-delete-symbolic"),
              QStringLiteral("user-trash"), QStringLiteral("edit-delete")},
-            QStyle::SP_TrashIcon);
-        entfernenKnopf_->setIcon(QIcon(eingefaerbt(muell, entfernenKnopf_->iconSize(),
-                                                   stil::warnRot(palette()), devicePixelRatioF())));
+            QStyle::SP_TrashIcon, entfernenKnopf_->iconSize(), stil::warnRot(palette()),
+            devicePixelRatioF())));
     }
 }
 

@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <cstdio>
 #include <cstdlib>
 
 #include "frischblatt/app/farbschema.hpp"
@@ -303,6 +305,56 @@ TEST_F(Bildschirmfotos, NichtsUeberlapptVon11Bis18Punkt) {
         }
     }
     QApplication::setFont(vorher);
+}
+
+// A thousand own templates of ten kinds, scrolled to the middle of the list.
+TEST_F(Bildschirmfotos, TausendEigeneVorlagen) {
+    erweiterungSetzen(true);
+    const char* arten[] = {"txt", "md", "docx", "xlsx", "odt", "html", "py", "sh", "json", "csv"};
+    for (int i = 0; i < 1000; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Vorlage %04d.%s", i, arten[i % 10]);
+        schreiben(Ablage::eigeneVorlagen() / name, "x");
+    }
+    auto a = ansicht();
+    // Rows beyond the first screenfuls come in batches after the window is shown.
+    ASSERT_TRUE(warten([&] { return a->eigeneZeilen().size() == 1000u; }, 120000));
+    auto* rollen = a->findChild<QScrollArea*>();
+    ereignisse();
+    rollen->ensureWidgetVisible(a->eigeneZeilen()[500], 0, 320);
+    speichern(a.get(), QStringLiteral("9-tausend-eigene"), QSize(520, 720));
+}
+
+// The progress of a large import, and its cancel button: nothing of the copy stays.
+TEST_F(Bildschirmfotos, FortschrittBeimGrossenImport) {
+    erweiterungSetzen(true);
+    const fs::path gross = testHeim() / "Vorlagen/Film.mov";
+    schreiben(gross, "x");
+    // Sparse, and large enough that the copy is still running when it is cancelled.
+    fs::resize_file(gross, Modell::kGrosseKopie + (std::uintmax_t{1} << 30));
+    auto a = ansicht();
+    a->modell().hinzufuegen({gross});
+    ASSERT_NE(a->fortschritt(), nullptr);
+    EXPECT_TRUE(a->fortschritt()->isVisible());
+    // Until the first bytes are copied and the dialog has shown them (it reads the progress
+    // every 100 ms).
+    EXPECT_TRUE(warten([&] { return a->modell().kopiert() > 0; }, 2000));
+    QTest::qWait(120);
+    QProgressDialog* d = a->fortschritt();
+    ASSERT_NE(d, nullptr);
+    d->adjustSize();
+    QCoreApplication::processEvents();
+    speichern(d, QStringLiteral("10-fortschritt"), d->size());
+    auto* abbrechen = d->findChild<QPushButton*>();
+    ASSERT_NE(abbrechen, nullptr);
+    EXPECT_EQ(abbrechen->text(), L("app.kopieren.abbrechen"));
+    QTest::mouseClick(abbrechen, Qt::LeftButton);
+    ASSERT_TRUE(warten([&] { return !a->modell().kopiertGerade(); }, 20000));
+    ereignisse();
+    EXPECT_EQ(a->fortschritt(), nullptr);
+    EXPECT_FALSE(fs::exists(Ablage::eigeneVorlagen() / "Film.mov"));
+    EXPECT_FALSE(a->modell().fehler().has_value());
+    fs::remove(gross);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -14,8 +15,10 @@
 #include <QToolButton>
 #include <QUrl>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
+#include "frischblatt/app/abschnitte.hpp"
 #include "frischblatt/app/gruppe.hpp"
 #include "frischblatt/app/kennung.hpp"
 #include "frischblatt/app/sammler.hpp"
@@ -229,6 +232,75 @@ TEST_F(Fenster, ImportNurDesAngekreuztenUndNichtsAngekreuztKeinImport) {
     // The other two are still offered.
     EXPECT_TRUE(kind<QWidget>(a.get(), "angebot")->isVisible());
     EXPECT_EQ(a->modell().vorhandene().size(), 2u);
+}
+
+// A long list does not hold up the window: the first rows come at once, the rest in
+// batches, in the list's order and below each other, each with its switch and trash.
+TEST_F(Fenster, LangeListeKommtInStapelnInDerRichtigenReihenfolge) {
+    const std::size_t anzahl = Zeilenblock::kSofort + Zeilenblock::kStapel + 7;
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Vorlage %03zu.txt", i);
+        schreiben(Ablage::eigeneVorlagen() / name, "x");
+    }
+    auto a = std::make_unique<Hauptansicht>();
+    EXPECT_EQ(a->eigeneZeilen().size(), Zeilenblock::kSofort);
+    a->resize(520, 720);
+    a->show();
+    ASSERT_TRUE(warten([&] { return a->eigeneZeilen().size() == anzahl; }, 60000));
+    ereignisse();
+    const std::vector<Vorlage> eigene = a->modell().eigene();
+    ASSERT_EQ(eigene.size(), anzahl);
+    int oben = -1;
+    for (std::size_t i = 0; i < anzahl; ++i) {
+        VorlagenZeile* z = a->eigeneZeilen()[i];
+        EXPECT_EQ(z->vorlage().id, eigene[i].id);
+        EXPECT_NE(z->entfernenKnopf(), nullptr);
+        EXPECT_EQ(z->schalter()->accessibleName().toStdString(), eigene[i].name);
+        const int y = z->mapTo(a.get(), QPoint()).y();
+        EXPECT_GT(y, oben) << i;
+        oben = y;
+    }
+    // Below the last row: the add button.
+    EXPECT_GT(kind<QPushButton>(a.get(), "hinzufuegen")->mapTo(a.get(), QPoint()).y(), oben);
+}
+
+// Hazards in the desktop's templates folders stall nothing: the window comes up, the offer
+// lists only what can be imported, and a list whose item fails on the way goes on and
+// shows the failure in the error section.
+TEST_F(Fenster, GefahrenImVorlagenordnerUndFehlerBeimImport) {
+    vorhandeneAnlegen();
+    const fs::path xdg = testHeim() / "Vorlagen";
+    const fs::path kde = testHeim() / ".local/share/templates";
+    ASSERT_EQ(::mkfifo((kde / "x.desktop").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((xdg / "Rohr.txt").c_str(), 0600), 0);
+    fs::create_symlink(testHeim(), xdg / "Heim");
+    fs::create_symlink(testHeim() / "fehlt", xdg / "Weg.txt");
+    fs::create_symlink("/dev/null", xdg / "Geraet");
+    schreiben(xdg / "Verschwindet.md", "bald weg");
+
+    auto a = ansicht();
+    EXPECT_TRUE(a->isVisible());
+    QTest::mouseClick(kind<QPushButton>(a.get(), "importieren"), Qt::LeftButton);
+    ereignisse();
+    VorlagenImport* d = a->importDialog();
+    ASSERT_NE(d, nullptr);
+    QStringList namen;
+    for (const QCheckBox* k : d->kaestchen()) {
+        namen << k->text();
+    }
+    EXPECT_EQ(namen, (QStringList{QStringLiteral("Angebot.odt"), QStringLiteral("Lebenslauf.docx"),
+                                  QStringLiteral("Reisekosten.ods"),
+                                  QStringLiteral("Verschwindet.md")}));
+    // Gone between the offer and the click: the others go in all the same.
+    fs::remove(xdg / "Verschwindet.md");
+    QTest::mouseClick(d->uebernehmenKnopf(), Qt::LeftButton);
+    ereignisse();
+    EXPECT_EQ(a->eigeneZeilen().size(), 3u);
+    ASSERT_TRUE(a->modell().fehler().has_value());
+    auto* fehler = kind<QLabel>(a.get(), "fehlerText");
+    EXPECT_TRUE(fehler->isVisible());
+    EXPECT_TRUE(fehler->text().contains(QStringLiteral("Verschwindet.md"))) << fehler->text().toStdString();
 }
 
 // ---- Large fonts ------------------------------------------------------------------------

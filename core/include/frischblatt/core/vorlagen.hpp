@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/vorlage.hpp"
 
@@ -48,7 +49,9 @@ std::vector<Vorlage> eigene(const std::filesystem::path& ordner);
 // Ablage::eigeneVorlagen() and returns the new location. A relative `quelle` is taken
 // against the working folder. Refuses a source that is the own-templates folder or holds
 // it, and one without a name ("/", "."). The folder must exist. Throws plattform::DateiFehler.
-std::filesystem::path hinzufuegen(const std::filesystem::path& quelle);
+// With `lauf`, the copy reports its progress there and can be cancelled (plattform::kopieren).
+std::filesystem::path hinzufuegen(const std::filesystem::path& quelle,
+                                  plattform::Kopierlauf* lauf = nullptr);
 
 // A failure of the list form below: which source was not added, or an empty path when
 // the own-templates folder itself could not be created.

@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThread>
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "frischblatt/app/vorhandene.hpp"
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/vorlage.hpp"
 
 namespace frischblatt {
@@ -95,10 +98,24 @@ class Modell : public QObject {
     Sichtbarkeit sichtbar(const Vorlage& vorlage);
     // Adds the files and folders as own templates (Vorlagen::hinzufuegen); the first
     // failure stops the rest. Always reloads, also for an empty list.
+    // A list holding more than kGrosseKopie bytes is copied on a worker thread: the call
+    // returns at once, kopierenBegonnen() and kopierenBeendet() frame the copy, and the
+    // reload follows on the UI thread. Lists given meanwhile wait for their turn.
     void hinzufuegen(const std::vector<std::filesystem::path>& quellen);
-    // Copies the chosen templates of vorhandene() in, through hinzufuegen(); the originals
-    // are only read.
+    // Copies the chosen templates of vorhandene() in, like hinzufuegen(), but goes on past
+    // a failing item and reports every failure at the end. The originals are only read;
+    // what went in is recorded, so that it is known to be imported without reading it.
     void importieren(const std::vector<std::filesystem::path>& originale);
+
+    // Above this many bytes a copy runs off the UI thread, with progress and a way back.
+    static constexpr std::uint64_t kGrosseKopie = 100ULL * 1000 * 1000;
+    // While a large copy runs: true, and its bytes copied so far and in all.
+    bool kopiertGerade() const { return static_cast<bool>(lauf_); }
+    std::uint64_t kopiert() const;
+    std::uint64_t kopierUmfang() const { return umfang_; }
+    // Stops the running large copy; what it made of the item it was copying is removed,
+    // the items finished before stay. No error is reported for it.
+    void kopierenAbbrechen();
     // Moves the template's file to the user's trash, drops its id from the hidden list
     // (also when the trash failed) and reloads.
     void entfernen(const Vorlage& vorlage);
@@ -109,10 +126,33 @@ class Modell : public QObject {
 
   Q_SIGNALS:
     void objectWillChange();
+    // A large copy started on a worker thread, and ended (done, failed or cancelled).
+    void kopierenBegonnen();
+    void kopierenBeendet();
 
   private:
     friend class Sichtbarkeit;
     enum class Speichern { wennGeaendert, nie };
+
+    // One list to copy in: from hinzufuegen() (stops at the first failure) or from
+    // importieren() (goes on, records what went in).
+    struct Auftrag {
+        std::vector<std::filesystem::path> quellen;
+        bool importieren = false;
+    };
+    struct Fehlschlag {
+        enum class Art { ordner, quelle, unerwartet };
+        Art art;
+        std::filesystem::path quelle;  // with Art::quelle: the item that was not added
+        int fehlernummer = 0;
+        std::string meldung;  // when there is no error number
+    };
+    // Copies one list; runs on either thread. Cancelled through `lauf`. Never throws.
+    static std::vector<Fehlschlag> abarbeiten(const Auftrag& auftrag,
+                                              plattform::Kopierlauf* lauf) noexcept;
+    void annehmen(Auftrag auftrag);
+    void abschliessen(const std::vector<Fehlschlag>& fehler);
+    void naechsterAuftrag();
 
     void einstZuweisen(Einstellungen neu, Speichern speichern);
     // Sets fehler to L("app.fehler") around `format` (a text of the app's table) with
@@ -128,6 +168,12 @@ class Modell : public QObject {
     std::vector<VorhandeneVorlage> vorhandene_;
     bool erweiterungAn_ = false;
     std::optional<std::string> fehler_;
+
+    // The large copy under way, and the lists waiting behind it.
+    std::shared_ptr<plattform::Kopierlauf> lauf_;
+    std::uint64_t umfang_ = 0;
+    QPointer<QThread> arbeiter_;
+    std::vector<Auftrag> wartend_;
 };
 
 }  // namespace frischblatt

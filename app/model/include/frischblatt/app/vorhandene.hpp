@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,8 +22,26 @@ struct VorhandeneVorlage {
 // - the file-manager descriptors in <user data folder>/templates: each "*.desktop" file of
 //   Type=Link whose URL names an existing local file, a relative URL taken against the
 //   descriptor's folder.
-// "Among the own templates" means an own template of the same name with the same contents.
+// Only regular files and folders are offered (links followed): FIFOs, sockets, devices,
+// dangling links and links to a folder holding the own templates (the home folder or
+// one above it) are not. Descriptors are read only when they are small regular files,
+// without blocking.
+// "Among the own templates" means an own template of the same name (or the numbered name
+// an import gives) with the same contents; links inside a folder template are compared
+// as links, never followed. Pairs found equal are kept in a small record next to the
+// settings with both sides' stamps, so an unchanged pair is not read again; an original
+// edited since is compared afresh (and offered when it differs).
 // A template both places name is listed once. Never fails; reads nothing but these.
 std::vector<VorhandeneVorlage> vorhandeneVorlagen();
+
+// The stamps of a template (names, kinds, sizes, link targets, inodes and times, no
+// contents), for alsUebernommenMerken(); nothing when it cannot be walked.
+std::optional<std::string> vorlagenAbdruck(const std::filesystem::path& vorlage);
+
+// Records that `kopie` was just copied from `original`, whose vorlagenAbdruck() before
+// the copy was `abdruckVorher`, so that the next look knows the pair is equal without
+// reading it. Does nothing when the original changed meanwhile. Never fails.
+void alsUebernommenMerken(const std::filesystem::path& original, const std::string& abdruckVorher,
+                          const std::filesystem::path& kopie) noexcept;
 
 }  // namespace frischblatt

@@ -18,7 +18,8 @@ class AppDelegate : public QObject {
     using QObject::QObject;
 
     // The launch sequence. Registers the extension bundle in the main bundle's plug-ins
-    // folder with the registry tool ("-a" and its path) on every launch; on the first
+    // folder with the registry tool ("-a" and its path) on every launch where the registry
+    // does not list that path yet (the tool would change nothing); on the first
     // launch also enables it ("-e", "use", "-i", erweiterungsKennung) and then records
     // eingeschaltetEinmal whatever the tool answered. Without a plug-ins folder nothing
     // runs and nothing is recorded.

@@ -50,22 +50,37 @@ class StatusAbschnitt : public Abschnitt {
 
 // The rows of one template list inside a section's plate, rebuilt only when the list
 // changed, so that a row keeps the keyboard focus across redraws of the same templates.
+// A long list does not hold up the window: the first rows (more than a screenful) are
+// built at once, the rest a batch at a time on the following turns of the event loop,
+// in order, so the window shows (and takes input) while they are added below.
 class Zeilenblock {
   public:
+    // Rows built at once; then per turn of the event loop.
+    static constexpr std::size_t kSofort = 60;
+    static constexpr std::size_t kStapel = 100;
+
     // Rows go in at `vorPosition` of the plate's rows; -1 appends them. With `mitEntfernen`
     // each row carries a trash button.
     Zeilenblock(Modell& modell, Gruppe* gruppe, int vorPosition, bool mitEntfernen)
         : m(modell), gruppe_(gruppe), vorPosition_(vorPosition), mitEntfernen_(mitEntfernen) {}
     void setzen(const std::vector<Vorlage>& liste);
+    // The rows built so far, in the list's order.
     const std::vector<VorlagenZeile*>& zeilen() const { return zeilen_; }
+    // True once every template of the list has its row.
+    bool vollstaendig() const { return zeilen_.size() == gezeigt_.size(); }
 
   private:
+    void bauen(std::size_t anzahl);
+    void spaeterWeiterbauen();
+
     Modell& m;
     Gruppe* gruppe_;
     int vorPosition_;
     bool mitEntfernen_;
     std::vector<VorlagenZeile*> zeilen_;
     std::vector<Vorlage> gezeigt_;
+    // Counts the lists set; a batch scheduled for an earlier list does nothing.
+    unsigned long stand_ = 0;
 };
 
 // The built-in templates: rows only; without rows, no empty plate.
@@ -91,6 +106,7 @@ class EigeneAbschnitt : public Abschnitt {
     void aktualisieren();
     void farbenSetzen();
     const std::vector<VorlagenZeile*>& zeilen() const { return block_.zeilen(); }
+    bool vollstaendig() const { return block_.vollstaendig(); }
 
   signals:
     // The offer's button: the view opens the import dialog.

@@ -8,6 +8,7 @@
 
 #include "frischblatt/app/modell.hpp"
 
+class QProgressDialog;
 class QScrollArea;
 
 namespace frischblatt::fenster {
@@ -38,13 +39,16 @@ class Hauptansicht : public QWidget {
     // Redraws from the model's current fields. Runs by itself after model changes.
     void aktualisieren();
 
-    // The rows currently shown, in order.
+    // The rows built so far, in order. A long list of own templates gets the rows past
+    // the first screenfuls in batches after the window is shown (Zeilenblock).
     std::vector<VorlagenZeile*> eingebauteZeilen() const;
     std::vector<VorlagenZeile*> eigeneZeilen() const;
     // The stand-in for the system's extension settings, while it is open.
     Verwaltung* verwaltung() const;
     // The import dialog, while it is open.
     VorlagenImport* importDialog() const;
+    // The progress of a large copy, while one runs; its cancel button stops the copy.
+    QProgressDialog* fortschritt() const;
 
   signals:
     // One drop's collected files, on the UI thread, right before they go to the model.
@@ -61,6 +65,7 @@ class Hauptansicht : public QWidget {
     void einplanen();
     void verwaltungZeigen();
     void importZeigen();
+    void fortschrittZeigen();
     void farbenSetzen();
     // Tab and Shift+Tab follow the reading order, also through rows made later.
     void tabfolgeSetzen();
@@ -77,6 +82,7 @@ class Hauptansicht : public QWidget {
     FehlerAbschnitt* fehler_ = nullptr;
     QPointer<Verwaltung> verwaltung_;
     QPointer<VorlagenImport> import_;
+    QPointer<QProgressDialog> fortschritt_;
 };
 
 }  // namespace frischblatt::fenster

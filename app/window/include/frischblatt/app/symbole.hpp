@@ -18,8 +18,13 @@ namespace frischblatt::fenster {
 void symbolthemaEinrichten();
 
 // The icon the file manager shows for the file at `datei`: the icon of its MIME type, then
-// the type's generic icon, then "text-x-generic". Folders get the folder icon.
+// the type's generic icon, then "text-x-generic". Folders get the folder icon. Opens only
+// regular files, and never blocks; the theme is asked once per type.
 QIcon dateiSymbol(const std::filesystem::path& datei);
+
+// dateiSymbol() as a picture of `seite` × `seite`, looked up once per type, size and scale:
+// rows of the same type share one picture.
+QPixmap dateiBild(const std::filesystem::path& datei, int seite, qreal pixelVerhaeltnis);
 
 // The first of `namen` that the icon theme has; `ersatz` from the widget style otherwise.
 QIcon themaSymbol(const QStringList& namen, QStyle::StandardPixmap ersatz);
@@ -28,6 +33,11 @@ QIcon themaSymbol(const QStringList& namen, QStyle::StandardPixmap ersatz);
 // single-colour (symbolic) icons, so they take the tone of the text around them.
 QPixmap eingefaerbt(const QIcon& symbol, QSize groesse, const QColor& farbe,
                     qreal pixelVerhaeltnis);
+
+// The same for the first of `namen` the theme has (themaSymbol()), looked up and
+// recoloured once per theme, size, colour and scale.
+QPixmap eingefaerbt(const QStringList& namen, QStyle::StandardPixmap ersatz, QSize groesse,
+                    const QColor& farbe, qreal pixelVerhaeltnis);
 
 // The application's own icon: the installed theme icon, else the copy built into the program.
 QIcon programmSymbol();

@@ -149,14 +149,15 @@ TEST_F(NautilusModulTest, EinAlterEintragLegtDieVorlageAnDieErZeigte) {
     EXPECT_EQ(plattform::lesen(arbeit / "Notiz.txt"), "eigen Notiz.txt");
     EXPECT_FALSE(fs::exists(arbeit / "Anfang.txt"));
 
-    // Hidden since: the entry does nothing.
+    // Hidden since: the entry creates nothing and fails as a failed copy does, with the
+    // host's alert sound.
     Einstellungen({"eigen:Skript.sh"}, false).speichern();
     const auto skript = alt[0].untermenue[eingebautAnzahl + 1];
     ASSERT_EQ(skript.label, "Skript");
     ASSERT_EQ(hintergrund(arbeit).size(), 1u);
     waehlen(skript);
     EXPECT_FALSE(fs::exists(arbeit / "Skript.sh"));
-    EXPECT_EQ(piepZaehler, 0);
+    EXPECT_EQ(piepZaehler, 1);
 }
 
 // GNOME Files keeps every item it is given, and asks for both menus on every selection

@@ -77,6 +77,11 @@ struct Gast {
     static GList* untermenue(GObject* menue) {
         return nautilus_menu_get_items(NAUTILUS_MENU(menue));
     }
+    static constexpr bool fragtBeimOeffnen = false;
+    static gulong erneuerungZaehlen(GObject*, GObject* info, int* zaehler) {
+        reinterpret_cast<TestDateiInfo*>(info)->erneuert = zaehler;
+        return 0;
+    }
 };
 
 #include "menue_modul_test.hpp"

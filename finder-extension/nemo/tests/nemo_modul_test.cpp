@@ -31,25 +31,14 @@ struct Gast {
     static GList* untermenue(GObject* menue) { return nemo_menu_get_items(NEMO_MENU(menue)); }
     static constexpr bool fragtBeimOeffnen = false;
     // Nemo asks for the items again from inside the signal's emission.
-    static gulong erneuerungZaehlen(GObject* anbieter, GObject* info, int* zaehler) {
-        struct Daten {
-            int* zaehler;
-            GObject* info;
-        };
-        return g_signal_connect_data(
-            anbieter, "items-updated",
-            G_CALLBACK(+[](GObject* a, gpointer d) {
-                auto* daten = static_cast<Daten*>(d);
-                ++*daten->zaehler;
-                g_list_free_full(ordner(a, daten->info), g_object_unref);
-            }),
-            new Daten{zaehler, info},
-            [](gpointer d, GClosure*) { delete static_cast<Daten*>(d); },
-            static_cast<GConnectFlags>(0));
-    }
+    static gulong erneuerungZaehlen(GObject* anbieter, GObject* info, int* zaehler);
 };
 
 #include "menue_modul_test.hpp"
+
+gulong Gast::erneuerungZaehlen(GObject* anbieter, GObject* info, int* zaehler) {
+    return menue_modul_test::nachItemsUpdated(anbieter, info, zaehler);
+}
 
 namespace {
 

@@ -344,6 +344,24 @@ TEST_F(MenueModulTest, UnveraenderteAnfrageGibtDieselbenEintraege) {
     nachLabel(dritte[0].untermenue, "Neu");
 }
 
+// For hosts that listen to the menu provider's "items-updated" (Nemo, Caja): counts each
+// emission in `zaehler` and asks for the items of `info` again at once, as those hosts
+// do from inside the emission. Answers the connection.
+inline gulong nachItemsUpdated(GObject* gegeben, GObject* info, int* zaehler) {
+    struct Daten {
+        int* zaehler;
+        GObject* info;
+    };
+    return g_signal_connect_data(
+        gegeben, "items-updated", G_CALLBACK(+[](GObject* a, gpointer d) {
+            auto* daten = static_cast<Daten*>(d);
+            ++*daten->zaehler;
+            g_list_free_full(Gast::ordner(a, daten->info), g_object_unref);
+        }),
+        new Daten{zaehler, info}, [](gpointer d, GClosure*) { delete static_cast<Daten*>(d); },
+        static_cast<GConnectFlags>(0));
+}
+
 // Every one of these hosts reads "_" in a label as the mark of a mnemonic: names reach it
 // with the mark doubled, so they show as they are; a click creates the file of that name.
 TEST_F(MenueModulTest, NamenMitKuerzelzeichenErscheinenWieSieSind) {

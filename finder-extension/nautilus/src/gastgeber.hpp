@@ -13,7 +13,9 @@
 // - Item icons are not shown, so none are looked up.
 // - No toolbar button and no sidebar menu for extensions: kinds 2 and 3 never occur.
 // - Every item becomes a window action named after the item, and both menus are built on
-//   every selection change: item names are unique per answer.
+//   every selection change: item names are unique per kind of menu. An action is never
+//   removed, only replaced by one of the same name, with the item it holds: a menu made
+//   anew for a changed offer reuses the names of the one before.
 // - It asks for both menus on every selection change and keeps every item it is given:
 //   an unchanged answer comes back with the same items.
 // - It builds a view's menus when the view loads and when the selection or a shown file

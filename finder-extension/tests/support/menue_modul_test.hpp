@@ -209,7 +209,7 @@ TEST_F(MenueModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
     EXPECT_EQ(labels, erwartet);
     EXPECT_EQ(trenner > 0, Gast::trenner) << trenner << " separators";
 
-    // Every item of one answer is named "Frischblatt::<answer>::<n>", each name once.
+    // Every item of one menu is named "Frischblatt::<kind of menu>::<n>", each name once.
     std::set<std::string> namen{items[0].name};
     for (const auto& eintrag : untermenue)
         namen.insert(eintrag.name);
@@ -339,7 +339,9 @@ TEST_F(MenueModulTest, UnveraenderteAnfrageGibtDieselbenEintraege) {
     const auto dritte = hintergrund(arbeit);
     ASSERT_EQ(dritte.size(), 1u);
     EXPECT_NE(dritte[0].objekt, erste[0].objekt);
-    EXPECT_NE(dritte[0].name, erste[0].name);
+    // New items under the names of the old ones: a host that keeps an action per name
+    // replaces the old action instead of keeping it.
+    EXPECT_EQ(dritte[0].name, erste[0].name);
     EXPECT_EQ(dritte[0].untermenue.size(), erste[0].untermenue.size() + 1);
     nachLabel(dritte[0].untermenue, "Neu");
 }

@@ -58,7 +58,8 @@
 //   the item's submenu. Menu titles have no place in these menus.
 // - Icons travel as theme names; separators only where the host has a separator item.
 // - Key equivalents are always empty and are not passed on.
-// - Item names are unique per answer, so no two menus' items share a name.
+// - Item names are unique per kind of menu, so the two menus a host shows never share a
+//   name, and stay the same when a menu is made anew.
 // - An unchanged answer is shown with the same items again; each item's handler keeps
 //   its answer alive and hands the entry and the answer's context back when chosen.
 // - Titles are passed with the host's mnemonic mark doubled, so names show as they are.
@@ -332,12 +333,23 @@ class Gastgeber {
     static void auftragFreigeben(gpointer daten, GClosure*) { delete static_cast<Auftrag*>(daten); }
 
     // Items for `menue`, named "Frischblatt::<answer>::<n>" in the order they are made.
+    // Item names: "Frischblatt::<menu>::<n>", in the order the items are made, where
+    // <menu> is the kind of menu. The two menus a host shows at once never share a name,
+    // and a menu made anew for a changed offer reuses the names of the one before: hosts
+    // that turn every item into a window action by name (GNOME Files) then replace the
+    // old actions instead of keeping them for good.
+    struct Benennung {
+        std::string praefix;
+        unsigned naechste = 0;
+        std::string neu() { return praefix + std::to_string(naechste++); }
+    };
+
     static GList* items(const frischblatt::Menue& menue,
-                        const std::shared_ptr<const Antwort>& antwort, unsigned& nummer);
+                        const std::shared_ptr<const Antwort>& antwort, Benennung& namen);
 
     static Item* item(const MenueEintrag& eintrag, const std::shared_ptr<const Antwort>& antwort,
-                      unsigned& nummer) {
-        const auto name = "Frischblatt::" + antwort->kennung + "::" + std::to_string(nummer++);
+                      Benennung& namen) {
+        const auto name = namen.neu();
         if (eintrag.isSeparatorItem())
             return Art::trennerNeu(name.c_str());
         // An empty tip: the hosts show none in their menus, and some refuse none at all.
@@ -347,7 +359,7 @@ class Gastgeber {
                             eintrag.iconName.empty() ? nullptr : eintrag.iconName.c_str());
         if (eintrag.submenu) {
             Untermenue* untermenue = Art::menueNeu();
-            GList* kinder = items(*eintrag.submenu, antwort, nummer);
+            GList* kinder = items(*eintrag.submenu, antwort, namen);
             if (zustand()->behaeltEintraege) {
                 auto gehalten = std::make_unique<std::vector<Item*>>();
                 for (GList* k = kinder; k; k = k->next)
@@ -376,8 +388,8 @@ class Gastgeber {
         return z.saetze
             .fuer(antwort,
                   [&] {
-                      unsigned nummer = 0;
-                      return Satz(items(antwort->menue, antwort, nummer));
+                      Benennung namen{"Frischblatt::" + std::to_string(art) + "::"};
+                      return Satz(items(antwort->menue, antwort, namen));
                   })
             .fuerGastgeber();
     }
@@ -385,10 +397,10 @@ class Gastgeber {
 
 template <class Art>
 GList* Gastgeber<Art>::items(const frischblatt::Menue& menue,
-                             const std::shared_ptr<const Antwort>& antwort, unsigned& nummer) {
+                             const std::shared_ptr<const Antwort>& antwort, Benennung& namen) {
     GList* liste = nullptr;
     for (const auto& eintrag : menue.items) {
-        if (Item* neu = item(eintrag, antwort, nummer))
+        if (Item* neu = item(eintrag, antwort, namen))
             liste = g_list_prepend(liste, neu);
     }
     return g_list_reverse(liste);

@@ -17,7 +17,12 @@ files, in the user database's view of that home (nss_wrapper, as bench/run does)
 - With --art aktualisierung, a step of GNOME Files is an update instead: the settings
   file is replaced, hiding one template and showing it again in turn, as the app's
   switch does, and the module tells GNOME Files, which builds the view's menus anew.
-  Each step waits a second for that, so the default is fewer steps.
+  With --art gleich the settings file is replaced by the same content: GNOME Files is
+  told and builds its menus anew, and the module hands out the same items, so the growth
+  is GNOME Files' own per rebuild.
+  The folder shown is touched in the same step, so that GNOME Files builds its menus
+  anew in the run without the module as well. Each step waits a second for that, so the
+  default is fewer steps.
 
 Between warm-up and measurement, the module's requests over 20 steps are counted (strace
 attached for those steps only), to show that the module is asked at every step.
@@ -27,7 +32,7 @@ warm-up and every 50 steps, each time after a short rest. The growth per step is
 difference between the first and the last reading over the steps, and the slope of a
 least-squares line through all readings.
 
-Usage: bench/speicher.py [--schritte N] [--aufwaermen N] [--art auswahl|aktualisierung]
+Usage: bench/speicher.py [--schritte N] [--aufwaermen N] [--art auswahl|aktualisierung|gleich]
                          nautilus|dolphin [BAU]
 BAU is a configured and built build folder (default build/rel) with the targets
 frischblatt-nautilus or frischblatt-dolphin, frischblatt-pluginkit and the appex
@@ -236,8 +241,13 @@ def lauf_nautilus(bau, mit_modul, schritte, aufwaermen, heim, tmp, art="auswahl"
             time.sleep(0.1)
 
         def aktualisierung(n):
-            # One template hidden, then shown again; the menus are built anew each time.
-            einstellungen_setzen(heim, ausgeblendet=["eingebaut:csv"] if n % 2 else [])
+            # One template hidden, then shown again, as the app's switch does it. The
+            # folder shown is touched as well, which makes GNOME Files build the view's
+            # menus anew by itself: the run without the module pays for that rebuild too,
+            # so the difference is what the module and its update add.
+            wechseln = art == "aktualisierung" and n % 2
+            einstellungen_setzen(heim, ausgeblendet=["eingebaut:csv"] if wechseln else [])
+            os.utime(ordner)
             time.sleep(1.0)
 
         schritt = auswahl if art == "auswahl" else aktualisierung
@@ -319,14 +329,16 @@ def main():
     parser.add_argument("bau", nargs="?", default="build/rel")
     parser.add_argument("--schritte", type=int)
     parser.add_argument("--aufwaermen", type=int)
-    parser.add_argument("--art", choices=("auswahl", "aktualisierung"), default="auswahl",
-                        help="GNOME Files: a step is a selection change or an update")
+    parser.add_argument("--art", choices=("auswahl", "aktualisierung", "gleich"),
+                        default="auswahl",
+                        help="GNOME Files: a step is a selection change, an update, or an "
+                             "update whose settings file is written anew unchanged")
     parser.add_argument("--lauf", choices=("mit", "ohne"), help=argparse.SUPPRESS)
     parser.add_argument("--tmp", help=argparse.SUPPRESS)
     argumente = parser.parse_args()
     if argumente.gastgeber != "nautilus":
         argumente.art = "auswahl"
-    aktualisierung = argumente.art == "aktualisierung"
+    aktualisierung = argumente.art in ("aktualisierung", "gleich")
     if argumente.schritte is None:
         argumente.schritte = 100 if aktualisierung else 300
     if argumente.aufwaermen is None:

@@ -6,6 +6,7 @@ in a process group of its own and, when it is done, ends exactly the processes o
 group. Menus are followed over the accessibility bus through the focus of their entries.
 """
 
+import atexit
 import hashlib
 import json
 import os
@@ -96,6 +97,7 @@ def umgebung_fuer(heim, zusaetze, ohne):
     laufzeit = Path("/tmp") / f"frischblatt-{hashlib.sha256(bytes(heim)).hexdigest()[:12]}"
     shutil.rmtree(laufzeit, ignore_errors=True)
     laufzeit.mkdir(mode=0o700)
+    atexit.register(shutil.rmtree, laufzeit, True)
     (heim / "laufzeit").symlink_to(laufzeit)
     umgebung.update({
         "HOME": str(heim), "FRISCHBLATT_TEST_HOME": str(heim),

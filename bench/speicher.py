@@ -14,6 +14,15 @@ files, in the user database's view of that home (nss_wrapper, as bench/run does)
   nothing on the accessibility bus keeps objects per selection.
 - Dolphin asks only when a menu opens: the context menu of the folder view is opened
   with a right-click and closed with Escape, as often.
+- With --art aktualisierung, a step of GNOME Files is an update instead: the settings
+  file is replaced, hiding one template and showing it again in turn, as the app's
+  switch does, and the module tells GNOME Files, which builds the view's menus anew.
+  With --art gleich the settings file is replaced by the same content: GNOME Files is
+  told and builds its menus anew, and the module hands out the same items, so the growth
+  is GNOME Files' own per rebuild.
+  The folder shown is touched in the same step, so that GNOME Files builds its menus
+  anew in the run without the module as well. Each step waits a second for that, so the
+  default is fewer steps.
 
 Between warm-up and measurement, the module's requests over 20 steps are counted (strace
 attached for those steps only), to show that the module is asked at every step.
@@ -23,7 +32,8 @@ warm-up and every 50 steps, each time after a short rest. The growth per step is
 difference between the first and the last reading over the steps, and the slope of a
 least-squares line through all readings.
 
-Usage: bench/speicher.py [--schritte N] [--aufwaermen N] nautilus|dolphin [BAU]
+Usage: bench/speicher.py [--schritte N] [--aufwaermen N] [--art auswahl|aktualisierung|gleich]
+                         nautilus|dolphin [BAU]
 BAU is a configured and built build folder (default build/rel) with the targets
 frischblatt-nautilus or frischblatt-dolphin, frischblatt-pluginkit and the appex
 resources.
@@ -42,8 +52,8 @@ from pathlib import Path
 QUELLE = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(QUELLE / "finder-extension" / "tests" / "support"))
 from sitzung import (  # noqa: E402  (the shared session lives with the tests)
-    Fehlschlag, ausfuehren, eigene_gruppe, fenster_bereit, starte_sitzung, umgebung_fuer,
-    warte_bis, wie_nach_erstem_start, xdotool)
+    Fehlschlag, ausfuehren, eigene_gruppe, einstellungen_setzen, fenster_bereit,
+    starte_sitzung, umgebung_fuer, warte_bis, wie_nach_erstem_start, xdotool)
 
 EIGENE_VORLAGEN = 100
 DATEIEN = 200
@@ -186,7 +196,7 @@ def auswerten(reihe, pid, modul_geladen):
     }
 
 
-def lauf_nautilus(bau, mit_modul, schritte, aufwaermen, heim, tmp):
+def lauf_nautilus(bau, mit_modul, schritte, aufwaermen, heim, tmp, art="auswahl"):
     eigene_gruppe(heim)
     umgebung = umgebung_fuer(heim, {
         "GDK_BACKEND": "x11", "GSK_RENDERER": "cairo", "GSETTINGS_BACKEND": "memory",
@@ -222,13 +232,25 @@ def lauf_nautilus(bau, mit_modul, schritte, aufwaermen, heim, tmp):
         xdotool(umgebung, "key", "Home")
         position = 0
 
-        def schritt(_):
+        def auswahl(_):
             nonlocal position
             # Down to the last file, then up to the first, and again.
             runter = (position // (DATEIEN - 1)) % 2 == 0
             xdotool(umgebung, "key", "Down" if runter else "Up")
             position += 1
             time.sleep(0.1)
+
+        def aktualisierung(n):
+            # One template hidden, then shown again, as the app's switch does it. The
+            # folder shown is touched as well, which makes GNOME Files build the view's
+            # menus anew by itself: the run without the module pays for that rebuild too,
+            # so the difference is what the module and its update add.
+            wechseln = art == "aktualisierung" and n % 2
+            einstellungen_setzen(heim, ausgeblendet=["eingebaut:csv"] if wechseln else [])
+            os.utime(ordner)
+            time.sleep(1.0)
+
+        schritt = auswahl if art == "auswahl" else aktualisierung
 
         for n in range(aufwaermen):
             schritt(n)
@@ -290,9 +312,12 @@ def ein_lauf(argumente):
     result as one JSON line."""
     bau = Bau(Path(argumente.bau))
     tmp = Path(argumente.tmp)
-    lauf = lauf_nautilus if argumente.gastgeber == "nautilus" else lauf_dolphin
-    status, ergebnis = lauf(bau, argumente.lauf == "mit", argumente.schritte,
-                            argumente.aufwaermen, tmp / "heim", tmp)
+    if argumente.gastgeber == "nautilus":
+        status, ergebnis = lauf_nautilus(bau, argumente.lauf == "mit", argumente.schritte,
+                                         argumente.aufwaermen, tmp / "heim", tmp, argumente.art)
+    else:
+        status, ergebnis = lauf_dolphin(bau, argumente.lauf == "mit", argumente.schritte,
+                                        argumente.aufwaermen, tmp / "heim", tmp)
     if status == 0:
         print("ERGEBNIS " + json.dumps(ergebnis), flush=True)
     return status
@@ -302,13 +327,23 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("gastgeber", choices=("nautilus", "dolphin"))
     parser.add_argument("bau", nargs="?", default="build/rel")
-    parser.add_argument("--schritte", type=int, default=300)
+    parser.add_argument("--schritte", type=int)
     parser.add_argument("--aufwaermen", type=int)
+    parser.add_argument("--art", choices=("auswahl", "aktualisierung", "gleich"),
+                        default="auswahl",
+                        help="GNOME Files: a step is a selection change, an update, or an "
+                             "update whose settings file is written anew unchanged")
     parser.add_argument("--lauf", choices=("mit", "ohne"), help=argparse.SUPPRESS)
     parser.add_argument("--tmp", help=argparse.SUPPRESS)
     argumente = parser.parse_args()
+    if argumente.gastgeber != "nautilus":
+        argumente.art = "auswahl"
+    aktualisierung = argumente.art in ("aktualisierung", "gleich")
+    if argumente.schritte is None:
+        argumente.schritte = 100 if aktualisierung else 300
     if argumente.aufwaermen is None:
-        argumente.aufwaermen = 200 if argumente.gastgeber == "nautilus" else 30
+        argumente.aufwaermen = 20 if aktualisierung else (
+            200 if argumente.gastgeber == "nautilus" else 30)
     if argumente.lauf:
         return ein_lauf(argumente)
     if argumente.gastgeber == "nautilus" and os.geteuid() != 0:
@@ -322,7 +357,8 @@ def main():
             ausgabe = subprocess.run(
                 [sys.executable, __file__, argumente.gastgeber, argumente.bau,
                  "--schritte", str(argumente.schritte),
-                 "--aufwaermen", str(argumente.aufwaermen), "--lauf", lauf, "--tmp", tmp],
+                 "--aufwaermen", str(argumente.aufwaermen), "--art", argumente.art,
+                 "--lauf", lauf, "--tmp", tmp],
                 capture_output=True, text=True)
             sys.stderr.write(ausgabe.stderr)
             zeilen = [z for z in ausgabe.stdout.splitlines() if z.startswith("ERGEBNIS ")]
@@ -331,7 +367,8 @@ def main():
                 return 1
             ergebnisse[lauf] = json.loads(zeilen[-1][len("ERGEBNIS "):])
 
-    schritt = "selection change" if argumente.gastgeber == "nautilus" else "menu opened"
+    schritt = ("update" if aktualisierung else "selection change") \
+        if argumente.gastgeber == "nautilus" else "menu opened"
     print(f"{argumente.gastgeber}: {argumente.schritte} steps ({schritt}) after "
           f"{argumente.aufwaermen} for warm-up; {EIGENE_VORLAGEN} own templates, "
           f"{DATEIEN} files")

@@ -31,7 +31,9 @@ KERN = ["fehler.anlegen", "fehler.kopieren", "fehler.ordner", "fehler.schreiben"
 # The operations' formats take the path once.
 KERN_FORMATE = ["fehler.anlegen", "fehler.kopieren", "fehler.ordner", "fehler.schreiben",
                 "fehler.lesen", "fehler.beiseite", "fehler.papierkorb"]
-ERWEITERUNG += ["menu.fehler"] + KERN
+# The failures of a click: the formats take the template's name once.
+KLICK_FORMATE = ["menu.fehlt", "menu.unlesbar", "menu.ohneziel"]
+ERWEITERUNG += ["menu.fehler", "menu.fehlt.text", "menu.ohneziel.text"] + KLICK_FORMATE + KERN
 APP += KERN
 GETEILT = ["menu.titel"] + KERN
 # Base names of new files must be valid, unsurprising file names.
@@ -68,7 +70,7 @@ def pruefe(eintraege, schluessel):
             fehler.append(f"{k}: empty or padded text {text!r}")
         if text == k:
             fehler.append(f"{k}: the text is the key itself")
-        if k in ("app.fehler", "menu.fehler") or k in KERN_FORMATE:
+        if k in ("app.fehler", "menu.fehler") or k in KERN_FORMATE or k in KLICK_FORMATE:
             if platzhalter(text) != ["%s"]:
                 fehler.append(f"{k}: {text!r} must hold exactly one %s and no other directive")
         elif k in schluessel and platzhalter(text):

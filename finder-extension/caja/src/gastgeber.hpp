@@ -1,6 +1,7 @@
 #pragma once
 
 #include <libcaja-extension/caja-file-info.h>
+#include <libcaja-extension/caja-menu-provider.h>
 #include <libcaja-extension/caja-menu.h>
 
 #include "frischblatt/provider/gastgeber.hpp"
@@ -10,7 +11,10 @@
 // - No separator item: the model's separators are left out.
 // - Icons are passed on; GTK 3 draws them only where the desktop turns menu images on.
 // - The toolbar takes no submenu (see menue_anbieter.cpp): no toolbar entry (kind 3).
-// - Caja asks for items when the view or selection changes, not when a menu opens.
+// - Caja asks for items when the view or selection changes, not when a menu opens. It
+//   listens to the menu provider's "items-updated" and then asks again for every view:
+//   that signal tells it of a change.
+// - Labels read "_" as the mark of a mnemonic.
 // - Its own switch (org.mate.caja.extensions disabled-extensions, by module file name
 //   without ".so") is read on every request.
 namespace frischblatt::caja {
@@ -21,6 +25,14 @@ struct Art {
     static const char* name() { return "Caja"; }
     static void piepen() { anbieter::gdkPiepen(); }
     static constexpr bool symbole = true;
+    static constexpr char kuerzel = '_';
+    static constexpr bool fragtBeimOeffnen = false;
+    static GObject* merkziel(gpointer anbieter, gpointer) {
+        return CAJA_IS_MENU_PROVIDER(anbieter) ? G_OBJECT(anbieter) : nullptr;
+    }
+    static void erneuern(GObject* anbieter) {
+        caja_menu_provider_emit_items_updated_signal(CAJA_MENU_PROVIDER(anbieter));
+    }
     static Eintrag* eintragNeu(const char* name, const char* titel, const char* tipp,
                                const char* symbol) {
         return caja_menu_item_new(name, titel, tipp, symbol);

@@ -15,12 +15,12 @@ namespace {
 
 using frischblatt::caja::Gastgeber;
 
-GList* dateiEintraege(CajaMenuProvider*, GtkWidget*, GList* dateien) {
-    return Gastgeber::auswahlEintraege(dateien);
+GList* dateiEintraege(CajaMenuProvider* anbieter, GtkWidget*, GList* dateien) {
+    return Gastgeber::auswahlEintraege(anbieter, dateien);
 }
 
-GList* hintergrundEintraege(CajaMenuProvider*, GtkWidget*, CajaFileInfo* ordner) {
-    return Gastgeber::ordnerEintraege(ordner);
+GList* hintergrundEintraege(CajaMenuProvider* anbieter, GtkWidget*, CajaFileInfo* ordner) {
+    return Gastgeber::ordnerEintraege(anbieter, ordner);
 }
 
 // Caja turns a toolbar item into a plain button: it reads the name, label, tip and icon

@@ -29,9 +29,16 @@ struct Gast {
                                                        reinterpret_cast<CajaFileInfo*>(info));
     }
     static GList* untermenue(GObject* menue) { return caja_menu_get_items(CAJA_MENU(menue)); }
+    static constexpr bool fragtBeimOeffnen = false;
+    // Caja asks for the items again from inside the signal's emission.
+    static gulong erneuerungZaehlen(GObject* anbieter, GObject* info, int* zaehler);
 };
 
 #include "menue_modul_test.hpp"
+
+gulong Gast::erneuerungZaehlen(GObject* anbieter, GObject* info, int* zaehler) {
+    return menue_modul_test::nachItemsUpdated(anbieter, info, zaehler);
+}
 
 namespace {
 

@@ -94,7 +94,7 @@ std::optional<Anfrage> anfrageAus(const KFileItemListProperties& eigenschaften) 
 }
 
 QString titelFuerQt(const std::string& titel) {
-    return QString::fromStdString(titel).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return QString::fromStdString(ohneKuerzel(titel, '&'));
 }
 
 namespace {

@@ -1,5 +1,8 @@
 #include "frischblatt/extension/fb_finder_erweiterung.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
 #include <memory>
@@ -36,6 +39,34 @@ MenueEintrag eintrag(std::string title, Aktion action, Tag tag, std::string icon
 }
 
 const std::vector<Vorlage> keineVorlagen;
+
+// Whether a template's file or folder can be opened for reading now; a socket or a file
+// without read permission cannot.
+bool lesbar(const fs::path& quelle) {
+    const int fd = ::open(quelle.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+// When the template itself is what fails, the notice names it: the title and the text.
+struct VorlagenMangel {
+    std::string titel;
+    std::string text;
+};
+
+std::optional<VorlagenMangel> vorlagenMangel(const Vorlage& vorlage) {
+    std::error_code fehler;
+    if (!fs::exists(fs::symlink_status(vorlage.quelle, fehler))) {
+        return VorlagenMangel{formatiere(L("menu.fehlt"), vorlage.name), L("menu.fehlt.text")};
+    }
+    if (!lesbar(vorlage.quelle)) {
+        auto titel = formatiere(L("menu.unlesbar"), vorlage.name);
+        return VorlagenMangel{titel, titel};
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -163,7 +194,7 @@ void FBFinderErweiterung::anlegen(Tag tag) {
     const Vorlage vorlage = vorlagen[static_cast<std::size_t>(tag)];
     const Kontext kontext{steuerung_.targetedURL(),
                           steuerung_.selectedItemURLs().value_or(std::vector<fs::path>{})};
-    anlegenIn(vorlage, zielOrdner(kontext, steuerung_));
+    anlegenIn(vorlage, kontext);
 }
 
 void FBFinderErweiterung::anlegen(const MenueEintrag& eintrag, const Kontext& kontext) {
@@ -180,31 +211,72 @@ void FBFinderErweiterung::anlegen(const MenueEintrag& eintrag, const Kontext& ko
     const auto stand = vorrat_->aktuell();
     const auto vorlage = std::find_if(stand->liste.begin(), stand->liste.end(),
                                       [&](const Vorlage& v) { return v.id == eintrag.id; });
-    if (vorlage == stand->liste.end())
+    if (vorlage == stand->liste.end()) {
+        // Removed, renamed or hidden since the menu was made: the entry shows its name.
+        const auto titel = formatiere(L("menu.fehlt"), eintrag.title);
+        scheitern(ortFuer(kontext), titel, titel, L("menu.fehlt.text"));
         return;
-    anlegenIn(*vorlage, zielOrdner(kontext, steuerung_));
+    }
+    anlegenIn(*vorlage, kontext);
 }
 
-void FBFinderErweiterung::anlegenIn(const Vorlage& vorlage, const std::optional<fs::path>& ziel) {
+fs::path FBFinderErweiterung::ortFuer(const Kontext& kontext) const {
+    if (auto ziel = zielOrdner(kontext, steuerung_))
+        return *std::move(ziel);
+    // No one folder: the folders the items lie in, each once, in the order of the items.
+    std::vector<fs::path> ordner;
+    for (const auto& ort : kontext.auswahl) {
+        if (std::find(ordner.begin(), ordner.end(), ort.parent_path()) == ordner.end())
+            ordner.push_back(ort.parent_path());
+    }
+    std::string orte;
+    for (const auto& o : ordner)
+        orte += (orte.empty() ? "" : ", ") + o.native();
+    return orte;
+}
+
+void FBFinderErweiterung::scheitern(const fs::path& ort, std::string_view grund,
+                                    std::string_view titel, std::string_view text) {
+    arbeitsplatz_.log(fehlerZeile(ort, grund));
+    arbeitsplatz_.beep();
+    // Most desktops make no alert sound: the failure also shows as a notification, in
+    // the user's language.
+    arbeitsplatz_.melden(titel, text);
+    // A menu that offered what failed is out of date where the host keeps it.
+    steuerung_.menuesVeraltet();
+}
+
+void FBFinderErweiterung::anlegenIn(const Vorlage& vorlage, const Kontext& kontext) {
+    const auto ziel = zielOrdner(kontext, steuerung_);
     if (!ziel) {
-        arbeitsplatz_.beep();
+        const auto text = L("menu.ohneziel.text");
+        scheitern(ortFuer(kontext), text, formatiere(L("menu.ohneziel"), vorlage.name), text);
         return;
     }
     // With "Ask for a name" on, the prompt creates the file once the user has named it,
     // and reveals or opens it. Should it not start, the file is made as without it.
     vorrat_->aktuell();
-    if (vorrat_->einstellungen().nameErfragen && namenErfragen(vorlage, *ziel))
-        return;
+    if (vorrat_->einstellungen().nameErfragen) {
+        // A template that is gone or unreadable fails here, as it would when copied, rather
+        // than in a prompt for a file that cannot be made.
+        if (const auto mangel = vorlagenMangel(vorlage)) {
+            scheitern(*ziel, mangel->titel, mangel->titel, mangel->text);
+            return;
+        }
+        if (namenErfragen(vorlage, *ziel))
+            return;
+    }
     fs::path neu;
     try {
         neu = Vorlagen::anlegen(vorlage, *ziel);
     } catch (const std::exception& e) {
-        arbeitsplatz_.log(fehlerZeile(*ziel, e.what()));
-        arbeitsplatz_.beep();
-        // Most desktops make no alert sound: the failure also shows as a notification,
-        // in the user's language, naming the folder.
-        arbeitsplatz_.melden(formatiere(L("menu.fehler"), plattform::gueltigesUtf8(ziel->native())),
-                             e.what());
+        // The notification names what failed: the template when it is gone or cannot be
+        // read, else the folder.
+        const auto mangel = vorlagenMangel(vorlage);
+        const std::string titel =
+            mangel ? mangel->titel
+                   : formatiere(L("menu.fehler"), plattform::gueltigesUtf8(ziel->native()));
+        scheitern(*ziel, e.what(), titel, e.what());
         return;
     }
     vorrat_->aktuell();

@@ -33,6 +33,15 @@ std::optional<Ressourcenwerte> KontextSteuerung::ressourcenWerte(const fs::path&
     return ressourcenWerteAusDateisystem(ort);
 }
 
+void KontextSteuerung::menuesVeraltet() {
+    if (veraltet_)
+        veraltet_();
+}
+
+void KontextSteuerung::beiVeraltet(std::function<void()> veraltet) {
+    veraltet_ = std::move(veraltet);
+}
+
 bool KontextSteuerung::ueberwacht(const fs::path& ort) const {
     if (!ort.is_absolute())
         return false;

@@ -16,4 +16,15 @@ bool operator==(const MenueEintrag& a, const MenueEintrag& b) {
            a.iconName == b.iconName && gleicheUntermenues;
 }
 
+std::string ohneKuerzel(std::string_view titel, char zeichen) {
+    std::string ergebnis;
+    ergebnis.reserve(titel.size());
+    for (const char z : titel) {
+        ergebnis += z;
+        if (z == zeichen)
+            ergebnis += z;
+    }
+    return ergebnis;
+}
+
 }  // namespace frischblatt

@@ -31,8 +31,11 @@ class AttrappeSteuerung : public Steuerung {
         return ressourcenWerteAusDateisystem(ort);
     }
 
+    void menuesVeraltet() override { ++veraltet; }
+
     std::set<std::filesystem::path> ueberwacht;
     int setzAufrufe = 0;
+    int veraltet = 0;
     std::optional<std::filesystem::path> ziel;
     std::optional<std::vector<std::filesystem::path>> auswahl;
     bool an = true;

@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -18,6 +20,7 @@
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/text.hpp"
+#include "frischblatt/core/vorlagen.hpp"
 #include "frischblatt/extension/fb_finder_erweiterung.hpp"
 #include "frischblatt/extension/namensabfrage.hpp"
 
@@ -340,14 +343,81 @@ TEST_F(ErweiterungTest, ZielordnerNachAuswahl) {
     }
 }
 
-TEST_F(ErweiterungTest, OhneZielordnerNurPiepen) {
+// A click without a target folder creates nothing and is told like a failed copy: the
+// log line names the folders the items lie in.
+TEST_F(ErweiterungTest, OhneZielordnerLogzeilePiepUndMeldung) {
     eingebaute({"text.txt"});
-    schreibe(arbeit / "notiz.txt", "x");
+    schreibe(arbeit / "A/notiz.txt", "x");
+    schreibe(arbeit / "B/brief.txt", "x");
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-    steuerung.auswahl = std::vector<fs::path>{arbeit / "notiz.txt"};
+    const auto text = L("menu.ohneziel.text");
+    const auto name = Vorlagen::eingebaute(*plattform::Bundle::haupt()).front().name;
+    const auto titel = formatiere(L("menu.ohneziel"), name);
+    steuerung.auswahl = std::vector<fs::path>{arbeit / "A/notiz.txt"};
     erweiterung.anlegen(0);
-    EXPECT_EQ(arbeitsplatz.journal, std::vector<std::string>{"piep"});
-    EXPECT_EQ(plattform::auflisten(arbeit)->size(), 1u);
+    EXPECT_EQ(arbeitsplatz.journal,
+              (std::vector<std::string>{
+                  "log " + FBFinderErweiterung::fehlerZeile(arbeit / "A", text), "piep",
+                  "meldung " + titel + " | " + text}));
+    EXPECT_EQ(steuerung.veraltet, 1);
+
+    // Items of several folders, as a search shows them.
+    arbeitsplatz.journal.clear();
+    const auto kontext = Kontext::ausAuswahl(
+        {arbeit / "A/notiz.txt", arbeit / "B/brief.txt", arbeit / "A"});
+    const auto antwort = erweiterung.antwort(Menuearten::contextualMenuForItems, kontext);
+    ASSERT_TRUE(antwort);
+    erweiterung.anlegen(antwort->menue.items[0].submenu->items[0], kontext);
+    ASSERT_EQ(arbeitsplatz.journal.size(), 3u);
+    EXPECT_EQ(arbeitsplatz.journal[0],
+              "log " + FBFinderErweiterung::fehlerZeile(
+                           (arbeit / "A").string() + ", " + (arbeit / "B").string() + ", " +
+                               arbeit.string(),
+                           text));
+    EXPECT_EQ(steuerung.veraltet, 2);
+    EXPECT_FALSE(fs::exists(arbeit / "A" / (name + ".txt")));
+    EXPECT_EQ(plattform::auflisten(arbeit)->size(), 2u);
+}
+
+// An entry of a menu made before its template went away, was renamed or hidden: the
+// failure names the template as the entry showed it, and the host's menus are renewed.
+TEST_F(ErweiterungTest, VeralteterEintragNenntDieVorlage) {
+    fs::create_directories(arbeit / "Ziel");
+    struct Fall {
+        std::string name;
+        std::function<void()> aendern;
+    };
+    const std::vector<Fall> faelle = {
+        {"entfernt", [] { fs::remove(Ablage::eigeneVorlagen() / "Alt.txt"); }},
+        {"umbenannt",
+         [] {
+             fs::rename(Ablage::eigeneVorlagen() / "Alt.txt", Ablage::eigeneVorlagen() / "Neu.txt");
+         }},
+        {"ausgeblendet", [] { einstellen({"eigen:Alt.txt"}); }},
+    };
+    for (const auto& fall : faelle) {
+        fs::remove_all(heim / "Library");
+        eigene({"Alt.txt"});
+        FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+        const Kontext kontext{arbeit / "Ziel", {}};
+        const auto antwort = erweiterung.antwort(Menuearten::contextualMenuForContainer, kontext);
+        ASSERT_TRUE(antwort);
+        const auto eintrag = antwort->menue.items[0].submenu->items[0];
+        ASSERT_EQ(eintrag.title, "Alt");
+        fall.aendern();
+        // The stamp of a change in the same tick as the read is not trusted: no wait.
+        arbeitsplatz.journal.clear();
+        steuerung.veraltet = 0;
+        erweiterung.anlegen(eintrag, kontext);
+        const auto titel = formatiere(L("menu.fehlt"), "Alt");
+        EXPECT_EQ(arbeitsplatz.journal,
+                  (std::vector<std::string>{
+                      "log " + FBFinderErweiterung::fehlerZeile(arbeit / "Ziel", titel), "piep",
+                      "meldung " + titel + " | " + L("menu.fehlt.text")}))
+            << fall.name;
+        EXPECT_EQ(steuerung.veraltet, 1) << fall.name;
+        EXPECT_TRUE(plattform::auflisten(arbeit / "Ziel")->empty()) << fall.name;
+    }
 }
 
 TEST_F(ErweiterungTest, LeereListeWirdVorDemAnlegenNeuGelesen) {
@@ -405,7 +475,8 @@ TEST_F(ErweiterungTest, FehlschlagGibtLogzeileUndDannPiep) {
     }
     // The template vanished between the menu and the click.
     fs::create_directories(arbeit / "ok");
-    fs::remove(erweiterung.liste()[1].quelle);
+    const auto verschwunden = erweiterung.liste()[1];
+    fs::remove(verschwunden.quelle);
     faelle.push_back({"Vorlage verschwunden", arbeit / "ok", 1});
 
     for (const auto& fall : faelle) {
@@ -418,19 +489,80 @@ TEST_F(ErweiterungTest, FehlschlagGibtLogzeileUndDannPiep) {
         EXPECT_EQ(arbeitsplatz.journal[0].substr(0, anfang.size()), anfang) << fall.name;
         EXPECT_GT(arbeitsplatz.journal[0].size(), anfang.size()) << "carries the error text";
         EXPECT_EQ(arbeitsplatz.journal[1], "piep") << fall.name;
-        // Then the notification: the folder in the title, the same error text below it.
+        // Then the notification: the folder in the title (the template, where it is
+        // gone), the same error text below it.
         const auto fehlertext = arbeitsplatz.journal[0].substr(anfang.size());
-        EXPECT_EQ(arbeitsplatz.journal[2],
-                  "meldung " +
-                      formatiere(L("menu.fehler"), plattform::gueltigesUtf8(fall.ziel.native())) +
-                      " | " + fehlertext)
-            << fall.name;
+        const auto titel =
+            fall.tag == 1
+                ? formatiere(L("menu.fehlt"), verschwunden.name)
+                : formatiere(L("menu.fehler"), plattform::gueltigesUtf8(fall.ziel.native()));
+        EXPECT_EQ(arbeitsplatz.journal[2], "meldung " + titel + " | " + fehlertext) << fall.name;
     }
     EXPECT_TRUE(plattform::auflisten(arbeit / "ok")->empty());
     if (geteuid() != 0) {
         fs::permissions(arbeit / "schreibgeschuetzt", fs::perms::owner_all);
         EXPECT_TRUE(plattform::auflisten(arbeit / "schreibgeschuetzt")->empty());
     }
+}
+
+// An own template that is there but cannot be read (a socket cannot be opened, not even
+// by root): the notification names the template.
+TEST_F(ErweiterungTest, UnlesbareVorlageWirdGenannt) {
+    fs::create_directories(Ablage::eigeneVorlagen());
+    // Bound by a relative name: the full path is longer than a socket address holds.
+    const auto vorher = fs::current_path();
+    fs::current_path(Ablage::eigeneVorlagen());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un adresse{};
+    adresse.sun_family = AF_UNIX;
+    const std::string name = "Sockel";
+    std::copy(name.begin(), name.end(), adresse.sun_path);
+    const int gebunden = ::bind(fd, reinterpret_cast<const sockaddr*>(&adresse), sizeof(adresse));
+    ::close(fd);
+    fs::current_path(vorher);
+    ASSERT_EQ(gebunden, 0);
+
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    const Kontext kontext{arbeit, {}};
+    const auto antwort = erweiterung.antwort(Menuearten::contextualMenuForContainer, kontext);
+    ASSERT_TRUE(antwort);
+    const auto& eintrag = antwort->menue.items[0].submenu->items[0];
+    ASSERT_EQ(eintrag.title, "Sockel");
+    // With "Ask for a name" on, it fails the same way and no prompt is started.
+    for (const bool erfragen : {false, true}) {
+        Einstellungen({}, false, erfragen).speichern();
+        arbeitsplatz.journal.clear();
+        steuerung.veraltet = 0;
+        erweiterung.anlegen(eintrag, kontext);
+        ASSERT_EQ(arbeitsplatz.journal.size(), 3u) << erfragen;
+        EXPECT_EQ(arbeitsplatz.journal[1], "piep");
+        EXPECT_TRUE(arbeitsplatz.journal[2].starts_with(
+            "meldung " + formatiere(L("menu.unlesbar"), "Sockel") + " | "))
+            << arbeitsplatz.journal[2];
+        EXPECT_EQ(steuerung.veraltet, 1);
+        EXPECT_TRUE(plattform::auflisten(arbeit)->empty());
+    }
+}
+
+// Titles for hosts that read a mnemonic mark: shown exactly as they are.
+TEST(OhneKuerzel, VerdoppeltNurDasZeichen) {
+    struct Fall {
+        std::string titel;
+        char zeichen;
+        std::string erwartet;
+    };
+    const std::vector<Fall> faelle = {
+        {"Rechnung_2024", '_', "Rechnung__2024"},
+        {"__init__", '_', "____init____"},
+        {"A & B", '_', "A & B"},
+        {"A & B", '&', "A && B"},
+        {"Rechnung_2024", '&', "Rechnung_2024"},
+        {"&&_", '&', "&&&&_"},
+        {"", '_', ""},
+    };
+    for (const auto& fall : faelle)
+        EXPECT_EQ(ohneKuerzel(fall.titel, fall.zeichen), fall.erwartet) << fall.titel;
 }
 
 TEST_F(ErweiterungTest, FehlerzeileSetztPfadUndTextEin) {

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
 #include <nautilus-extension.h>
 
 #include "frischblatt/provider/gastgeber.hpp"
@@ -11,9 +13,19 @@
 // - Item icons are not shown, so none are looked up.
 // - No toolbar button and no sidebar menu for extensions: kinds 2 and 3 never occur.
 // - Every item becomes a window action named after the item, and both menus are built on
-//   every selection change: item names are unique per answer.
+//   every selection change: item names are unique per kind of menu. An action is never
+//   removed, only replaced by one of the same name, with the item it holds: a menu made
+//   anew for a changed offer reuses the names of the one before.
 // - It asks for both menus on every selection change and keeps every item it is given:
 //   an unchanged answer comes back with the same items.
+// - It builds a view's menus when the view loads and when the selection or a shown file
+//   changes, not when a menu opens, and connects the menu provider's "items-updated" to
+//   nothing. It rebuilds them when the folder shown changes, so the module changes an
+//   extension attribute of its own ("frischblatt-stand") on the folder's file info from
+//   the last folder request: that emits the folder's "changed". Invalidating the
+//   folder's extension information does not: with no information provider installed,
+//   GNOME Files 43 runs none and reports no change (tried in the real host).
+// - Labels read "_" as the mark of a mnemonic.
 namespace frischblatt::nautilus {
 
 struct Art {
@@ -21,6 +33,18 @@ struct Art {
     using Menue = NautilusMenu;
     static const char* name() { return "GNOME Files"; }
     static constexpr bool symbole = false;
+    static constexpr char kuerzel = '_';
+    static constexpr bool fragtBeimOeffnen = false;
+    static GObject* merkziel(gpointer, gpointer ordner) {
+        return NAUTILUS_IS_FILE_INFO(ordner) ? G_OBJECT(ordner) : nullptr;
+    }
+    static void erneuern(GObject* ordner) {
+        // A new value each time, so that the file counts as changed; one value per folder.
+        static unsigned stand = 0;
+        const auto wert = std::to_string(++stand);
+        nautilus_file_info_add_string_attribute(NAUTILUS_FILE_INFO(ordner), "frischblatt-stand",
+                                                wert.c_str());
+    }
     static Eintrag* eintragNeu(const char* name, const char* titel, const char* tipp,
                                const char* symbol) {
         return nautilus_menu_item_new(name, titel, tipp, symbol);

@@ -13,12 +13,12 @@ struct FrischblattMenueAnbieterClass {
 
 namespace {
 
-GList* dateiEintraege(NautilusMenuProvider*, GList* dateien) {
-    return frischblatt::nautilus::Gastgeber::auswahlEintraege(dateien);
+GList* dateiEintraege(NautilusMenuProvider* anbieter, GList* dateien) {
+    return frischblatt::nautilus::Gastgeber::auswahlEintraege(anbieter, dateien);
 }
 
-GList* hintergrundEintraege(NautilusMenuProvider*, NautilusFileInfo* ordner) {
-    return frischblatt::nautilus::Gastgeber::ordnerEintraege(ordner);
+GList* hintergrundEintraege(NautilusMenuProvider* anbieter, NautilusFileInfo* ordner) {
+    return frischblatt::nautilus::Gastgeber::ordnerEintraege(anbieter, ordner);
 }
 
 void frischblatt_menue_anbieter_menu_provider_init(NautilusMenuProviderInterface* schnittstelle) {

@@ -77,6 +77,11 @@ struct Gast {
     static GList* untermenue(GObject* menue) {
         return nautilus_menu_get_items(NAUTILUS_MENU(menue));
     }
+    static constexpr bool fragtBeimOeffnen = false;
+    static gulong erneuerungZaehlen(GObject*, GObject* info, int* zaehler) {
+        reinterpret_cast<TestDateiInfo*>(info)->erneuert = zaehler;
+        return 0;
+    }
 };
 
 #include "menue_modul_test.hpp"
@@ -149,14 +154,15 @@ TEST_F(NautilusModulTest, EinAlterEintragLegtDieVorlageAnDieErZeigte) {
     EXPECT_EQ(plattform::lesen(arbeit / "Notiz.txt"), "eigen Notiz.txt");
     EXPECT_FALSE(fs::exists(arbeit / "Anfang.txt"));
 
-    // Hidden since: the entry does nothing.
+    // Hidden since: the entry creates nothing and fails as a failed copy does, with the
+    // host's alert sound.
     Einstellungen({"eigen:Skript.sh"}, false).speichern();
     const auto skript = alt[0].untermenue[eingebautAnzahl + 1];
     ASSERT_EQ(skript.label, "Skript");
     ASSERT_EQ(hintergrund(arbeit).size(), 1u);
     waehlen(skript);
     EXPECT_FALSE(fs::exists(arbeit / "Skript.sh"));
-    EXPECT_EQ(piepZaehler, 0);
+    EXPECT_EQ(piepZaehler, 1);
 }
 
 // GNOME Files keeps every item it is given, and asks for both menus on every selection

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <libnemo-extension/nemo-file-info.h>
+#include <libnemo-extension/nemo-menu-provider.h>
 #include <libnemo-extension/nemo-menu.h>
 
 #include "frischblatt/provider/gastgeber.hpp"
@@ -14,6 +15,9 @@
 // - Nemo asks for items when the view or selection changes (several times per change),
 //   not when a menu opens, and rebuilds its actions each time: an unchanged answer must
 //   come back with the same items, or a click in a menu built before is lost.
+// - It listens to the menu provider's "items-updated" and then asks again for every
+//   view: that signal tells it of a change.
+// - Labels read "_" as the mark of a mnemonic.
 // - Its own switch (org.nemo.plugins disabled-extensions, by provider type name) is read
 //   when Nemo starts.
 namespace frischblatt::nemo {
@@ -24,6 +28,14 @@ struct Art {
     static const char* name() { return "Nemo"; }
     static void piepen() { anbieter::gdkPiepen(); }
     static constexpr bool symbole = true;
+    static constexpr char kuerzel = '_';
+    static constexpr bool fragtBeimOeffnen = false;
+    static GObject* merkziel(gpointer anbieter, gpointer) {
+        return NEMO_IS_MENU_PROVIDER(anbieter) ? G_OBJECT(anbieter) : nullptr;
+    }
+    static void erneuern(GObject* anbieter) {
+        nemo_menu_provider_emit_items_updated_signal(NEMO_MENU_PROVIDER(anbieter));
+    }
     static Eintrag* eintragNeu(const char* name, const char* titel, const char* tipp,
                                const char* symbol) {
         return nemo_menu_item_new(name, titel, tipp, symbol);

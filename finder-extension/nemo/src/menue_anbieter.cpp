@@ -16,12 +16,12 @@ namespace {
 
 using frischblatt::nemo::Gastgeber;
 
-GList* dateiEintraege(NemoMenuProvider*, GtkWidget*, GList* dateien) {
-    return Gastgeber::auswahlEintraege(dateien);
+GList* dateiEintraege(NemoMenuProvider* anbieter, GtkWidget*, GList* dateien) {
+    return Gastgeber::auswahlEintraege(anbieter, dateien);
 }
 
-GList* hintergrundEintraege(NemoMenuProvider*, GtkWidget*, NemoFileInfo* ordner) {
-    return Gastgeber::ordnerEintraege(ordner);
+GList* hintergrundEintraege(NemoMenuProvider* anbieter, GtkWidget*, NemoFileInfo* ordner) {
+    return Gastgeber::ordnerEintraege(anbieter, ordner);
 }
 
 void menueAnbieterInit(NemoMenuProviderInterface* schnittstelle) {

@@ -4,7 +4,8 @@ the real host in the throw-away session of sitzung.py covers every case.
 - the cases of Rundgang in sitzung.py: the folder's background, a selected folder, a
   selected file, several files, a hidden template, a read-only folder, open-after-create
   and the manage entry, then the name prompt;
-- the extension switched off with the registry tool: no entry;
+- the extension switched off with the registry tool: no entry in the next menu, without
+  a view change;
 - where the host checks its own switch on every request (Caja), that switch alone hides
   the entry too, which proves the name the tool writes there.
 
@@ -164,10 +165,12 @@ def main(gastgeber, argumente):
             hintergrundmenue(neu_laden)
             return [name for _, name in zugang.geschwister()]
 
-        # Switched off with the registry tool: no entry, without a restart.
+        # Switched off with the registry tool: no entry in the next menu, without a restart
+        # or a view change.
         subprocess.run([str(pluginkit), "-e", "ignore", "-i", kennung], env=umgebung,
                        check=True)
-        namen = angezeigt(neu_laden=True)
+        zugang.pumpen(1.0)
+        namen = angezeigt(neu_laden=False)
         if TITEL in namen:
             raise Fehlschlag(f"'{TITEL}' still shown while switched off: {namen}")
         print("switched off: no entry")
@@ -177,10 +180,12 @@ def main(gastgeber, argumente):
             schema, schluessel, name = gastgeber.schalter
             subprocess.run([str(pluginkit), "-e", "use", "-i", kennung], env=umgebung,
                            check=True)
-            if TITEL not in angezeigt(neu_laden=True):
+            zugang.pumpen(1.0)
+            if TITEL not in angezeigt(neu_laden=False):
                 raise Fehlschlag(f"no '{TITEL}' after switching on again")
             subprocess.run(["gsettings", "set", schema, schluessel, f"['{name}']"],
                            env=umgebung, check=True)
+            # The host's own switch is not watched: the view is reloaded.
             zugang.pumpen(1.0)
             namen = angezeigt(neu_laden=True)
             if TITEL in namen:

@@ -12,6 +12,11 @@
 //   static GList* auswahl(GObject* anbieter, GList* infos);
 //   static GList* ordner(GObject* anbieter, GObject* info);
 //   static GList* untermenue(GObject* menue);          // its items, each with a reference
+//   static constexpr bool fragtBeimOeffnen;            // asks whenever a menu opens
+//   // Counts in `zaehler` how often the module tells the host that its menus are out of
+//   // date, by `anbieter` or the folder's `info`, and asks again for `info` where the
+//   // host does so at once; answers a signal connection on `anbieter` to undo, or 0.
+//   static gulong erneuerungZaehlen(GObject* anbieter, GObject* info, int* zaehler);
 //
 // Menu items are read back through the properties every one of these libraries has:
 // "name", "label", "menu".
@@ -19,8 +24,11 @@
 #include <glib-object.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -201,7 +209,7 @@ TEST_F(MenueModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
     EXPECT_EQ(labels, erwartet);
     EXPECT_EQ(trenner > 0, Gast::trenner) << trenner << " separators";
 
-    // Every item of one answer is named "Frischblatt::<answer>::<n>", each name once.
+    // Every item of one menu is named "Frischblatt::<kind of menu>::<n>", each name once.
     std::set<std::string> namen{items[0].name};
     for (const auto& eintrag : untermenue)
         namen.insert(eintrag.name);
@@ -331,9 +339,114 @@ TEST_F(MenueModulTest, UnveraenderteAnfrageGibtDieselbenEintraege) {
     const auto dritte = hintergrund(arbeit);
     ASSERT_EQ(dritte.size(), 1u);
     EXPECT_NE(dritte[0].objekt, erste[0].objekt);
-    EXPECT_NE(dritte[0].name, erste[0].name);
+    // New items under the names of the old ones: a host that keeps an action per name
+    // replaces the old action instead of keeping it.
+    EXPECT_EQ(dritte[0].name, erste[0].name);
     EXPECT_EQ(dritte[0].untermenue.size(), erste[0].untermenue.size() + 1);
     nachLabel(dritte[0].untermenue, "Neu");
+}
+
+// For hosts that listen to the menu provider's "items-updated" (Nemo, Caja): counts each
+// emission in `zaehler` and asks for the items of `info` again at once, as those hosts
+// do from inside the emission. Answers the connection.
+inline gulong nachItemsUpdated(GObject* gegeben, GObject* info, int* zaehler) {
+    struct Daten {
+        int* zaehler;
+        GObject* info;
+    };
+    return g_signal_connect_data(
+        gegeben, "items-updated", G_CALLBACK(+[](GObject* a, gpointer d) {
+            auto* daten = static_cast<Daten*>(d);
+            ++*daten->zaehler;
+            g_list_free_full(Gast::ordner(a, daten->info), g_object_unref);
+        }),
+        new Daten{zaehler, info}, [](gpointer d, GClosure*) { delete static_cast<Daten*>(d); },
+        static_cast<GConnectFlags>(0));
+}
+
+// Every one of these hosts reads "_" in a label as the mark of a mnemonic: names reach it
+// with the mark doubled, so they show as they are; a click creates the file of that name.
+TEST_F(MenueModulTest, NamenMitKuerzelzeichenErscheinenWieSieSind) {
+    einschalten("use");
+    for (const auto& name : {"Rechnung_2024.txt", "A & B.txt", "__init__.py"})
+        std::ofstream(Ablage::eigeneVorlagen() / name) << "eigen " << name;
+    const auto items = hintergrund(arbeit);
+    ASSERT_EQ(items.size(), 1u);
+    const auto& untermenue = items[0].untermenue;
+    nachLabel(untermenue, "A & B");
+    nachLabel(untermenue, "____init____");
+    waehlen(nachLabel(untermenue, "Rechnung__2024"));
+    EXPECT_EQ(plattform::lesen(arbeit / "Rechnung_2024.txt"), "eigen Rechnung_2024.txt");
+}
+
+// Runs the thread's main context for `dauer`, as the host's main loop would.
+void laufen(std::chrono::milliseconds dauer) {
+    const auto ende = std::chrono::steady_clock::now() + dauer;
+    while (std::chrono::steady_clock::now() < ende) {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// A host that keeps its menus is told, once per burst, of each change a menu shows: the
+// settings, the own templates, the registry; and at once after a failed click.
+TEST_F(MenueModulTest, JedeAenderungMeldetSichEinmalJeSchub) {
+    if (Gast::fragtBeimOeffnen)
+        GTEST_SKIP() << Gast::name << " asks for items whenever a menu opens";
+    einschalten("use");
+    const auto info = dateiInfo(arbeit);
+    int erneuert = 0;
+    const gulong verbindung = Gast::erneuerungZaehlen(anbieter, info.get(), &erneuert);
+    // The host's request tells the module whom to tell.
+    g_list_free_full(Gast::ordner(anbieter, info.get()), g_object_unref);
+
+    const auto nach = [&](const std::function<void()>& aenderung) {
+        laufen(std::chrono::milliseconds(900));
+        erneuert = 0;
+        aenderung();
+        laufen(std::chrono::milliseconds(900));
+        return erneuert;
+    };
+    struct Fall {
+        std::string name;
+        std::function<void()> aenderung;
+    };
+    const std::vector<Fall> faelle = {
+        {"template hidden", [] { Einstellungen({"eingebaut:html"}, false).speichern(); }},
+        {"template shown again", [] { Einstellungen({}, false).speichern(); }},
+        {"50 own templates imported",
+         [] {
+             for (int i = 0; i < 50; ++i) {
+                 std::ofstream(Ablage::eigeneVorlagen() / ("Import " + std::to_string(i) + ".txt"))
+                     << i;
+             }
+         }},
+        {"own template renamed",
+         [] {
+             fs::rename(Ablage::eigeneVorlagen() / "Notiz.txt",
+                        Ablage::eigeneVorlagen() / "Brief.txt");
+         }},
+        {"own template removed", [] { fs::remove(Ablage::eigeneVorlagen() / "Skript.sh"); }},
+        {"extension switched off", [] { einschalten("ignore"); }},
+        {"extension switched on", [] { einschalten("use"); }},
+    };
+    for (const auto& fall : faelle)
+        EXPECT_EQ(nach(fall.aenderung), 1) << fall.name;
+
+    // A click on an entry whose template is gone: the menus are renewed at once.
+    const auto items = hintergrund(arbeit);
+    ASSERT_EQ(items.size(), 1u);
+    const auto& brief = nachLabel(items[0].untermenue, "Brief");
+    laufen(std::chrono::milliseconds(900));
+    fs::remove(Ablage::eigeneVorlagen() / "Brief.txt");
+    erneuert = 0;
+    waehlen(brief);
+    EXPECT_EQ(erneuert, 1);
+    EXPECT_FALSE(fs::exists(arbeit / "Brief.txt"));
+    laufen(std::chrono::milliseconds(900));
+    if (verbindung)
+        g_signal_handler_disconnect(anbieter, verbindung);
 }
 
 // The module keeps the items of its last few answers for reuse; an answer pushed out of

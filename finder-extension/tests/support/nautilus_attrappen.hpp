@@ -54,6 +54,7 @@ struct TestDateiInfo {
     GObject parent;
     GFile* ort;
     gboolean ordner;
+    int* erneuert;  // counts changes of extension attributes, if set
 };
 struct TestDateiInfoClass {
     GObjectClass parent;
@@ -76,6 +77,10 @@ static void test_datei_info_class_init(TestDateiInfoClass* k) {
 }
 static void test_datei_info_schnittstelle(NautilusFileInfoInterface* s) {
     s->is_gone = [](NautilusFileInfo*) -> gboolean { return FALSE; };
+    s->add_string_attribute = [](NautilusFileInfo* i, const char*, const char*) {
+        if (info(i)->erneuert)
+            ++*info(i)->erneuert;
+    };
     s->get_location = [](NautilusFileInfo* i) -> GFile* {
         return G_FILE(g_object_ref(info(i)->ort));
     };

@@ -7,6 +7,7 @@ group. Menus are followed over the accessibility bus through the focus of their 
 """
 
 import atexit
+import hashlib
 import json
 import os
 import shlex
@@ -15,7 +16,6 @@ import signal
 import socket
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 from pathlib import Path
@@ -91,14 +91,18 @@ def umgebung_fuer(heim, zusaetze, ohne):
     """The environment of the session: everything below `heim`, English texts, plus
     `zusaetze`; the desktop's own session variables and the keys in `ohne` are dropped."""
     umgebung = dict(os.environ)
-    # A short runtime folder in /tmp, not below `heim`: sockets there (KIO's, the bus's)
-    # must fit the 108 bytes of a socket address, which a deep build folder exceeds.
-    laufzeit = tempfile.mkdtemp(prefix="fb-")
-    atexit.register(shutil.rmtree, laufzeit, ignore_errors=True)
+    # Programs make their sockets in the runtime folder, and a socket's path holds at most
+    # 107 bytes (KIO's "<runtime>/dolphinXXXXXX.<n>.kioworker.socket" did not fit below a
+    # deep build folder): the folder lies in /tmp, under a short name made from the home.
+    laufzeit = Path("/tmp") / f"frischblatt-{hashlib.sha256(bytes(heim)).hexdigest()[:12]}"
+    shutil.rmtree(laufzeit, ignore_errors=True)
+    laufzeit.mkdir(mode=0o700)
+    atexit.register(shutil.rmtree, laufzeit, True)
+    (heim / "laufzeit").symlink_to(laufzeit)
     umgebung.update({
         "HOME": str(heim), "FRISCHBLATT_TEST_HOME": str(heim),
         "XDG_CONFIG_HOME": str(heim / ".config"), "XDG_DATA_HOME": str(heim / ".local/share"),
-        "XDG_CACHE_HOME": str(heim / ".cache"), "XDG_RUNTIME_DIR": laufzeit,
+        "XDG_CACHE_HOME": str(heim / ".cache"), "XDG_RUNTIME_DIR": str(laufzeit),
         "LANG": "C.UTF-8", "LANGUAGE": "en", "LC_ALL": "C.UTF-8",
         **zusaetze,
     })
@@ -561,14 +565,18 @@ def startkennung(pid):
     return None
 
 
-def bildschirmfoto(umgebung, pfad):
-    """Writes the screen to `pfad` (PNG) and prints where; a missing tool costs only the
-    picture."""
+def bildschirmfoto(umgebung, pfad, pflicht=True):
+    """Writes the screen to `pfad` (PNG), in a folder made for it, and prints where. A
+    screenshot that fails fails the run, unless it is not `pflicht` (the picture of a
+    failure, which must not hide the failure itself)."""
     try:
+        Path(pfad).parent.mkdir(parents=True, exist_ok=True)
         subprocess.run(["import", "-window", "root", str(pfad)], env=ohne_vorladen(umgebung),
                        check=True, capture_output=True, timeout=20)
         print(f"screenshot: {pfad}")
     except (OSError, subprocess.SubprocessError) as fehler:
+        if pflicht:
+            raise Fehlschlag(f"no screenshot {pfad} ({fehler})") from None
         print(f"no screenshot ({fehler})")
 
 
@@ -579,13 +587,22 @@ def bildschirmfoto(umgebung, pfad):
 #   3. one selected file, 4. several selected files: the window's folder;
 #   5. a selected read-only folder: nothing is created, a log line and a notification;
 #   6. open-after-create on: the default application is asked to open the new file;
-#   7. the manage entry, chosen twice: the app's window appears, once, and comes forward.
+#   7. the manage entry, chosen twice: the app's window appears, once, and comes forward;
+#   8. while the window is open and nothing is selected, with no view change in between
+#      (Rundgang.aktuell): a template hidden in the settings is absent from the next
+#      background menu; an own template added shows there, under its exact name with "_"
+#      and "&"; removed while its menu is open and then chosen, it creates nothing and a
+#      notification names it; the menu after that no longer shows it.
 # A file created while open-after-create is off is revealed: the stand-in for the file
 # manager's reveal service records it.
 # The window's folder holds the items below; every new file there is "Untitled N.md",
 # sorted before the lowercase names.
 
 VORLAGE = "Markdown Document"
+# A second built-in template that the current-menu cases hide, and an own template whose
+# name holds the marks GTK ("_") and Qt ("&") read as mnemonics.
+NOCH_EINE = ("eingebaut:csv", "CSV Table")
+EIGENE = "Rechnung_2024 & Co"
 VORLAGE_TYP = "text/markdown"
 VERSTECKT = ("eingebaut:html", "HTML Page")
 TITEL = "New from Template"
@@ -679,17 +696,8 @@ class Rundgang:
         """`waehlen` with mouse clicks on the entries, found over the accessibility bus,
         from the menu of the focused entry. A click is a real input event, so the host
         hands its time on to what it starts, as for a user."""
-        # The focus is on an entry of the open menu, or on the popup menu itself.
-        quelle = self.zugang.fokus_quelle
-        menue = quelle.get_parent()
-        if menue.get_role() != self.zugang.Atspi.Role.MENU:
-            menue = quelle
-        hauptmenue = [name for _, name in kinder(menue)]
-        unser = kind(menue, TITEL)
-        self._klicken(unser)
-        untermenue = [name for _, name in warte_bis(lambda: kinder(unser, zeigend=True),
-                                                    "our submenu")
-                      if name]
+        hauptmenue, unser = self._unser_offenes_menue()
+        untermenue = [name for _, name in kinder(unser, zeigend=True) if name]
         self.unsere.update(untermenue)
         if bei_offenem is not None:
             self.offenes_untermenue = unser
@@ -698,15 +706,70 @@ class Rundgang:
         self._klicken(kind(unser, eintrag))
         return hauptmenue, untermenue
 
-    def _klicken(self, objekt):
-        """Clicks the middle of a showing accessible object."""
+    def _stelle(self, objekt):
+        """The middle of a showing accessible object on the screen."""
         Atspi = self.zugang.Atspi
         warte_bis(lambda: objekt.get_state_set().contains(Atspi.StateType.SHOWING),
                   f"'{objekt.get_name()}' on the screen")
         self.zugang.pumpen(0.2)  # a menu that just opened may still be placed
         rahmen = objekt.get_extents(Atspi.CoordType.SCREEN)
-        xdotool(self.umgebung, "mousemove", "--sync", str(rahmen.x + rahmen.width // 2),
-                str(rahmen.y + rahmen.height // 2), "click", "1")
+        return str(rahmen.x + rahmen.width // 2), str(rahmen.y + rahmen.height // 2)
+
+    def _klicken(self, objekt):
+        """Clicks the middle of a showing accessible object."""
+        xdotool(self.umgebung, "mousemove", "--sync", *self._stelle(objekt), "click", "1")
+
+    def _unser_offenes_menue(self):
+        """With the mouse: opens our submenu from the open context menu; answers the names
+        in the context menu and our submenu."""
+        # The focus is on an entry of the open menu, or on the popup menu itself.
+        quelle = self.zugang.fokus_quelle
+        menue = quelle.get_parent()
+        if menue.get_role() != self.zugang.Atspi.Role.MENU:
+            menue = quelle
+        hauptmenue = [name for _, name in kinder(menue)]
+        unser = kind(menue, TITEL)
+        self._klicken(unser)
+        warte_bis(lambda: kinder(unser, zeigend=True), "our submenu")
+        return hauptmenue, unser
+
+    def _schliessen(self):
+        """Closes our submenu and the context menu, one key each: a further one would
+        reach the view (Dolphin stops loading on Escape)."""
+        for _ in range(2):
+            xdotool(self.umgebung, "key", "Escape")
+            self.zugang.pumpen(0.3)
+
+    def untermenue_lesen(self, erster):
+        """From the open context menu whose first entry is `erster`: the names in our
+        submenu; closes the menus again."""
+        z, u = self.zugang, self.umgebung
+        if self.mit_maus:
+            namen = [name for _, name in kinder(self._unser_offenes_menue()[1], zeigend=True)]
+        else:
+            _, erste = self._unser_untermenue(erster)
+            namen = [erste] if erste != TITEL else []
+            if erste != VERWALTEN:
+                namen += [n for n in z.gehe_zu(VERWALTEN, u) if n != TITEL] + [VERWALTEN]
+        self._schliessen()
+        return [n for n in namen if n]
+
+    def waehlen_nach(self, erster, eintrag, vorher):
+        """From the open context menu whose first entry is `erster`: brings `eintrag` of
+        our submenu under the pointer or the keyboard, runs `vorher()`, then chooses it at
+        once, before the host can hear of what `vorher` changed."""
+        z, u = self.zugang, self.umgebung
+        if self.mit_maus:
+            x, y = self._stelle(kind(self._unser_offenes_menue()[1], eintrag))
+            xdotool(u, "mousemove", "--sync", x, y)
+            vorher()
+            xdotool(u, "click", "1")
+        else:
+            _, erste = self._unser_untermenue(erster)
+            if erste != eintrag:
+                z.gehe_zu(eintrag, u)
+            vorher()
+            xdotool(u, "key", "Return")
 
     def auswahlmenue(self, namen):
         """Selects the items `namen` and opens their context menu; answers its first
@@ -786,6 +849,7 @@ class Rundgang:
         open submenu in the host's own terms."""
         faelle = [
             lambda: self.hintergrund(bildschirmfoto_pfad, hauptmenue_auch, untermenue_pruefen),
+            self.aktuell,
             lambda: self.ausgewaehlt("one selected folder", [INNEN],
                                      self.ordner / INNEN / "Untitled.md"),
             lambda: self.ausgewaehlt("one selected file", [DATEI_B], self._frei()),
@@ -800,7 +864,8 @@ class Rundgang:
             try:
                 fall()
             except Fehlschlag:
-                bildschirmfoto(self.umgebung, bildschirmfoto_pfad.with_name("fehlschlag.png"))
+                bildschirmfoto(self.umgebung, bildschirmfoto_pfad.with_name("fehlschlag.png"),
+                               pflicht=False)
                 raise
             print(f"  ({time.monotonic() - beginn:.1f} s)")
         print("cases passed:", "; ".join(self.erledigt))
@@ -833,6 +898,53 @@ class Rundgang:
             if eigenes in untermenue:
                 raise Fehlschlag(f"the host's '{eigenes}' is inside ours: {untermenue}")
             self.erledigt.append(f"'{eigenes}' apart from ours")
+
+    def aktuell(self):
+        """Changes made while the window is open and nothing is selected show in the next
+        background menu, within a second, with no view change in between."""
+        fall = "current menus"
+        # Hidden in the settings, as the app's switch does it.
+        einstellungen_setzen(self.heim, ausgeblendet=[VERSTECKT[0], NOCH_EINE[0]])
+        time.sleep(1.0)
+        namen = self.untermenue_lesen(self.hintergrundmenue())
+        if NOCH_EINE[1] in namen or VORLAGE not in namen:
+            raise Fehlschlag(f"{fall}: '{NOCH_EINE[1]}' hidden a second ago, menu: {namen}")
+        self.erledigt.append("template hidden with the window open: absent")
+        einstellungen_setzen(self.heim, ausgeblendet=[VERSTECKT[0]])
+
+        # An own template added, as the app adds it; "_" and "&" in its name.
+        eigene = self.heim / "Library/Application Support/Frischblatt/Vorlagen"
+        eigene.mkdir(parents=True, exist_ok=True)
+        vorlage = eigene / f"{EIGENE}.txt"
+        vorlage.write_text("eigene Vorlage\n")
+        time.sleep(1.0)
+        namen = self.untermenue_lesen(self.hintergrundmenue())
+        if EIGENE not in namen or NOCH_EINE[1] not in namen:
+            raise Fehlschlag(f"{fall}: own template '{EIGENE}' added and '{NOCH_EINE[1]}' "
+                             f"shown again a second ago, menu: {namen}")
+        self.erledigt.append(f"own template added with the window open: shown as '{EIGENE}'")
+
+        # Removed while its menu is open, then chosen there: nothing is created, and the
+        # failure names the template.
+        vorher = self._bestand()
+        titel = f"The template “{EIGENE}” no longer exists"
+        self.waehlen_nach(self.hintergrundmenue(), EIGENE, vorlage.unlink)
+        hinweis = warte_bis(lambda: [a for a in self.bus.aufrufe("Notify")
+                                     if a[0] == "Frischblatt" and a[3] == titel],
+                            f"the notification '{titel}'")[0]
+        zeile = f"Frischblatt: Anlegen fehlgeschlagen in {self.ordner}: {titel}"
+        warte_bis(lambda: self.systemprotokoll.zeilen(zeile), f"the log line '{zeile}'")
+        time.sleep(0.5)
+        if self._bestand() != vorher:
+            raise Fehlschlag(f"{fall}: something was created: {self._bestand() - vorher}")
+        print(f"{fall}: notification {hinweis[3]!r} / {hinweis[4]!r}")
+        self.erledigt.append("stale entry chosen: log line and notification naming it")
+        # And the menu after it is current again.
+        time.sleep(1.0)
+        namen = self.untermenue_lesen(self.hintergrundmenue())
+        if EIGENE in namen or VORLAGE not in namen:
+            raise Fehlschlag(f"{fall}: '{EIGENE}' removed, menu: {namen}")
+        self.erledigt.append("removed own template: absent from the next menu")
 
     def ausgewaehlt(self, fall, namen, erwartet):
         vorher = self._bestand()

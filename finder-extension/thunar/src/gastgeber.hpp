@@ -11,6 +11,9 @@
 // - No toolbar or sidebar menu for extensions, and no extension switch of its own.
 // - The folder request also comes for a folder chosen in the side pane or path bar; that
 //   folder is then the target.
+// - Thunar asks for items each time a context menu opens, so every menu shows the
+//   current templates without being told; its library has no "items-updated" signal.
+// - Labels read "_" as the mark of a mnemonic.
 namespace frischblatt::thunar {
 
 struct Art {
@@ -19,6 +22,10 @@ struct Art {
     static const char* name() { return "Thunar"; }
     static void piepen() { anbieter::gdkPiepen(); }
     static constexpr bool symbole = true;
+    static constexpr char kuerzel = '_';
+    static constexpr bool fragtBeimOeffnen = true;
+    static GObject* merkziel(gpointer, gpointer) { return nullptr; }
+    static void erneuern(GObject*) {}
     static Eintrag* eintragNeu(const char* name, const char* titel, const char* tipp,
                                const char* symbol) {
         return thunarx_menu_item_new(name, titel, tipp, symbol);

@@ -14,13 +14,13 @@ namespace {
 using frischblatt::thunar::Gastgeber;
 
 // A selection, or a folder opened from the side pane or the path bar.
-GList* dateiEintraege(ThunarxMenuProvider*, GtkWidget*, GList* dateien) {
-    return Gastgeber::auswahlEintraege(dateien);
+GList* dateiEintraege(ThunarxMenuProvider* anbieter, GtkWidget*, GList* dateien) {
+    return Gastgeber::auswahlEintraege(anbieter, dateien);
 }
 
 // The background of the folder shown.
-GList* ordnerEintraege(ThunarxMenuProvider*, GtkWidget*, ThunarxFileInfo* ordner) {
-    return Gastgeber::ordnerEintraege(ordner);
+GList* ordnerEintraege(ThunarxMenuProvider* anbieter, GtkWidget*, ThunarxFileInfo* ordner) {
+    return Gastgeber::ordnerEintraege(anbieter, ordner);
 }
 
 void menueAnbieterInit(ThunarxMenuProviderIface* schnittstelle) {

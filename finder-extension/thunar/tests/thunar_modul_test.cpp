@@ -78,6 +78,7 @@ TestPlugin* plugin = nullptr;
 }
 
 struct Gast {
+    static constexpr const char* name = "Thunar";
     static constexpr bool trenner = false;
     static GObject* anbieterLaden(const char* modul) {
         pluginPfad = modul;
@@ -104,6 +105,8 @@ struct Gast {
             THUNARX_MENU_PROVIDER(anbieter), nullptr, THUNARX_FILE_INFO(info));
     }
     static GList* untermenue(GObject* menue) { return thunarx_menu_get_items(THUNARX_MENU(menue)); }
+    static constexpr bool fragtBeimOeffnen = true;
+    static gulong erneuerungZaehlen(GObject*, GObject*, int*) { return 0; }
 };
 
 #include "menue_modul_test.hpp"

@@ -21,7 +21,9 @@ class KFileItemListProperties;
 class QAction;
 
 // Dolphin's context menu in terms of the extension: Dolphin hands its plug-ins the items
-// a menu is for, synchronously, on every right-click, in its own process.
+// a menu is for, synchronously, on every right-click, in its own process. So every menu
+// shows the templates as they are at that moment, and nothing needs to tell Dolphin of a
+// change. Titles are passed with "&" doubled, since Qt reads it as a mnemonic mark.
 namespace frischblatt::dolphin {
 
 // One item of a request as Dolphin names it.

@@ -33,6 +33,9 @@ class Steuerung {
     // Directory and package flags of an item; nothing when they cannot be read.
     virtual std::optional<Ressourcenwerte> ressourcenWerte(
         const std::filesystem::path& ort) const = 0;
+    // The menus the host may still show are out of date: a click on one of them failed.
+    // Hosts that keep menus between requests rebuild them; the others ask anyway.
+    virtual void menuesVeraltet() {}
 };
 
 // Stands in for the desktop's shared workspace, the system log and the alert sound.

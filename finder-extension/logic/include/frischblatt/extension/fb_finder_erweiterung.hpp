@@ -69,7 +69,11 @@ class FBFinderErweiterung {
     // The action of `eintrag`, chosen in a menu shown for `kontext`: the manage entry
     // brings the app forward; a template entry creates a file from the template whose id
     // it carries, as that template is on offer now, in the target folder of `kontext`.
-    // A template no longer on offer does nothing.
+    // A template no longer on offer fails as a failed copy does, naming the template.
+    //
+    // Every failure of a click takes one path: a log line naming the folder (or the
+    // folders of the items, when there is no target) and the reason, the alert sound, a
+    // notification, and then the controller hears that its menus are out of date.
     void anlegen(const MenueEintrag& eintrag, const Kontext& kontext);
 
     // The templates of the menu built last, in menu order; a tag is a position here.
@@ -86,9 +90,12 @@ class FBFinderErweiterung {
     std::shared_ptr<const Antwort> antwortFuer(MenueArt art,
                                                std::optional<std::filesystem::path> ziel,
                                                const std::shared_ptr<const Angebotsstand>& stand);
-    void anlegenIn(const Vorlage& vorlage, const std::optional<std::filesystem::path>& ziel);
     // Hands the creation to the name prompt; false when the prompt could not be started.
     bool namenErfragen(const Vorlage& vorlage, const std::filesystem::path& ziel);
+    void anlegenIn(const Vorlage& vorlage, const Kontext& kontext);
+    std::filesystem::path ortFuer(const Kontext& kontext) const;
+    void scheitern(const std::filesystem::path& ort, std::string_view grund,
+                   std::string_view titel, std::string_view text);
     void verwalten();
 
     Steuerung& steuerung_;

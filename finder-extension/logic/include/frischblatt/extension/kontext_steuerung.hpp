@@ -27,6 +27,11 @@ class KontextSteuerung final : public Steuerung {
     std::optional<std::vector<std::filesystem::path>> selectedItemURLs() const override;
     bool isExtensionEnabled() const override;
     std::optional<Ressourcenwerte> ressourcenWerte(const std::filesystem::path& ort) const override;
+    // Runs what beiVeraltet() gave, if anything.
+    void menuesVeraltet() override;
+
+    // What tells the host that its kept menus are out of date.
+    void beiVeraltet(std::function<void()> veraltet);
 
     // Whether the host should ask the extension about this context at all: the
     // extension is enabled, and the target and every selected item are absolute local
@@ -37,6 +42,7 @@ class KontextSteuerung final : public Steuerung {
     bool ueberwacht(const std::filesystem::path& ort) const;
 
     std::function<bool()> eingeschaltet_;
+    std::function<void()> veraltet_;
     std::set<std::filesystem::path> ordner_;
 };
 

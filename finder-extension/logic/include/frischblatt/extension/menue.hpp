@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The menu the extension answers with: a plain model that every file-manager host turns
@@ -46,6 +47,10 @@ struct Menue {
 
     friend bool operator==(const Menue&, const Menue&) = default;
 };
+
+// `titel` for a host that reads `zeichen` as the mark of a mnemonic ("_" in GTK, "&" in
+// Qt): every `zeichen` doubled, so the host shows the title as it is.
+std::string ohneKuerzel(std::string_view titel, char zeichen);
 
 // An image by icon-theme name, with the text that describes it to assistive technology.
 struct Bild {

@@ -80,17 +80,6 @@ class Bildschirmfotos : public ::testing::Test {
         return a;
     }
 
-    static void speichern(QWidget* w, const QString& name, QSize erwartet) {
-        ereignisse();
-        const QString datei = QStringLiteral(FRISCHBLATT_BILDSCHIRMFOTOS "/") + name +
-                              endung() + QStringLiteral(".png");
-        const QImage bild = w->grab().toImage();
-        // In device pixels: twice the size at 200 %.
-        EXPECT_EQ(bild.size(), erwartet * w->devicePixelRatioF());
-        ASSERT_TRUE(bild.save(datei)) << datei.toStdString();
-        EXPECT_GT(QFileInfo(datei).size(), 1000);
-    }
-
     // A compositor answers a new size of a shown window on its next configure, and one
     // still on its way with the old size undoes it: ask again until the size holds.
     static void groesseSetzen(QWidget* w, QSize groesse) {
@@ -105,6 +94,22 @@ class Bildschirmfotos : public ::testing::Test {
             },
             5000);
         ereignisse();
+    }
+
+    static void speichern(QWidget* w, const QString& name, QSize erwartet) {
+        ereignisse();
+        const QString datei = QStringLiteral(FRISCHBLATT_BILDSCHIRMFOTOS "/") + name +
+                              endung() + QStringLiteral(".png");
+        // A compositor's configure that arrives late may still undo the size: ask for it
+        // again and grab at once, without handing the event loop another turn.
+        for (int versuch = 0; versuch < 5 && w->size() != erwartet; ++versuch) {
+            groesseSetzen(w, erwartet);
+        }
+        const QImage bild = w->grab().toImage();
+        // In device pixels: twice the size at 200 %.
+        EXPECT_EQ(bild.size(), erwartet * w->devicePixelRatioF());
+        ASSERT_TRUE(bild.save(datei)) << datei.toStdString();
+        EXPECT_GT(QFileInfo(datei).size(), 1000);
     }
 
     // The window at its ideal size, scrolled to `ziel` (or the top), and the whole column.

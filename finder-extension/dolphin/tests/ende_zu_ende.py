@@ -1,8 +1,16 @@
 #!/usr/bin/python3
-"""The module in the real Dolphin, every menu a user opens, in one start of the host: the
-cases of Rundgang in tests/support/sitzung.py (background, a selected folder, a selected
-file, several files, a hidden template, a read-only folder, open-after-create, the manage
-entry), then the name prompt: with "Ask for a name" on, a typed name and Enter.
+"""The module in the real Dolphin, every menu a user opens, in one start of the host, in
+English or, with `--sprache de`, in German (see tests/support/sprache.py).
+
+English: the cases of Rundgang in tests/support/sitzung.py (background, a selected
+folder, a selected file, several files, a hidden template, a read-only folder,
+open-after-create, the manage entry), then the name prompt: with "Ask for a name" on, a
+typed name and Enter.
+German (de_DE.UTF-8; skipped where that locale is not generated): the checks of
+tests/support/deutsch.py: the submenu "Neu aus Vorlage" with the German template names
+and the manage entry, "Unbenannt.md" then "Unbenannt 2.md", and the failure notification
+in German from the background of a read-only folder, which the window opens by typing
+its name and Return.
 
 Everything runs in the throw-away session of tests/support/sitzung.py, with QT_PLUGIN_PATH
 pointing at the build tree's plug-in folder. Dolphin runs in a private mount namespace
@@ -10,7 +18,7 @@ that makes one folder read-only and leads /dev/log to the test's own socket (nee
 otherwise the test is skipped). The menus are found over the accessibility bus; items
 are selected by typing their names, which Dolphin's view matches as the user types.
 
-Usage: ende_zu_ende.py HEIM QT_PLUGINS APPEX PLUGINKIT KENNUNG
+Usage: ende_zu_ende.py HEIM QT_PLUGINS APPEX PLUGINKIT KENNUNG [--sprache de]
 """
 
 import os
@@ -20,30 +28,23 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "support"))
 from sitzung import (  # noqa: E402  (the shared session sits beside the modules)
-    SCHREIBGESCHUETZT, VERSTECKT, VERWALTEN, VORLAGE_TYP, Busaufzeichnung, Fehlschlag,
-    Rundgang, Systemprotokoll, Zugang, arbeitsordner_anlegen, ausfuehren, eigene_gruppe,
-    einstellungen_setzen, fenster_bereit, im_namensraum, standardanwendung_aufzeichnen,
-    starte_sitzung, umgebung_fuer, warte_bis, wie_nach_erstem_start, xdotool)
-
-UEBERSPRUNGEN = 77
+    VERWALTEN, Busaufzeichnung, Fehlschlag, Systemprotokoll, Zugang, ausfuehren,
+    fenster_bereit, im_namensraum, starte_sitzung, warte_bis, xdotool)
+from sprache import UEBERSPRUNGEN, argumente, vorbereiten  # noqa: E402
 
 
 def main():
-    heim, qt_plugins, appex, pluginkit, kennung = map(Path, sys.argv[1:6])
-    kennung = str(kennung)
+    a = argumente("heim", "qt_plugins", "appex", "pluginkit", "kennung")
     if os.geteuid() != 0:
         print("skipped: the read-only folder and the log socket need a mount namespace (root)")
         return UEBERSPRUNGEN
-    eigene_gruppe(heim)
-    umgebung = umgebung_fuer(heim, {
-        "QT_PLUGIN_PATH": str(qt_plugins), "QT_QPA_PLATFORM": "xcb",
+    lauf = vorbereiten(a.sprache, a.heim, {
+        "QT_PLUGIN_PATH": str(a.qt_plugins), "QT_QPA_PLATFORM": "xcb",
         "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1", "QT_ACCESSIBILITY": "1",
-    }, ohne=("QT_QPA_PLATFORMTHEME",))
-
-    ordner = arbeitsordner_anlegen(heim)
-    wie_nach_erstem_start(heim, pluginkit, appex, kennung, umgebung)
-    einstellungen_setzen(heim, ausgeblendet=[VERSTECKT[0]])
-    geoeffnet = standardanwendung_aufzeichnen(heim, umgebung, VORLAGE_TYP)
+    }, ("QT_QPA_PLATFORMTHEME",), a.pluginkit, a.appex, str(a.kennung))
+    if lauf is None:
+        return UEBERSPRUNGEN
+    heim, umgebung, ordner = lauf.heim, lauf.umgebung, lauf.ordner
     protokoll = heim / "dolphin.log"
 
     def ablauf():
@@ -52,8 +53,7 @@ def main():
         systemprotokoll = Systemprotokoll(heim / "systemprotokoll.sock")
         subprocess.Popen(
             im_namensraum(["dolphin", "--new-window", ordner], heim,
-                          nur_lesen=[ordner / SCHREIBGESCHUETZT],
-                          systemprotokoll=systemprotokoll),
+                          nur_lesen=[lauf.gesperrt], systemprotokoll=systemprotokoll),
             env=umgebung, stdout=open(protokoll, "w"), stderr=subprocess.STDOUT)
         fenster = fenster_bereit("dolphin", "Dolphin's window", umgebung)
 
@@ -68,6 +68,9 @@ def main():
             # way.
             return zugang.kontextmenue(fenster, "600", "500", umgebung)
 
+        def ausgewaehlt():
+            return sorted(zugang.namen("TABLE_CELL", zustand="SELECTED"))
+
         def auswaehlen(namen):
             # Typing a name selects the first item it begins, and only that one; shift
             # with the arrow extends the selection to the next item in sort order.
@@ -75,8 +78,6 @@ def main():
             xdotool(umgebung, "type", "--delay", "50", namen[0])
             for _ in namen[1:]:
                 xdotool(umgebung, "key", "shift+Right")
-            ausgewaehlt = lambda: sorted(  # noqa: E731
-                zugang.namen("TABLE_CELL", zustand="SELECTED"))
             try:
                 warte_bis(lambda: ausgewaehlt() == sorted(namen),
                           f"Dolphin to show {namen} selected", frist=5)
@@ -87,6 +88,12 @@ def main():
             xdotool(umgebung, "windowfocus", "--sync", fenster)
             zugang.pumpen(0.5)
 
+        def gesperrt_oeffnen():
+            # Selected by typing its name, as above; Return opens it.
+            auswaehlen([lauf.gesperrt.name])
+            xdotool(umgebung, "key", "Return")
+            zugang.pumpen(2.0)
+
         def untermenue_pruefen():
             # The submenu as the model has it: templates, a separator, the manage entry.
             eintraege = zugang.geschwister()
@@ -94,11 +101,10 @@ def main():
             if eintraege[-1][1] != VERWALTEN or eintraege[-2][0] != trenner:
                 raise Fehlschlag(f"unexpected submenu: {eintraege}")
 
-        rundgang = Rundgang(heim, umgebung, ordner, appex, zugang, bus, systemprotokoll,
-                            geoeffnet, hintergrundmenue, auswaehlen, "Right", nach_app)
-        rundgang.alle(heim.parent / "untermenue.png",
-                      untermenue_pruefen=untermenue_pruefen)
-        rundgang.namen_erfragen()
+        # Submenus open with the right arrow.
+        lauf.rundgang(zugang, bus, systemprotokoll, hintergrundmenue, "Right",
+                      auswaehlen=auswaehlen, nach_app=nach_app,
+                      gesperrt_oeffnen=gesperrt_oeffnen, untermenue_pruefen=untermenue_pruefen)
         return 0
 
     return ausfuehren(ablauf, protokoll)

@@ -1,10 +1,17 @@
 #!/usr/bin/python3
-"""The module in the real GNOME Files, every menu a user opens, in one start of the host:
-the cases of Rundgang in tests/support/sitzung.py (background, a selected folder, a
-selected file, several files, a hidden template, a read-only folder, open-after-create,
-the manage entry), the user's filled templates folder, whose "New Document" submenu of
-GNOME Files' own must stand apart from ours, and last the name prompt: with "Ask for a
-name" on, a typed name and Enter.
+"""The module in the real GNOME Files, every menu a user opens, in one start of the host,
+in English or, with `--sprache de`, in German (see tests/support/sprache.py).
+
+English: the cases of Rundgang in tests/support/sitzung.py (background, a selected
+folder, a selected file, several files, a hidden template, a read-only folder,
+open-after-create, the manage entry), the user's filled templates folder, whose "New
+Document" submenu of GNOME Files' own must stand apart from ours, and last the name
+prompt: with "Ask for a name" on, a typed name and Enter.
+German (de_DE.UTF-8; skipped where that locale is not generated): the checks of
+tests/support/deutsch.py: the submenu "Neu aus Vorlage" with the German template names
+and the manage entry, "Unbenannt.md" then "Unbenannt 2.md", and the failure notification
+in German from the background of a read-only folder, which the window opens by
+type-ahead and Return.
 
 GNOME Files loads modules only from its compiled-in extension folder, so it runs in a
 private mount namespace in which a folder holding a link to the built module is bound
@@ -15,7 +22,7 @@ positions for popover items, so the menus are walked with keys, and the focused 
 read by name over the accessibility bus. Items are selected with the keyboard in the list
 view, where the new files ("Untitled …") sort before the lowercase names of the items.
 
-Usage: ende_zu_ende.py HEIM MODUL ERWEITERUNGSORDNER PLUGINKIT APPEX KENNUNG
+Usage: ende_zu_ende.py HEIM MODUL ERWEITERUNGSORDNER PLUGINKIT APPEX KENNUNG [--sprache de]
 """
 
 import os
@@ -25,42 +32,37 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "support"))
 from sitzung import (  # noqa: E402  (the shared session sits beside the modules)
-    DATEI_A, DATEI_B, INNEN, SCHREIBGESCHUETZT, VERSTECKT, VORLAGE_TYP, Busaufzeichnung,
-    Fehlschlag, Rundgang, Systemprotokoll, Zugang, arbeitsordner_anlegen, ausfuehren,
-    eigene_gruppe, einstellungen_setzen, fenster_bereit, im_namensraum,
-    standardanwendung_aufzeichnen, starte_sitzung, umgebung_fuer, warte_bis,
-    wie_nach_erstem_start, xdotool)
-
-UEBERSPRUNGEN = 77
+    DATEI_A, DATEI_B, INNEN, SCHREIBGESCHUETZT, Busaufzeichnung, Fehlschlag,
+    Systemprotokoll, Zugang, ausfuehren, fenster_bereit, im_namensraum, starte_sitzung,
+    warte_bis, xdotool)
+from sprache import UEBERSPRUNGEN, argumente, vorbereiten  # noqa: E402
 
 
 def main():
-    heim, modul, erweiterungen, pluginkit, appex = map(Path, sys.argv[1:6])
-    kennung = sys.argv[6]
+    a = argumente("heim", "modul", "erweiterungen", "pluginkit", "appex", "kennung")
     if os.geteuid() != 0:
         print("skipped: binding the module over GNOME Files' extension folder needs root")
         return UEBERSPRUNGEN
-    eigene_gruppe(heim)
-    umgebung = umgebung_fuer(heim, {
+    lauf = vorbereiten(a.sprache, a.heim, {
         "GDK_BACKEND": "x11", "GSK_RENDERER": "cairo", "GSETTINGS_BACKEND": "memory",
         "GIO_USE_VFS": "local", "GTK_USE_PORTAL": "0",
-    }, ohne=("NO_AT_BRIDGE", "GTK_A11Y"))
+    }, ("NO_AT_BRIDGE", "GTK_A11Y"), a.pluginkit, a.appex, str(a.kennung))
+    if lauf is None:
+        return UEBERSPRUNGEN
+    heim, umgebung, ordner = lauf.heim, lauf.umgebung, lauf.ordner
 
-    ordner = arbeitsordner_anlegen(heim)
-    # The user's templates folder holds a file, so GNOME Files shows its own submenu.
-    vorlagenordner = heim / "Vorlagen"
-    vorlagenordner.mkdir()
-    (vorlagenordner / "Notiz.txt").write_text("eigene Vorlage\n")
-    (heim / ".config").mkdir()
-    (heim / ".config/user-dirs.dirs").write_text('XDG_TEMPLATES_DIR="$HOME/Vorlagen"\n')
-    wie_nach_erstem_start(heim, pluginkit, appex, kennung, umgebung)
-    einstellungen_setzen(heim, ausgeblendet=[VERSTECKT[0]])
-    geoeffnet = standardanwendung_aufzeichnen(heim, umgebung, VORLAGE_TYP)
+    if a.sprache == "en":
+        # The user's templates folder holds a file, so GNOME Files shows its own submenu.
+        vorlagenordner = heim / "Vorlagen"
+        vorlagenordner.mkdir()
+        (vorlagenordner / "Notiz.txt").write_text("eigene Vorlage\n")
+        (heim / ".config").mkdir(exist_ok=True)
+        (heim / ".config/user-dirs.dirs").write_text('XDG_TEMPLATES_DIR="$HOME/Vorlagen"\n')
 
     # The folder bound over the extension folder holds only a link to the built module.
     modulordner = heim / "nautilus-erweiterungen"
     modulordner.mkdir()
-    (modulordner / modul.name).symlink_to(modul)
+    (modulordner / a.modul.name).symlink_to(a.modul)
     protokoll = heim / "nautilus.log"
 
     def ablauf():
@@ -69,8 +71,7 @@ def main():
         systemprotokoll = Systemprotokoll(heim / "systemprotokoll.sock")
         subprocess.Popen(
             im_namensraum(["nautilus", "--new-window", ordner], heim,
-                          binden=[(modulordner, erweiterungen)],
-                          nur_lesen=[ordner / SCHREIBGESCHUETZT],
+                          binden=[(modulordner, a.erweiterungen)], nur_lesen=[lauf.gesperrt],
                           systemprotokoll=systemprotokoll),
             env=umgebung, stdout=open(protokoll, "w"), stderr=subprocess.STDOUT)
         fenster = fenster_bereit("nautilus", "GNOME Files' window", umgebung)
@@ -84,16 +85,19 @@ def main():
             # The lower part of the window is the folder's empty background.
             return zugang.kontextmenue(fenster, "700", "550", umgebung)
 
+        def ansicht_nehmen():
+            # A click on the view's background gives it the keyboard.
+            xdotool(umgebung, "mousemove", "--window", fenster, "700", "550", "click", "1")
+            zugang.pumpen(0.5)
+
         listenansicht = []
 
         def auswaehlen(namen):
             if not listenansicht:
-                # The list view has one item a row, so Up and Down walk the sorted
-                # names; a click on its background gives it the keyboard.
+                # The list view has one item a row, so Up and Down walk the sorted names.
                 xdotool(umgebung, "key", "ctrl+1")
                 warte_bis(lambda: zugang.namen("TABLE_ROW"), "GNOME Files' list view", frist=10)
-                xdotool(umgebung, "mousemove", "--window", fenster, "700", "550", "click", "1")
-                zugang.pumpen(0.5)
+                ansicht_nehmen()
                 listenansicht.append(True)
             # The items to select are the last ones; shift extends the selection upwards.
             tasten = {
@@ -115,10 +119,18 @@ def main():
             xdotool(umgebung, "windowfocus", "--sync", fenster)
             zugang.pumpen(0.5)
 
-        rundgang = Rundgang(heim, umgebung, ordner, appex, zugang, bus, systemprotokoll,
-                            geoeffnet, hintergrundmenue, auswaehlen, "Return", nach_app)
-        rundgang.alle(heim.parent / "untermenue.png", hauptmenue_auch=("New Document",))
-        rundgang.namen_erfragen()
+        def gesperrt_oeffnen():
+            # Typing selects the folder (type-ahead); Return opens it.
+            ansicht_nehmen()
+            xdotool(umgebung, "type", "--delay", "50", lauf.gesperrt.name)
+            zugang.pumpen(1.0)
+            xdotool(umgebung, "key", "Return")
+            zugang.pumpen(2.0)
+
+        # Submenus open with Return.
+        lauf.rundgang(zugang, bus, systemprotokoll, hintergrundmenue, "Return",
+                      auswaehlen=auswaehlen, nach_app=nach_app,
+                      gesperrt_oeffnen=gesperrt_oeffnen, hauptmenue_auch=("New Document",))
         return 0
 
     return ausfuehren(ablauf, protokoll)

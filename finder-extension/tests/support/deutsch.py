@@ -1,8 +1,10 @@
 """The German real-host runs: the tour's menu walk of sitzung.py with the extension's
 German texts, and what they check in every host.
 
-A host script sets up its session with `deutsche_umgebung()` and the window's folder with
-`arbeitsordner_anlegen()`, starts its host, and calls `rundgang()`."""
+A host script's `--sprache de` (sprache.py) sets up the session with `deutsche_umgebung()`
+and the window's folder with `arbeitsordner_anlegen()`, and after the host started, calls
+`rundgang()`. Importing this module switches the names Rundgang finds our submenu and the
+manage entry by to German."""
 
 import locale
 import time
@@ -11,7 +13,6 @@ import sitzung
 from sitzung import Fehlschlag, Rundgang, warte_bis
 
 GEBIET = "de_DE.UTF-8"
-UEBERSPRUNGEN = 77
 # The German texts of the extension's string table. Rundgang names our submenu and the
 # manage entry through these two.
 sitzung.TITEL = "Neu aus Vorlage"

@@ -119,16 +119,28 @@ std::shared_ptr<const Antwort> FBFinderErweiterung::antwort(MenueArt art, const 
     auto stand = vorrat_->aktuell();
     liste_ = stand;
     auto ziel = zielOrdner(kontext, steuerung_);
-    // An answer made for another offer can never be handed out again.
-    std::erase_if(antworten_, [&](const Gemerkt& g) { return g.stand != stand; });
-    const auto gemerkt = std::find_if(antworten_.begin(), antworten_.end(), [&](const Gemerkt& g) {
-        return g.art == art && g.ziel == ziel;
-    });
-    if (gemerkt != antworten_.end()) {
+    const auto vorne = [&](auto gemerkt) {
         std::rotate(antworten_.begin(), gemerkt, std::next(gemerkt));
         return antworten_.front().antwort;
-    }
+    };
+    const auto fuer = [&](const auto& passt) {
+        return std::find_if(antworten_.begin(), antworten_.end(), [&](const Gemerkt& g) {
+            return g.art == art && g.ziel == ziel && passt(g);
+        });
+    };
+    if (const auto gemerkt = fuer([&](const Gemerkt& g) { return g.stand == stand; });
+        gemerkt != antworten_.end())
+        return vorne(gemerkt);
     auto neu = antwortFuer(art, ziel, stand);
+    // A changed offer whose menu is one handed out before (a template hidden and shown
+    // again, a setting the menu does not show): that answer again, so that hosts show it
+    // with the objects they were given for it. A click acts on the template by its id as
+    // it is on offer then, so an equal menu acts alike whatever offer it was made for.
+    if (const auto gemerkt = fuer([&](const Gemerkt& g) { return g.antwort->menue == neu->menue; });
+        gemerkt != antworten_.end()) {
+        gemerkt->stand = std::move(stand);
+        return vorne(gemerkt);
+    }
     antworten_.push_front(Gemerkt{art, std::move(ziel), std::move(stand), neu});
     if (antworten_.size() > kGemerkteAntworten)
         antworten_.pop_back();

@@ -302,6 +302,57 @@ TEST_F(ErweiterungTest, JedeAenderungZeigtSichBeiDerNaechstenAnfrage) {
     unsetenv("LANG");
 }
 
+// A change that brings back a menu answered before (a template hidden and shown again,
+// a setting the menu does not show) brings back that answer: hosts that keep the objects
+// of every menu they are given then get no new ones. Another kind or target folder keeps
+// its own answer, and a click on the earlier answer still acts on the offer of now.
+TEST_F(ErweiterungTest, DasselbeMenueBringtDieselbeAntwortZurueck) {
+    eingebaute({"text.txt", "word.docx"});
+    eigene({"Brief.txt"});
+    einstellen({});
+    fs::create_directories(arbeit / "B");
+    const Kontext kontext{arbeit, {}};
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    const auto hintergrund = [&] {
+        return erweiterung.antwort(Menuearten::contextualMenuForContainer, kontext);
+    };
+
+    const auto gezeigt = hintergrund();
+    const auto anderswo =
+        erweiterung.antwort(Menuearten::contextualMenuForContainer, Kontext{arbeit / "B", {}});
+    const auto auswahl =
+        erweiterung.antwort(Menuearten::contextualMenuForItems, Kontext{arbeit, {}});
+    ASSERT_TRUE(gezeigt && anderswo && auswahl);
+    EXPECT_NE(anderswo.get(), gezeigt.get());
+    EXPECT_NE(auswahl.get(), gezeigt.get());
+
+    for (int runde = 0; runde < 3; ++runde) {
+        einstellen({"eingebaut:text"});
+        const auto ohneText = hintergrund();
+        EXPECT_NE(ohneText.get(), gezeigt.get()) << runde;
+        EXPECT_EQ(ohneText->menue.items[0].submenu->items.size(),
+                  gezeigt->menue.items[0].submenu->items.size() - 1);
+        einstellen({});
+        EXPECT_EQ(hintergrund().get(), gezeigt.get()) << runde << ": shown again";
+    }
+    // Opening new files is no part of the menu.
+    einstellen({}, true);
+    EXPECT_EQ(hintergrund().get(), gezeigt.get());
+    EXPECT_EQ(erweiterung.antwort(Menuearten::contextualMenuForContainer, Kontext{arbeit / "B", {}})
+                  .get(),
+              anderswo.get());
+
+    // The template's content changed since that answer was made: a click copies it as it
+    // is now.
+    schreibe(Ablage::eigeneVorlagen() / "Brief.txt", "eigen Brief neu");
+    const auto& brief =
+        *std::find_if(gezeigt->menue.items[0].submenu->items.begin(),
+                      gezeigt->menue.items[0].submenu->items.end(),
+                      [](const MenueEintrag& e) { return e.id == "eigen:Brief.txt"; });
+    erweiterung.anlegen(brief, gezeigt->kontext);
+    EXPECT_EQ(plattform::lesen(arbeit / "Brief.txt"), "eigen Brief neu");
+}
+
 TEST_F(ErweiterungTest, ZielordnerNachAuswahl) {
     eingebaute({"text.txt"});
     const auto ordnerA = arbeit / "A";

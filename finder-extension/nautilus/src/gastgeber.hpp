@@ -18,6 +18,11 @@
 //   anew for a changed offer reuses the names of the one before.
 // - It asks for both menus on every selection change and keeps every item it is given:
 //   an unchanged answer comes back with the same items.
+// - It keeps every submenu it is given for as long as it runs, and with it every item
+//   in it, though it replaces the actions made from them (tried in the real host: no
+//   submenu handed to it is ever finalized). An update that brings back a menu handed
+//   out before (a template hidden and shown again) gets that answer, and so those
+//   objects, again; only a menu never handed out costs new ones.
 // - It builds a view's menus when the view loads and when the selection or a shown file
 //   changes, not when a menu opens, and connects the menu provider's "items-updated" to
 //   nothing. It rebuilds them when the folder shown changes, so the module changes an

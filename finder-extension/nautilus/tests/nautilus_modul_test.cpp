@@ -188,4 +188,34 @@ TEST_F(NautilusModulTest, UnveraenderteAnfragenMachenKeineNeuenEintraege) {
     EXPECT_GT(gemachteEintraege, danach);
 }
 
+// GNOME Files keeps every submenu it is given for good, with the items in it. An update
+// that brings back a menu it was given before (a template hidden, then shown again) gets
+// those objects again: toggling makes items only for the first menu of each kind.
+TEST_F(NautilusModulTest, EinWiederGezeigtesMenueMachtKeineNeuenEintraege) {
+    einschalten("use");
+    std::ofstream(arbeit / "a.txt") << "a";
+    const auto anfragen = [&] {
+        auto items = std::vector{hintergrund(arbeit), auswahl({arbeit / "a.txt"})};
+        for (const auto& gezeigt : items)
+            EXPECT_EQ(gezeigt.size(), 1u);
+        return items;
+    };
+    const auto sichtbar = anfragen();
+    Einstellungen({"eingebaut:csv"}, false).speichern();
+    const auto ausgeblendet = anfragen();
+    EXPECT_NE(ausgeblendet[0][0].objekt, sichtbar[0][0].objekt);
+    const int danach = gemachteEintraege;
+    for (int i = 0; i < 3; ++i) {
+        Einstellungen({}, false).speichern();
+        const auto wieder = anfragen();
+        Einstellungen({"eingebaut:csv"}, false).speichern();
+        const auto wiederAus = anfragen();
+        for (std::size_t art = 0; art < 2; ++art) {
+            EXPECT_EQ(wieder[art][0].objekt, sichtbar[art][0].objekt) << i;
+            EXPECT_EQ(wiederAus[art][0].objekt, ausgeblendet[art][0].objekt) << i;
+        }
+    }
+    EXPECT_EQ(gemachteEintraege, danach) << "no new menu items for menus given before";
+}
+
 }  // namespace

@@ -11,7 +11,8 @@ namespace frischblatt {
 // The extension's answer to one menu request, as hosts translate it: the menu, and the
 // context a chosen entry acts on. An answer never changes once made; the extension hands
 // out the same answer again while the menu kind, the target folder and the templates on
-// offer stay the same, so hosts can hand out the same menu objects again too.
+// offer stay the same, or when they come back to a menu it answered before, so hosts can
+// hand out the same menu objects again too.
 struct Antwort {
     Menue menue;
     // The folder a chosen template entry creates its file in (`ziel`, already resolved

@@ -63,7 +63,9 @@ class FBFinderErweiterung {
     // `art` shown for `kontext`, or nothing for kinds without a menu. Every request lists
     // exactly what a fresh read of the settings and both template folders would; while
     // none of them, the language, the kind and the target folder changed, the same
-    // answer object comes back. Serving a request replaces `liste`.
+    // answer object comes back, and so does a recent answer of the same kind and target
+    // whose menu a changed offer lists again, entry for entry. Serving a request
+    // replaces `liste`.
     std::shared_ptr<const Antwort> antwort(MenueArt art, const Kontext& kontext);
 
     // The action of `eintrag`, chosen in a menu shown for `kontext`: the manage entry

@@ -332,7 +332,6 @@ class Gastgeber {
 
     static void auftragFreigeben(gpointer daten, GClosure*) { delete static_cast<Auftrag*>(daten); }
 
-    // Items for `menue`, named "Frischblatt::<answer>::<n>" in the order they are made.
     // Item names: "Frischblatt::<menu>::<n>", in the order the items are made, where
     // <menu> is the kind of menu. The two menus a host shows at once never share a name,
     // and a menu made anew for a changed offer reuses the names of the one before: hosts

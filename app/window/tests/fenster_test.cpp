@@ -262,6 +262,17 @@ TEST_F(Fenster, LangeListeKommtInStapelnInDerRichtigenReihenfolge) {
         EXPECT_GT(y, oben) << i;
         oben = y;
     }
+    // The rows built at once fill a frame: the first row built later lies below the
+    // visible part, even with the own list scrolled to its top.
+    {
+        auto* rollen = a->findChild<QScrollArea*>();
+        ASSERT_NE(rollen, nullptr);
+        VorlagenZeile* erste = a->eigeneZeilen().front();
+        VorlagenZeile* letzte = a->eigeneZeilen()[Zeilenblock::kSofort - 1];
+        const int hoehe = letzte->mapTo(a.get(), QPoint(0, letzte->height())).y() -
+                          erste->mapTo(a.get(), QPoint()).y();
+        EXPECT_GE(hoehe, rollen->viewport()->height());
+    }
     // Below the last row: the add button.
     EXPECT_GT(kind<QPushButton>(a.get(), "hinzufuegen")->mapTo(a.get(), QPoint()).y(), oben);
 }

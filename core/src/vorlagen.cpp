@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view kBasisSchluessel = "name.unbenannt";
+constexpr std::string_view kEingebautPraefix = "eingebaut:";
 constexpr std::string_view kEigenPraefix = "eigen:";
 constexpr std::array<std::string_view, 2> kAusfuehrbar{"sh", "py"};
 constexpr mode_t kAusfuehrbarRechte = 0755;
@@ -32,37 +33,67 @@ bool istEinName(std::string_view name) {
            name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
 }
 
+// The built-in templates present in `aus`, in the table's order. May throw.
+std::vector<Vorlage> eingebauteUngeordnet(const plattform::Bundle& aus) {
+    // A bundle without a resource folder has no template folder either, so listing
+    // that folder answers both questions.
+    const fs::path resourcen = aus.resourcenOrt();
+    const fs::path ordner = resourcen / "Vorlagen";
+    const auto vorhanden = plattform::vorhandeneNamen(ordner);
+    if (!vorhanden) {
+        return {};
+    }
+    const auto tabellen = plattform::tabellenFuer(resourcen);
+    const std::string ordnerText = (ordner / "").native();
+    std::vector<Vorlage> liste;
+    liste.reserve(mitgeliefert.size());
+    for (const auto& zeile : mitgeliefert) {
+        if (std::find(vorhanden->begin(), vorhanden->end(), zeile.datei) == vorhanden->end()) {
+            continue;
+        }
+        fs::path quelle(ordnerText + std::string(zeile.datei));
+        std::string schluessel = "vorlage.";
+        schluessel += zeile.id;
+        liste.emplace_back(std::string(kEingebautPraefix) + std::string(zeile.id),
+                           plattform::nachschlagen(*tabellen, schluessel), std::move(quelle),
+                           true);
+    }
+    return liste;
+}
+
 }  // namespace
 
 std::vector<Vorlage> eingebaute(const plattform::Bundle& aus) {
     try {
-        // A bundle without a resource folder has no template folder either, so listing
-        // that folder answers both questions.
-        const fs::path resourcen = aus.resourcenOrt();
-        const fs::path ordner = resourcen / "Vorlagen";
-        const auto vorhanden = plattform::vorhandeneNamen(ordner);
-        if (!vorhanden) {
-            return {};
-        }
-        const auto tabellen = plattform::tabellenFuer(resourcen);
-        const std::string ordnerText = (ordner / "").native();
-        std::vector<Vorlage> liste;
-        liste.reserve(mitgeliefert.size());
-        for (const auto& zeile : mitgeliefert) {
-            if (std::find(vorhanden->begin(), vorhanden->end(), zeile.datei) == vorhanden->end()) {
-                continue;
-            }
-            fs::path quelle(ordnerText + std::string(zeile.datei));
-            std::string schluessel = "vorlage.";
-            schluessel += zeile.id;
-            liste.emplace_back("eingebaut:" + std::string(zeile.id),
-                               plattform::nachschlagen(*tabellen, schluessel), std::move(quelle),
-                               true);
-        }
-        return sortiert(std::move(liste));
+        return sortiert(eingebauteUngeordnet(aus));
     } catch (...) {
         return {};
     }
+}
+
+std::optional<Vorlage> finden(const plattform::Bundle* aus, std::string_view id) {
+    try {
+        // Ids are unique within each kind, and the kinds have their own prefixes: a
+        // built-in one is found in the table's order, without sorting the list.
+        if (id.starts_with(kEingebautPraefix)) {
+            if (aus == nullptr) {
+                return std::nullopt;
+            }
+            for (Vorlage& v : eingebauteUngeordnet(*aus)) {
+                if (v.id == id) {
+                    return std::move(v);
+                }
+            }
+            return std::nullopt;
+        }
+        for (Vorlage& v : eigene()) {
+            if (v.id == id) {
+                return std::move(v);
+            }
+        }
+    } catch (...) {
+    }
+    return std::nullopt;
 }
 
 std::vector<Vorlage> eigene() {

@@ -303,6 +303,32 @@ TEST_F(Katalog, AlleVierzehnMitgelieferten) {
     }));
 }
 
+TEST_F(Katalog, FindenNachIdWieInDenListen) {
+    const auto b = Bundle::oeffnen(bundle({"text.txt", "markdown.md"}));
+    ASSERT_TRUE(b);
+    eigenes("Notiz.txt");
+    eigenes("Protokoll {date}.md");
+    const auto eingebaut = Vorlagen::eingebaute(*b);
+    const auto eigen = Vorlagen::eigene();
+    // Each template is found as its list has it.
+    for (const auto* liste : {&eingebaut, &eigen}) {
+        for (const Vorlage& v : *liste) {
+            const auto gefunden = Vorlagen::finden(&*b, v.id);
+            ASSERT_TRUE(gefunden) << v.id;
+            EXPECT_EQ(*gefunden, v);
+        }
+    }
+    // Own templates need no bundle; built-in ones do.
+    ASSERT_EQ(eigen.size(), 2u);
+    EXPECT_EQ(Vorlagen::finden(nullptr, "eigen:Notiz.txt"), eigen.front());
+    EXPECT_FALSE(Vorlagen::finden(nullptr, "eingebaut:text"));
+    // Not present, unknown, or an id of one kind that names the other's file.
+    for (const char* fehlt : {"eingebaut:word", "eingebaut:gibtsnicht", "eigen:Fehlt.txt",
+                              "eigen:text.txt", "eingebaut:Notiz", "", "text"}) {
+        EXPECT_FALSE(Vorlagen::finden(&*b, fehlt)) << fehlt;
+    }
+}
+
 TEST_F(Katalog, FehlendeDateiFehltInDerListe) {
     std::vector<std::string_view> ohneWord;
     for (const auto d : alleDateien()) {

@@ -5,7 +5,6 @@
 #include "frischblatt/gio/arbeitsplatz_gio.hpp"
 
 #include <QApplication>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -29,14 +28,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     // The template as it is on offer now, found by the id the menu entry carried.
-    std::vector<Vorlage> vorlagen;
-    if (const auto bundle = plattform::Bundle::haupt())
-        vorlagen = Vorlagen::eingebaute(*bundle);
-    for (auto& v : Vorlagen::eigene())
-        vorlagen.push_back(std::move(v));
-    const auto vorlage = std::find_if(vorlagen.begin(), vorlagen.end(),
-                                      [&](const Vorlage& v) { return v.id == auftrag->id; });
-    if (vorlage == vorlagen.end()) {
+    const auto bundle = plattform::Bundle::haupt();
+    const auto vorlage = Vorlagen::finden(bundle ? &*bundle : nullptr, auftrag->id);
+    if (!vorlage) {
         arbeitsplatz.log("Frischblatt: Namensabfrage ohne Vorlage " + auftrag->id);
         return 1;
     }

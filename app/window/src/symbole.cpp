@@ -14,9 +14,12 @@ namespace frischblatt::fenster {
 
 namespace {
 
-// Themes to fall back on, most complete first; hicolor is every theme's base.
+// Every theme's base.
+const QString kBasisThema = QStringLiteral("hicolor");
+
+// Themes to fall back on, most complete first.
 const QStringList kErsatzThemen{QStringLiteral("Adwaita"), QStringLiteral("breeze"),
-                                QStringLiteral("hicolor")};
+                                kBasisThema};
 
 // An icon every full theme has; its absence means the current theme is unusable.
 const QString kPruefSymbol = QStringLiteral("text-x-generic");
@@ -48,7 +51,12 @@ bool themaVorhanden(const QString& name, const QStringList& ordner) {
 }  // namespace
 
 void symbolthemaEinrichten() {
-    if (!QIcon::themeName().isEmpty() && QIcon::hasThemeIcon(kPruefSymbol)) {
+    // hicolor is the base that every theme inherits and holds the applications' own icons
+    // only: a platform that names it (a bare X server) has no desktop theme either. Asking
+    // it for the common icons would read its index, thousands of lines, to learn nothing.
+    const QString gemeldet = QIcon::themeName();
+    const bool desktopThema = !gemeldet.isEmpty() && gemeldet != kBasisThema;
+    if (desktopThema && QIcon::hasThemeIcon(kPruefSymbol)) {
         return;
     }
     QStringList pfade = QIcon::themeSearchPaths();
@@ -58,8 +66,8 @@ void symbolthemaEinrichten() {
         }
     }
     QIcon::setThemeSearchPaths(pfade);
-    QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
-    if (!QIcon::themeName().isEmpty() && QIcon::hasThemeIcon(kPruefSymbol)) {
+    QIcon::setFallbackThemeName(kBasisThema);
+    if (desktopThema && QIcon::hasThemeIcon(kPruefSymbol)) {
         return;
     }
     for (const QString& thema : kErsatzThemen) {

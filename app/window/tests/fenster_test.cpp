@@ -24,6 +24,7 @@
 #include "frischblatt/app/sammler.hpp"
 #include "frischblatt/app/schalter.hpp"
 #include "frischblatt/app/stil.hpp"
+#include "frischblatt/app/symbole.hpp"
 #include "frischblatt/app/verwaltung.hpp"
 #include "frischblatt/app/vorlagen_import.hpp"
 #include "frischblatt/app/vorlagen_zeile.hpp"
@@ -260,6 +261,17 @@ TEST_F(Fenster, LangeListeKommtInStapelnInDerRichtigenReihenfolge) {
         const int y = z->mapTo(a.get(), QPoint()).y();
         EXPECT_GT(y, oben) << i;
         oben = y;
+    }
+    // The rows built at once fill a frame: the first row built later lies below the
+    // visible part, even with the own list scrolled to its top.
+    {
+        auto* rollen = a->findChild<QScrollArea*>();
+        ASSERT_NE(rollen, nullptr);
+        VorlagenZeile* erste = a->eigeneZeilen().front();
+        VorlagenZeile* letzte = a->eigeneZeilen()[Zeilenblock::kSofort - 1];
+        const int hoehe = letzte->mapTo(a.get(), QPoint(0, letzte->height())).y() -
+                          erste->mapTo(a.get(), QPoint()).y();
+        EXPECT_GE(hoehe, rollen->viewport()->height());
     }
     // Below the last row: the add button.
     EXPECT_GT(kind<QPushButton>(a.get(), "hinzufuegen")->mapTo(a.get(), QPoint()).y(), oben);
@@ -858,6 +870,32 @@ TEST_F(Fenster, EinstellungsknopfOeffnetDieVerwaltungUndIhrSchalterGehtUeberDasW
     EXPECT_FALSE(v->schalter()->isChecked());
     EXPECT_TRUE(kind<QPushButton>(a.get(), "einschalten")->isVisible());
     v->close();
+}
+
+// A bare X server's platform names hicolor, the base theme that holds applications' own
+// icons only: the window takes an installed full theme instead, as where none is named.
+TEST(Symbolthema, DieHicolorBasisGiltAlsKeinDesktopThema) {
+    const QString vorher = QIcon::themeName();
+    const QStringList pfadeVorher = QIcon::themeSearchPaths();
+    const QString ersatzVorher = QIcon::fallbackThemeName();
+    for (const QString& gemeldet : {QString(), QStringLiteral("hicolor")}) {
+        SCOPED_TRACE(gemeldet.toStdString());
+        QIcon::setThemeName(gemeldet);
+        symbolthemaEinrichten();
+        if (QIcon::themeName() == QLatin1String("hicolor") &&
+            !QIcon::hasThemeIcon(QStringLiteral("text-x-generic"))) {
+            GTEST_SKIP() << "no full icon theme installed";
+        }
+        EXPECT_NE(QIcon::themeName(), QLatin1String("hicolor"));
+        EXPECT_TRUE(QIcon::hasThemeIcon(QStringLiteral("text-x-generic")));
+        // Idempotent: a second call keeps the theme it picked.
+        const QString gewaehlt = QIcon::themeName();
+        symbolthemaEinrichten();
+        EXPECT_EQ(QIcon::themeName(), gewaehlt);
+    }
+    QIcon::setThemeName(vorher);
+    QIcon::setThemeSearchPaths(pfadeVorher);
+    QIcon::setFallbackThemeName(ersatzVorher);
 }
 
 }  // namespace

@@ -40,6 +40,10 @@ inline constexpr std::array<Mitgeliefert, 14> mitgeliefert{{
 
 // The built-in templates present in `aus`, sorted. Never fails.
 std::vector<Vorlage> eingebaute(const plattform::Bundle& aus);
+// The template with the id `id` as it is on offer now: a built-in one present in `aus`
+// (none without a bundle), or an own one (as eigene() lists it); nullopt when there is
+// none. A built-in one is found without sorting the list. Never fails.
+std::optional<Vorlage> finden(const plattform::Bundle* aus, std::string_view id);
 // The user's own templates in Ablage::eigeneVorlagen(), sorted. Never fails, creates nothing.
 std::vector<Vorlage> eigene();
 // The same from the folder `ordner`.

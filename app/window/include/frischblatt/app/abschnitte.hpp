@@ -50,13 +50,16 @@ class StatusAbschnitt : public Abschnitt {
 
 // The rows of one template list inside a section's plate, rebuilt only when the list
 // changed, so that a row keeps the keyboard focus across redraws of the same templates.
-// A long list does not hold up the window: the first rows (more than a screenful) are
-// built at once, the rest a batch at a time on the following turns of the event loop,
-// in order, so the window shows (and takes input) while they are added below.
+// A long list does not hold up the window: the first rows (a screenful) are built at
+// once, the rest a batch at a time on the following turns of the event loop, in order,
+// so the window shows (and takes input) while they are added below.
 class Zeilenblock {
   public:
-    // Rows built at once; then per turn of the event loop.
-    static constexpr std::size_t kSofort = 60;
+    // Rows built at once: as many as can show in the window's first frame. It opens at
+    // most 720 px high, and a row is at least 28 px (its 24 px icon and insets), so more
+    // rows than these lie below the visible part even when the list starts at the top.
+    static constexpr std::size_t kSofort = 720 / 28 + 1;
+    // Rows built per turn of the event loop after that.
     static constexpr std::size_t kStapel = 100;
 
     // Rows go in at `vorPosition` of the plate's rows; -1 appends them. With `mitEntfernen`

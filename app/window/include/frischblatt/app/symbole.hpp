@@ -12,9 +12,10 @@
 namespace frischblatt::fenster {
 
 // Makes the desktop's icon theme reachable. Platform plug-ins without a desktop theme
-// (offscreen, minimal, bare X servers) report no theme and no search path, and then every
-// theme lookup fails; this adds the XDG icon folders and picks an installed theme. Does
-// nothing where the platform already found a theme that has the common icons. Idempotent.
+// (offscreen, minimal, bare X servers) report no theme and no search path, or only the
+// hicolor base theme, and then every lookup of a common icon fails; this adds the XDG
+// icon folders and picks an installed theme. Does nothing where the platform already
+// found a theme that has the common icons. Idempotent.
 void symbolthemaEinrichten();
 
 // The icon the file manager shows for the file at `datei`: the icon of its MIME type, then

@@ -39,12 +39,12 @@ warten() {  # warten <seconds> <command...>
 
 case "$kompositor" in
     mutter)
-        mutter --headless --wayland --no-x11 --virtual-monitor 1600x1600 \
+        mutter --headless --wayland --no-x11 --virtual-monitor 1600x2400 \
             --wayland-display="$WAYLAND_DISPLAY" >"$laufzeit/kompositor.log" 2>&1 &
         ;;
     weston)
         weston --backend=headless-backend.so --socket="$WAYLAND_DISPLAY" --width=1600 \
-            --height=1600 --use-pixman --idle-time=0 --no-config \
+            --height=2400 --use-pixman --idle-time=0 --no-config \
             --log="$laufzeit/kompositor.log" &
         ;;
     *) echo "unknown compositor $kompositor"; exit 2 ;;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/extension/menue.hpp"
 
 namespace frischblatt {
 
@@ -128,11 +129,8 @@ bool ArbeitsplatzGio::befehlStarten(const std::vector<std::string>& teile, const
         if (!befehl.empty())
             befehl += ' ';
         const GText zitiert(g_shell_quote(teil.c_str()));
-        for (const char* z = zitiert.get(); *z != '\0'; ++z) {
-            befehl += *z;
-            if (*z == '%')
-                befehl += '%';
-        }
+        // '%' marks a field code as '_' marks a mnemonic: doubled, it stands for itself.
+        befehl += ohneKuerzel(zitiert.get(), '%');
     }
     GError* fehler = nullptr;
     const GRef<GAppInfo> programm(g_app_info_create_from_commandline(

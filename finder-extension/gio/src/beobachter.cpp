@@ -119,6 +119,9 @@ bool Beobachter::einrichten(std::optional<std::size_t> verloren) {
             }),
             neu.get());
         wache = std::move(neu);
+        // A watch where there was none (the folder could not be watched before): what
+        // changed meanwhile was not heard.
+        veraendert = true;
     }
     return veraendert;
 }

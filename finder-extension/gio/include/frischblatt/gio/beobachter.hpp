@@ -41,7 +41,8 @@ class Beobachter {
     struct Wache;
 
     // Puts each watch on its folder, or its nearest existing ancestor, anew for the target
-    // `verloren`, whose folder went; answers whether a watch moved at once.
+    // `verloren`, whose folder went; answers whether a watch was set up where there was
+    // none, so that what changed meanwhile counts as a change.
     bool einrichten(std::optional<std::size_t> verloren);
     void ereignis(const Wache& wache, GFile* datei, GFile* andere, GFileMonitorEvent art) noexcept;
     void vormerken();

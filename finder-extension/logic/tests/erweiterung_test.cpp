@@ -103,13 +103,13 @@ TEST_F(ErweiterungTest, MenueartenBestimmenDieAntwort) {
     eigene({"Brief.odt"});
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
 
-    const auto vorlagen = erweiterung.menu(Menuearten::toolbarItemMenu);
+    const auto vorlagen = erweiterung.menu(menuearten::toolbarItemMenu);
     ASSERT_TRUE(vorlagen);
     EXPECT_EQ(vorlagen->title, L("menu.titel"));
     EXPECT_EQ(gestalt(*vorlagen), "0 1 | 2 | 9999");
 
     for (const MenueArt art :
-         {Menuearten::contextualMenuForItems, Menuearten::contextualMenuForContainer}) {
+         {menuearten::contextualMenuForItems, menuearten::contextualMenuForContainer}) {
         const auto huelle = erweiterung.menu(art);
         ASSERT_TRUE(huelle) << art;
         EXPECT_EQ(huelle->title, "");
@@ -151,7 +151,7 @@ TEST_F(ErweiterungTest, TagsUndTrennerJeNachGruppen) {
         for (const auto& d : fall.eigen)
             eigene({d});
         FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-        const auto menue = erweiterung.menu(Menuearten::toolbarItemMenu);
+        const auto menue = erweiterung.menu(menuearten::toolbarItemMenu);
         ASSERT_TRUE(menue);
         EXPECT_EQ(gestalt(*menue), fall.gestalt);
 
@@ -186,7 +186,7 @@ TEST_F(ErweiterungTest, AusgeblendeteFehlenUndDieTagsDahinterRuecken) {
          "bung.txt",
          "Brief.txt"});
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-    ASSERT_TRUE(erweiterung.menu(Menuearten::toolbarItemMenu));
+    ASSERT_TRUE(erweiterung.menu(menuearten::toolbarItemMenu));
     const auto alle = erweiterung.liste();
     ASSERT_EQ(alle.size(), 5u);
 
@@ -194,7 +194,7 @@ TEST_F(ErweiterungTest, AusgeblendeteFehlenUndDieTagsDahinterRuecken) {
                 "eigen:\xc3\x9c"
                 "bung.txt",
                 "eingebaut:gibt-es-nicht"});
-    const auto menue = erweiterung.menu(Menuearten::toolbarItemMenu);
+    const auto menue = erweiterung.menu(menuearten::toolbarItemMenu);
     ASSERT_TRUE(menue);
     EXPECT_EQ(gestalt(*menue), "0 1 | 2 | 9999");
     const std::vector<Vorlage> erwartet = {alle[0], alle[2],
@@ -204,7 +204,7 @@ TEST_F(ErweiterungTest, AusgeblendeteFehlenUndDieTagsDahinterRuecken) {
 
     // Everything hidden: only the fixed entries remain.
     einstellen({alle[0].id, alle[1].id, alle[2].id, alle[3].id, alle[4].id});
-    EXPECT_EQ(gestalt(*erweiterung.menu(Menuearten::toolbarItemMenu)), "| 9999");
+    EXPECT_EQ(gestalt(*erweiterung.menu(menuearten::toolbarItemMenu)), "| 9999");
     EXPECT_TRUE(erweiterung.liste().empty());
 }
 
@@ -269,7 +269,7 @@ TEST_F(ErweiterungTest, JedeAenderungZeigtSichBeiDerNaechstenAnfrage) {
     };
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
     const auto namen = [&] {
-        const auto antwort = erweiterung.antwort(Menuearten::toolbarItemMenu, kontext);
+        const auto antwort = erweiterung.antwort(menuearten::toolbarItemMenu, kontext);
         std::vector<std::string> ergebnis;
         for (const auto& e : antwort->menue.items) {
             if (!e.isSeparatorItem() && e.tag != verwaltenTag)
@@ -285,7 +285,7 @@ TEST_F(ErweiterungTest, JedeAenderungZeigtSichBeiDerNaechstenAnfrage) {
         eigene({"Brief.txt", "Notiz.txt"});
         ASSERT_EQ(namen(), (std::vector<std::string>{"Text", "Word Document", "Brief", "Notiz"}));
         for (const auto& fall : faelle) {
-            const auto vorher = erweiterung.antwort(Menuearten::toolbarItemMenu, kontext);
+            const auto vorher = erweiterung.antwort(menuearten::toolbarItemMenu, kontext);
             if (stempelZurueck && !fall.ort.empty()) {
                 mitAltemStempel(fall.ort, fall.aenderung);
             } else {
@@ -293,9 +293,9 @@ TEST_F(ErweiterungTest, JedeAenderungZeigtSichBeiDerNaechstenAnfrage) {
             }
             EXPECT_EQ(namen(), fall.erwartet)
                 << fall.name << (stempelZurueck ? ", stamp set back" : "");
-            const auto danach = erweiterung.antwort(Menuearten::toolbarItemMenu, kontext);
+            const auto danach = erweiterung.antwort(menuearten::toolbarItemMenu, kontext);
             EXPECT_NE(danach.get(), vorher.get()) << fall.name;
-            EXPECT_EQ(erweiterung.antwort(Menuearten::toolbarItemMenu, kontext).get(), danach.get())
+            EXPECT_EQ(erweiterung.antwort(menuearten::toolbarItemMenu, kontext).get(), danach.get())
                 << fall.name << ": nothing changed since";
         }
     }
@@ -314,14 +314,14 @@ TEST_F(ErweiterungTest, DasselbeMenueBringtDieselbeAntwortZurueck) {
     const Kontext kontext{arbeit, {}};
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
     const auto hintergrund = [&] {
-        return erweiterung.antwort(Menuearten::contextualMenuForContainer, kontext);
+        return erweiterung.antwort(menuearten::contextualMenuForContainer, kontext);
     };
 
     const auto gezeigt = hintergrund();
     const auto anderswo =
-        erweiterung.antwort(Menuearten::contextualMenuForContainer, Kontext{arbeit / "B", {}});
+        erweiterung.antwort(menuearten::contextualMenuForContainer, Kontext{arbeit / "B", {}});
     const auto auswahl =
-        erweiterung.antwort(Menuearten::contextualMenuForItems, Kontext{arbeit, {}});
+        erweiterung.antwort(menuearten::contextualMenuForItems, Kontext{arbeit, {}});
     ASSERT_TRUE(gezeigt && anderswo && auswahl);
     EXPECT_NE(anderswo.get(), gezeigt.get());
     EXPECT_NE(auswahl.get(), gezeigt.get());
@@ -338,7 +338,7 @@ TEST_F(ErweiterungTest, DasselbeMenueBringtDieselbeAntwortZurueck) {
     // Opening new files is no part of the menu.
     einstellen({}, true);
     EXPECT_EQ(hintergrund().get(), gezeigt.get());
-    EXPECT_EQ(erweiterung.antwort(Menuearten::contextualMenuForContainer, Kontext{arbeit / "B", {}})
+    EXPECT_EQ(erweiterung.antwort(menuearten::contextualMenuForContainer, Kontext{arbeit / "B", {}})
                   .get(),
               anderswo.get());
 
@@ -416,7 +416,7 @@ TEST_F(ErweiterungTest, OhneZielordnerLogzeilePiepUndMeldung) {
     arbeitsplatz.journal.clear();
     const auto kontext = Kontext::ausAuswahl(
         {arbeit / "A/notiz.txt", arbeit / "B/brief.txt", arbeit / "A"});
-    const auto antwort = erweiterung.antwort(Menuearten::contextualMenuForItems, kontext);
+    const auto antwort = erweiterung.antwort(menuearten::contextualMenuForItems, kontext);
     ASSERT_TRUE(antwort);
     erweiterung.anlegen(antwort->menue.items[0].submenu->items[0], kontext);
     ASSERT_EQ(arbeitsplatz.journal.size(), 3u);
@@ -451,7 +451,7 @@ TEST_F(ErweiterungTest, VeralteterEintragNenntDieVorlage) {
         eigene({"Alt.txt"});
         FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
         const Kontext kontext{arbeit / "Ziel", {}};
-        const auto antwort = erweiterung.antwort(Menuearten::contextualMenuForContainer, kontext);
+        const auto antwort = erweiterung.antwort(menuearten::contextualMenuForContainer, kontext);
         ASSERT_TRUE(antwort);
         const auto eintrag = antwort->menue.items[0].submenu->items[0];
         ASSERT_EQ(eintrag.title, "Alt");
@@ -494,7 +494,7 @@ TEST_F(ErweiterungTest, VeralteteTagsBewirkenNichts) {
     eingebaute({"text.txt", "markdown.md"});
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
     steuerung.ziel = arbeit;
-    ASSERT_TRUE(erweiterung.menu(Menuearten::contextualMenuForContainer));
+    ASSERT_TRUE(erweiterung.menu(menuearten::contextualMenuForContainer));
     for (const Tag tag : {Tag{-1}, Tag{2}, Tag{3}, Tag{9998}, Tag{10000}}) {
         erweiterung.anlegen(tag);
         EXPECT_TRUE(arbeitsplatz.journal.empty()) << tag;
@@ -505,7 +505,7 @@ TEST_F(ErweiterungTest, VeralteteTagsBewirkenNichts) {
 TEST_F(ErweiterungTest, FehlschlagGibtLogzeileUndDannPiep) {
     eingebaute({"text.txt", "markdown.md"});
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-    ASSERT_TRUE(erweiterung.menu(Menuearten::contextualMenuForContainer));
+    ASSERT_TRUE(erweiterung.menu(menuearten::contextualMenuForContainer));
 
     struct Fall {
         std::string name;
@@ -576,7 +576,7 @@ TEST_F(ErweiterungTest, UnlesbareVorlageWirdGenannt) {
 
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
     const Kontext kontext{arbeit, {}};
-    const auto antwort = erweiterung.antwort(Menuearten::contextualMenuForContainer, kontext);
+    const auto antwort = erweiterung.antwort(menuearten::contextualMenuForContainer, kontext);
     ASSERT_TRUE(antwort);
     const auto& eintrag = antwort->menue.items[0].submenu->items[0];
     ASSERT_EQ(eintrag.title, "Sockel");
@@ -625,7 +625,7 @@ TEST_F(ErweiterungTest, OeffnenOderZeigenNachDenFrischGelesenenEinstellungen) {
     eingebaute({"text.txt"});
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
     steuerung.ziel = arbeit;
-    ASSERT_TRUE(erweiterung.menu(Menuearten::contextualMenuForContainer));
+    ASSERT_TRUE(erweiterung.menu(menuearten::contextualMenuForContainer));
     const auto basis = L("name.unbenannt");
 
     einstellen({}, true);  // saved after the menu was built
@@ -641,7 +641,7 @@ TEST_F(ErweiterungTest, OhneBundleNurEigeneVorlagenUndKeinAppStart) {
     plattform::hauptBundleFestlegen(heim / "gibt-es-nicht");
     eigene({"Brief.txt"});
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-    EXPECT_EQ(gestalt(*erweiterung.menu(Menuearten::toolbarItemMenu)), "0 | 9999");
+    EXPECT_EQ(gestalt(*erweiterung.menu(menuearten::toolbarItemMenu)), "0 | 9999");
     erweiterung.anlegen(verwaltenTag);
     EXPECT_TRUE(arbeitsplatz.journal.empty());
 }
@@ -658,7 +658,7 @@ TEST_F(ErweiterungTest, NamensabfrageUebernimmtDasAnlegen) {
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
     steuerung.ziel = arbeit / "Ordner 100% ä";
     fs::create_directories(*steuerung.ziel);
-    ASSERT_TRUE(erweiterung.menu(Menuearten::contextualMenuForContainer));
+    ASSERT_TRUE(erweiterung.menu(menuearten::contextualMenuForContainer));
     Einstellungen({}, false, true).speichern();
 
     erweiterung.anlegen(1);

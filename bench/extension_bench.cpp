@@ -240,11 +240,11 @@ void menueMessen(benchmark::State& state, Arbeitsplatz& arbeitsplatz) {
     test::AttrappeSteuerung steuerung;
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
     ruhen();
-    benchmark::DoNotOptimize(erweiterung.menu(Menuearten::contextualMenuForContainer));
+    benchmark::DoNotOptimize(erweiterung.menu(menuearten::contextualMenuForContainer));
     double summe = 0;
     for (auto _ : state) {
         const auto start = Uhr::now();
-        auto menue = erweiterung.menu(Menuearten::contextualMenuForContainer);
+        auto menue = erweiterung.menu(menuearten::contextualMenuForContainer);
         benchmark::DoNotOptimize(menue);
         const std::chrono::duration<double> dauer = Uhr::now() - start;
         state.SetIterationTime(dauer.count());
@@ -304,7 +304,7 @@ void logikAnfrage(benchmark::State& state, Aenderung aenderung) {
     const fs::path ordner = benchHeim() / "bench/ziel";
     fs::create_directories(ordner);
     schreiben(ordner / "Brief.txt", "x");
-    const Kontext kontext = art == Menuearten::contextualMenuForItems
+    const Kontext kontext = art == menuearten::contextualMenuForItems
                                 ? Kontext::ausAuswahl({ordner / "Brief.txt"})
                                 : Kontext{ordner, {}};
     Vorlagenaenderung vorher(aenderung);
@@ -337,7 +337,7 @@ void BM_Freigabepruefung(benchmark::State& state) {
     registerEinschalten();
     KontextSteuerung steuerung(
         [] { return Register::eingeschaltet(FRISCHBLATT_ERWEITERUNGS_KENNUNG); });
-    steuerung.setDirectoryURLs({"/"});
+    steuerung.ueberwachen({"/"});
     const Kontext kontext{benchHeim(), {}};
     for (auto _ : state) {
         benchmark::DoNotOptimize(steuerung.bedient(kontext));
@@ -370,7 +370,7 @@ TestDateiInfo* dateiInfo(const fs::path& ort, bool ordner) {
 // A request of kind `art` as GNOME Files makes it: the background items of `ordner`, or
 // the items for the one selected file `datei`.
 GList* gnomeFilesAnfrage(MenueArt art, TestDateiInfo* ordner, GList* datei) {
-    return art == Menuearten::contextualMenuForItems
+    return art == menuearten::contextualMenuForItems
                ? nautilus_menu_provider_get_file_items(anbieter(), datei)
                : nautilus_menu_provider_get_background_items(anbieter(),
                                                              NAUTILUS_FILE_INFO(ordner));
@@ -418,7 +418,7 @@ struct GnomeFilesOrte {
 std::size_t eintraegeDerAnfrage(long eigene) {
     vorbereiten(eigene);
     GnomeFilesOrte orte;
-    GList* items = gnomeFilesAnfrage(Menuearten::contextualMenuForContainer, orte.ordner, nullptr);
+    GList* items = gnomeFilesAnfrage(menuearten::contextualMenuForContainer, orte.ordner, nullptr);
     const std::size_t anzahl = eintraegeZaehlen(items);
     nautilus_menu_item_list_free(items);
     return anzahl;
@@ -576,13 +576,13 @@ BENCHMARK(BM_MenueMitGioSymbolen)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogikAnfrage)
     ->ArgsProduct({{100},
-                   {Menuearten::contextualMenuForContainer, Menuearten::contextualMenuForItems}})
+                   {menuearten::contextualMenuForContainer, menuearten::contextualMenuForItems}})
     ->UseManualTime()
     ->Repetitions(15)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogikAnfrageNachAenderung)
-    ->ArgsProduct({{100, 1000}, {Menuearten::contextualMenuForContainer}})
+    ->ArgsProduct({{100, 1000}, {menuearten::contextualMenuForContainer}})
     ->UseManualTime()
     ->Repetitions(15)
     ->ReportAggregatesOnly(true)
@@ -597,14 +597,14 @@ BENCHMARK(BM_Gastgeberboden)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GnomeFilesAnfrage)
-    ->ArgsProduct({{0, 100, 1000}, {Menuearten::contextualMenuForContainer}})
-    ->Args({100, Menuearten::contextualMenuForItems})
+    ->ArgsProduct({{0, 100, 1000}, {menuearten::contextualMenuForContainer}})
+    ->Args({100, menuearten::contextualMenuForItems})
     ->UseManualTime()
     ->Repetitions(15)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GnomeFilesAnfrageNachAenderung)
-    ->ArgsProduct({{100, 1000}, {Menuearten::contextualMenuForContainer}})
+    ->ArgsProduct({{100, 1000}, {menuearten::contextualMenuForContainer}})
     ->UseManualTime()
     ->Repetitions(15)
     ->ReportAggregatesOnly(true)

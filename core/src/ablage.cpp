@@ -1,43 +1,16 @@
 #include "frischblatt/core/ablage.hpp"
 
-#include <optional>
+#include <utility>
 
 #include "frischblatt/core/platform/dateien.hpp"
 
 namespace frischblatt::Ablage {
 
-namespace {
-
-struct Anfragezustand {
-    bool offen = false;
-    std::optional<std::filesystem::path> zuhause;
-};
-thread_local Anfragezustand anfrage;
-
-std::filesystem::path nachschlagen() {
+std::filesystem::path zuhause() {
     if (auto heim = plattform::heimAusBenutzerdatenbank()) {
         return std::move(*heim);
     }
     return plattform::heimDesProzesses();
-}
-
-}  // namespace
-
-EineAnfrage::EineAnfrage() : aussen_(!anfrage.offen) {
-    anfrage.offen = true;
-}
-
-EineAnfrage::~EineAnfrage() {
-    if (aussen_)
-        anfrage = {};
-}
-
-std::filesystem::path zuhause() {
-    if (!anfrage.offen)
-        return nachschlagen();
-    if (!anfrage.zuhause)
-        anfrage.zuhause = nachschlagen();
-    return *anfrage.zuhause;
 }
 
 std::filesystem::path ordner(const std::filesystem::path& zuhause) {

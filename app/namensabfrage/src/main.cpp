@@ -24,14 +24,14 @@ int main(int argc, char** argv) {
 
     const auto auftrag = Namensabfrage::lesen(argumente);
     if (!auftrag) {
-        arbeitsplatz.log("Frischblatt: Namensabfrage mit unbrauchbaren Argumenten");
+        arbeitsplatz.protokollieren("Frischblatt: Namensabfrage mit unbrauchbaren Argumenten");
         return 2;
     }
     // The template as it is on offer now, found by the id the menu entry carried.
     const auto bundle = plattform::Bundle::haupt();
     const auto vorlage = Vorlagen::finden(bundle ? &*bundle : nullptr, auftrag->id);
     if (!vorlage) {
-        arbeitsplatz.log("Frischblatt: Namensabfrage ohne Vorlage " + auftrag->id);
+        arbeitsplatz.protokollieren("Frischblatt: Namensabfrage ohne Vorlage " + auftrag->id);
         return 1;
     }
 
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     if (dialog.exec() != QDialog::Accepted || !dialog.angelegt())
         return 0;
     if (Einstellungen::laden().oeffnen)
-        arbeitsplatz.openURL(*dialog.angelegt());
+        arbeitsplatz.oeffnen(*dialog.angelegt());
     else
-        arbeitsplatz.activateFileViewerSelectingURLs({*dialog.angelegt()});
+        arbeitsplatz.zeigen({*dialog.angelegt()});
     return 0;
 }

@@ -2,25 +2,22 @@
 
 #include <libcaja-extension/caja-menu-provider.h>
 
-#include "gastgeber.hpp"
+#include "bibliothek.hpp"
 
-struct FrischblattCajaAnbieter {
+struct _FrischblattCajaAnbieter {
     GObject parent;
-};
-struct FrischblattCajaAnbieterClass {
-    GObjectClass parent;
 };
 
 namespace {
 
-using frischblatt::caja::Gastgeber;
+using frischblatt::caja::Anbieter;
 
 GList* dateiEintraege(CajaMenuProvider* anbieter, GtkWidget*, GList* dateien) {
-    return Gastgeber::auswahlEintraege(anbieter, dateien);
+    return Anbieter::auswahlEintraege(anbieter, dateien);
 }
 
 GList* hintergrundEintraege(CajaMenuProvider* anbieter, GtkWidget*, CajaFileInfo* ordner) {
-    return Gastgeber::ordnerEintraege(anbieter, ordner);
+    return Anbieter::ordnerEintraege(anbieter, ordner);
 }
 
 // Caja turns a toolbar item into a plain button: it reads the name, label, tip and icon

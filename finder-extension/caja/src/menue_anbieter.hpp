@@ -5,7 +5,8 @@
 G_BEGIN_DECLS
 
 // The menu provider GObject type; registered in the module's type module.
-GType frischblatt_caja_anbieter_get_type(void);
+G_DECLARE_FINAL_TYPE(FrischblattCajaAnbieter, frischblatt_caja_anbieter, FRISCHBLATT, CAJA_ANBIETER,
+                     GObject)
 void frischblatt_caja_anbieter_registrieren(GTypeModule* modul);
 
 G_END_DECLS

@@ -1,7 +1,7 @@
 // The entry points Caja looks up in every module of its extension folder.
 #include <libcaja-extension/caja-extension-types.h>
 
-#include "gastgeber.hpp"
+#include "bibliothek.hpp"
 #include "menue_anbieter.hpp"
 
 namespace {
@@ -15,11 +15,11 @@ G_MODULE_EXPORT void caja_module_initialize(GTypeModule* modul) {
         return;
     frischblatt_caja_anbieter_registrieren(modul);
     typen[0] = frischblatt_caja_anbieter_get_type();
-    frischblatt::caja::Gastgeber::starten();
+    frischblatt::caja::Anbieter::starten();
 }
 
 G_MODULE_EXPORT void caja_module_shutdown(void) {
-    frischblatt::caja::Gastgeber::beenden();
+    frischblatt::caja::Anbieter::beenden();
 }
 
 G_MODULE_EXPORT void caja_module_list_types(const GType** types, int* num_types) {

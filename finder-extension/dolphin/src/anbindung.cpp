@@ -12,15 +12,6 @@
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QStringList>
-#include <algorithm>
-#include <exception>
-#include <iterator>
-
-#include "frischblatt/registry/register.hpp"
-
-#ifndef FRISCHBLATT_ERWEITERUNGS_KENNUNG
-#error "FRISCHBLATT_ERWEITERUNGS_KENNUNG must name the extension id"
-#endif
 
 namespace frischblatt::dolphin {
 
@@ -76,9 +67,9 @@ std::optional<Anfrage> anfrageAus(const std::vector<Eintrag>& eintraege) {
         orte.push_back(std::move(*ort));
     }
     if (eintraege.size() == 1 && eintraege.front().istOrdner) {
-        return Anfrage{Menuearten::contextualMenuForContainer, Kontext{orte.front(), {}}};
+        return Anfrage{menuearten::contextualMenuForContainer, Kontext{orte.front(), {}}};
     }
-    return Anfrage{Menuearten::contextualMenuForItems, Kontext::ausAuswahl(std::move(orte))};
+    return Anfrage{menuearten::contextualMenuForItems, Kontext::ausAuswahl(std::move(orte))};
 }
 
 std::optional<Anfrage> anfrageAus(const KFileItemListProperties& eigenschaften) {
@@ -114,33 +105,24 @@ GAppLaunchContext* startkontext() {
 
 }  // namespace
 
-Anbindung::Anbindung()
-    : steuerung_([abfrage = Register::EingeschaltetAbfrage(
-                      FRISCHBLATT_ERWEITERUNGS_KENNUNG)]() mutable { return abfrage(); }),
-      arbeitsplatz_([] { QApplication::beep(); }, true, startkontext),
-      erweiterung_(steuerung_, arbeitsplatz_) {}
+Anbindung::Anbindung() : kern_({"Dolphin", [] { QApplication::beep(); }, true, startkontext}) {}
 
 Anbindung::~Anbindung() = default;
 
 QList<QAction*> Anbindung::aktionen(const KFileItemListProperties& eigenschaften) noexcept {
-    try {
+    return kern_.sicher("actions", [&]() -> QList<QAction*> {
         const auto anfrage = anfrageAus(eigenschaften);
         if (!anfrage)
             return {};
-        const auto antwort = beantworten(erweiterung_, steuerung_, anfrage->art, anfrage->kontext);
-        if (!antwort)
-            return {};
-        return saetze_.fuer(antwort, [&] { return satzFuer(antwort); }).aktionen;
-    } catch (const std::exception& e) {
-        melden(e.what());
-    } catch (...) {
-        melden("unknown error");
-    }
-    return {};
+        const auto* satz = kern_.anfragen<Aktionssatz>(
+            anfrage->art, anfrage->kontext,
+            [&](const std::shared_ptr<const Antwort>& antwort) { return satzFuer(antwort); });
+        return satz ? satz->aktionen : QList<QAction*>{};
+    });
 }
 
-Anbindung::Satz Anbindung::satzFuer(const std::shared_ptr<const Antwort>& antwort) {
-    Satz satz{std::make_unique<QMenu>(), {}};
+Anbindung::Aktionssatz Anbindung::satzFuer(const std::shared_ptr<const Antwort>& antwort) {
+    Aktionssatz satz{std::make_unique<QMenu>(), {}};
     for (const auto& eintrag : antwort->menue.items)
         satz.aktionen.append(aktionFuer(antwort, eintrag, *satz.halter));
     return satz;
@@ -171,26 +153,9 @@ QAction* Anbindung::aktionFuer(const std::shared_ptr<const Antwort>& antwort,
         // The answer holds the entry and the request's target folder; the connection
         // keeps the answer alive as long as the action.
         QObject::connect(aktion, &QAction::triggered, aktion,
-                         [this, antwort, &eintrag] { ausloesen(*antwort, eintrag); });
+                         [this, antwort, &eintrag] { kern_.waehlen(*antwort, eintrag); });
     }
     return aktion;
-}
-
-void Anbindung::ausloesen(const Antwort& antwort, const MenueEintrag& eintrag) noexcept {
-    try {
-        erweiterung_.anlegen(eintrag, antwort.kontext);
-    } catch (const std::exception& e) {
-        melden(e.what());
-    } catch (...) {
-        melden("unknown error");
-    }
-}
-
-void Anbindung::melden(std::string_view was) noexcept {
-    try {
-        arbeitsplatz_.log(std::string("Frischblatt: Dolphin: ") + std::string(was));
-    } catch (...) {
-    }
 }
 
 }  // namespace frischblatt::dolphin

@@ -4,7 +4,6 @@
 #include <KPluginFactory>
 #include <QList>
 #include <QVariantList>
-#include <exception>
 #include <memory>
 
 #include "frischblatt/dolphin/anbindung.hpp"
@@ -17,13 +16,8 @@ class FrischblattDolphin final : public KAbstractFileItemActionPlugin {
   public:
     // Nothing may throw into Dolphin: without its working part the plug-in offers nothing.
     FrischblattDolphin(QObject* eltern, const QVariantList&)
-        : KAbstractFileItemActionPlugin(eltern) {
-        try {
-            anbindung_ = std::make_unique<frischblatt::dolphin::Anbindung>();
-        } catch (...) {
-            anbindung_.reset();
-        }
-    }
+        : KAbstractFileItemActionPlugin(eltern),
+          anbindung_(frischblatt::gastgeber::erstellen<frischblatt::dolphin::Anbindung>()) {}
 
     // The actions are owned by the plug-in; `parentWidget` is Dolphin's window, which
     // outlives every menu and would collect one set of actions per right-click.

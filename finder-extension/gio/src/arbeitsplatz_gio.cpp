@@ -43,7 +43,7 @@ ArbeitsplatzGio::ArbeitsplatzGio(std::function<void()> piepen, bool symbole,
                                  std::function<GAppLaunchContext*()> startkontext)
     : piepen_(std::move(piepen)), symbole_(symbole), startkontext_(std::move(startkontext)) {}
 
-std::string ArbeitsplatzGio::iconForFile(const std::filesystem::path& datei) {
+std::string ArbeitsplatzGio::dateiSymbol(const std::filesystem::path& datei) {
     if (!symbole_)
         return {};
     const auto name = datei.filename().string();
@@ -60,7 +60,7 @@ std::string ArbeitsplatzGio::iconForFile(const std::filesystem::path& datei) {
     return allgemein ? std::string(allgemein.get()) : allgemeinesSymbol;
 }
 
-void ArbeitsplatzGio::openURL(const std::filesystem::path& datei) {
+void ArbeitsplatzGio::oeffnen(const std::filesystem::path& datei) {
     const auto uri = uriAus(datei);
     if (!uri)
         return;
@@ -92,8 +92,7 @@ void busSenden(const char* ziel, const char* objekt, const char* schnittstelle, 
 
 }  // namespace
 
-void ArbeitsplatzGio::activateFileViewerSelectingURLs(
-    const std::vector<std::filesystem::path>& dateien) {
+void ArbeitsplatzGio::zeigen(const std::vector<std::filesystem::path>& dateien) {
     if (dateien.empty())
         return;
     GVariantBuilder uris;
@@ -146,7 +145,7 @@ bool ArbeitsplatzGio::befehlStarten(const std::vector<std::string>& teile, const
     return gestartet;
 }
 
-void ArbeitsplatzGio::openApplicationAtURL(const std::filesystem::path& app) {
+void ArbeitsplatzGio::appStarten(const std::filesystem::path& app) {
     befehlStarten({(app / appProgramm).native()}, "Frischblatt");
 }
 
@@ -161,12 +160,12 @@ bool ArbeitsplatzGio::programmStarten(const std::filesystem::path& programm,
     return befehlStarten(teile, "Frischblatt");
 }
 
-void ArbeitsplatzGio::beep() {
+void ArbeitsplatzGio::piepen() {
     if (piepen_)
         piepen_();
 }
 
-void ArbeitsplatzGio::log(std::string_view zeile) {
+void ArbeitsplatzGio::protokollieren(std::string_view zeile) {
     const std::string text(zeile);
     syslog(LOG_USER | LOG_NOTICE, "%s", text.c_str());
 }

@@ -66,27 +66,27 @@ TEST(ArbeitsplatzGio, SymbolNachDemTypDesNamens) {
         {"/x/unbekannt.endungxyz", "application-octet-stream"},
     };
     for (const auto& [datei, symbol] : faelle) {
-        EXPECT_EQ(arbeitsplatz.iconForFile(datei), symbol) << datei;
+        EXPECT_EQ(arbeitsplatz.dateiSymbol(datei), symbol) << datei;
     }
     for (const char* datei : {"/x/leer", "/x/\xff\xfe.txt", "/"}) {
-        EXPECT_FALSE(arbeitsplatz.iconForFile(datei).empty()) << datei;
+        EXPECT_FALSE(arbeitsplatz.dateiSymbol(datei).empty()) << datei;
     }
 }
 
 TEST(ArbeitsplatzGio, PiepenGehtAnDenGastgeber) {
     int gepiept = 0;
     ArbeitsplatzGio arbeitsplatz([&] { ++gepiept; });
-    arbeitsplatz.beep();
+    arbeitsplatz.piepen();
     EXPECT_EQ(gepiept, 1);
     ArbeitsplatzGio stumm({});
-    stumm.beep();  // a host without a sound: nothing happens, nothing breaks
+    stumm.piepen();  // a host without a sound: nothing happens, nothing breaks
 }
 
 TEST(ArbeitsplatzGio, ZeigenRuftShowItemsAufDemSitzungsbus) {
     test::PrivaterBus bus(heim / "bus");
     test::DateimanagerAttrappe dateimanager(bus.adresse());
     ArbeitsplatzGio arbeitsplatz({});
-    arbeitsplatz.activateFileViewerSelectingURLs({"/tmp/ein Ordner/neu ä.txt"});
+    arbeitsplatz.zeigen({"/tmp/ein Ordner/neu ä.txt"});
     ASSERT_TRUE(dateimanager.warteAufAufruf());
     ASSERT_EQ(dateimanager.aufrufe.size(), 1u);
     EXPECT_EQ(dateimanager.aufrufe[0].uris,
@@ -123,13 +123,13 @@ TEST(ArbeitsplatzGio, OeffnenMitDerStandardanwendung) {
     schreibe(datei, "x");
 
     ArbeitsplatzGio ohneKontext({});
-    ohneKontext.openURL(datei);
+    ohneKontext.oeffnen(datei);
     EXPECT_EQ(warteAufDatei(protokoll), datei.string() + "|");
 
     // The host's launch context gives the application the launch's startup id.
     fs::remove(protokoll);
     ArbeitsplatzGio arbeitsplatz({}, true, testStartkontext);
-    arbeitsplatz.openURL(datei);
+    arbeitsplatz.oeffnen(datei);
     EXPECT_EQ(warteAufDatei(protokoll), datei.string() + "|frischblatt-test_TIME42");
 }
 
@@ -145,7 +145,7 @@ TEST(ArbeitsplatzGio, AppStartetLosgeloestOhneZombie) {
 
     // With the host's launch context the app gets the launch's startup id.
     ArbeitsplatzGio arbeitsplatz({}, true, testStartkontext);
-    arbeitsplatz.openApplicationAtURL(app);
+    arbeitsplatz.appStarten(app);
     EXPECT_EQ(warteAufDatei(protokoll),
               (app / "Contents/MacOS/Frischblatt").string() + "|0|frischblatt-test_TIME42");
     // The app was started through an intermediate child that is already reaped: the
@@ -155,7 +155,7 @@ TEST(ArbeitsplatzGio, AppStartetLosgeloestOhneZombie) {
     EXPECT_EQ(errno, ECHILD);
 
     // A bundle without the program: nothing happens, nothing is thrown.
-    arbeitsplatz.openApplicationAtURL(heim / "gibt-es-nicht.app");
+    arbeitsplatz.appStarten(heim / "gibt-es-nicht.app");
 }
 
 // The name prompt: its arguments arrive one by one and unchanged, with the startup id.
@@ -169,8 +169,7 @@ TEST(ArbeitsplatzGio, ProgrammMitArgumentenImStartkontext) {
              fs::perms::owner_all);
     ArbeitsplatzGio arbeitsplatz({}, true, testStartkontext);
     EXPECT_TRUE(arbeitsplatz.programmStarten(programm, {"/a b/%c'd\"", "eigen:x $HOME"}));
-    EXPECT_EQ(warteAufDatei(protokoll),
-              "2|/a b/%c'd\"|eigen:x $HOME|frischblatt-test_TIME42");
+    EXPECT_EQ(warteAufDatei(protokoll), "2|/a b/%c'd\"|eigen:x $HOME|frischblatt-test_TIME42");
     EXPECT_FALSE(arbeitsplatz.programmStarten(heim / "gibt-es-nicht", {"x"}));
 }
 

@@ -10,6 +10,7 @@
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
@@ -57,8 +58,7 @@ struct VorlagenMangel {
 };
 
 std::optional<VorlagenMangel> vorlagenMangel(const Vorlage& vorlage) {
-    std::error_code fehler;
-    if (!fs::exists(fs::symlink_status(vorlage.quelle, fehler))) {
+    if (!plattform::belegt(vorlage.quelle)) {
         return VorlagenMangel{formatiere(L("menu.fehlt"), vorlage.name), L("menu.fehlt.text")};
     }
     if (!lesbar(vorlage.quelle)) {
@@ -74,7 +74,7 @@ FBFinderErweiterung::FBFinderErweiterung(Steuerung& steuerung, Arbeitsplatz& arb
     : steuerung_(steuerung),
       arbeitsplatz_(arbeitsplatz),
       vorrat_(std::make_unique<Vorrat>(plattform::Bundle::haupt())) {
-    steuerung_.setDirectoryURLs({fs::path("/")});
+    steuerung_.ueberwachen({fs::path("/")});
 }
 
 FBFinderErweiterung::~FBFinderErweiterung() = default;
@@ -97,14 +97,14 @@ const std::vector<Vorlage>& FBFinderErweiterung::liste() const {
 
 FBFinderErweiterung::Angebot FBFinderErweiterung::aktuelleListe() {
     Vorrat frisch(plattform::Bundle::haupt());
-    const auto stand = frisch.aktuell();
+    const auto stand = frisch.aktuell(Ablage::zuhause());
     const auto trenner = stand->liste.begin() + static_cast<std::ptrdiff_t>(stand->eingebautAnzahl);
     return Angebot{{stand->liste.begin(), trenner}, {trenner, stand->liste.end()}};
 }
 
 std::optional<Menue> FBFinderErweiterung::menu(MenueArt kind) {
-    const Kontext kontext{steuerung_.targetedURL(),
-                          steuerung_.selectedItemURLs().value_or(std::vector<fs::path>{})};
+    const Kontext kontext{steuerung_.gezielterOrdner(),
+                          steuerung_.ausgewaehlt().value_or(std::vector<fs::path>{})};
     const auto beantwortet = antwort(kind, kontext);
     if (!beantwortet)
         return std::nullopt;
@@ -112,11 +112,10 @@ std::optional<Menue> FBFinderErweiterung::menu(MenueArt kind) {
 }
 
 std::shared_ptr<const Antwort> FBFinderErweiterung::antwort(MenueArt art, const Kontext& kontext) {
-    if (art == Menuearten::contextualMenuForSidebar || art > Menuearten::toolbarItemMenu) {
+    if (art == menuearten::contextualMenuForSidebar || art > menuearten::toolbarItemMenu) {
         return nullptr;
     }
-    const Ablage::EineAnfrage anfrage;
-    auto stand = vorrat_->aktuell();
+    auto stand = vorrat_->aktuell(Ablage::zuhause());
     liste_ = stand;
     auto ziel = zielOrdner(kontext, steuerung_);
     const auto vorne = [&](auto gemerkt) {
@@ -141,7 +140,7 @@ std::shared_ptr<const Antwort> FBFinderErweiterung::antwort(MenueArt art, const 
         gemerkt->stand = std::move(stand);
         return vorne(gemerkt);
     }
-    antworten_.push_front(Gemerkt{art, std::move(ziel), std::move(stand), neu});
+    antworten_.push_front(Gemerkt{art, std::move(ziel), std::move(stand), neu, nullptr});
     if (antworten_.size() > kGemerkteAntworten)
         antworten_.pop_back();
     return neu;
@@ -159,7 +158,7 @@ std::shared_ptr<const Antwort> FBFinderErweiterung::antwortFuer(
         }
         const auto& vorlage = liste[position];
         auto e = eintrag(vorlage.name, Aktion::anlegen, static_cast<Tag>(position),
-                         arbeitsplatz_.iconForFile(vorlage.quelle));
+                         arbeitsplatz_.dateiSymbol(vorlage.quelle));
         e.id = vorlage.id;
         vorlagen.items.push_back(std::move(e));
     }
@@ -169,7 +168,7 @@ std::shared_ptr<const Antwort> FBFinderErweiterung::antwortFuer(
     auto antwort = std::make_shared<Antwort>();
     antwort->kontext.ziel = std::move(ziel);
     antwort->kennung = std::to_string(naechsteKennung_++);
-    if (art == Menuearten::toolbarItemMenu) {
+    if (art == menuearten::toolbarItemMenu) {
         antwort->menue = std::move(vorlagen);
     } else {
         auto huelle = eintrag(stand->titel, Aktion::keine, 0, std::string(neuesDokumentSymbol));
@@ -177,6 +176,13 @@ std::shared_ptr<const Antwort> FBFinderErweiterung::antwortFuer(
         antwort->menue = Menue{"", {std::move(huelle)}};
     }
     return antwort;
+}
+
+std::shared_ptr<void>* FBFinderErweiterung::gastobjekte(const Antwort& antwort) {
+    const auto gemerkt = std::find_if(antworten_.begin(), antworten_.end(), [&](const Gemerkt& g) {
+        return g.antwort.get() == &antwort;
+    });
+    return gemerkt == antworten_.end() ? nullptr : &gemerkt->gastobjekte;
 }
 
 void FBFinderErweiterung::verwalten() {
@@ -189,38 +195,38 @@ void FBFinderErweiterung::verwalten() {
     // The extension bundle lies in <app>/Contents/PlugIns.
     for (int schritt = 0; schritt < 3; ++schritt)
         ort = ort.parent_path();
-    arbeitsplatz_.openApplicationAtURL(ort);
+    arbeitsplatz_.appStarten(ort);
 }
 
 void FBFinderErweiterung::anlegen(Tag tag) {
-    const Ablage::EineAnfrage anfrage;
     if (tag == verwaltenTag) {
         verwalten();
         return;
     }
+    const auto zuhause = Ablage::zuhause();
     if (liste().empty())
-        liste_ = vorrat_->aktuell();
+        liste_ = vorrat_->aktuell(zuhause);
     const auto& vorlagen = liste();
     if (tag < 0 || static_cast<std::size_t>(tag) >= vorlagen.size())
         return;
     const Vorlage vorlage = vorlagen[static_cast<std::size_t>(tag)];
-    const Kontext kontext{steuerung_.targetedURL(),
-                          steuerung_.selectedItemURLs().value_or(std::vector<fs::path>{})};
-    anlegenIn(vorlage, kontext);
+    const Kontext kontext{steuerung_.gezielterOrdner(),
+                          steuerung_.ausgewaehlt().value_or(std::vector<fs::path>{})};
+    anlegenIn(vorlage, kontext, zuhause);
 }
 
 void FBFinderErweiterung::anlegen(const MenueEintrag& eintrag, const Kontext& kontext) {
     if (eintrag.action != Aktion::anlegen)
         return;
-    // The offer, the new file's name and the settings after it: one home lookup for all.
-    const Ablage::EineAnfrage anfrage;
     if (eintrag.tag == verwaltenTag) {
         verwalten();
         return;
     }
+    // The offer and the settings after the new file: one home lookup for both.
+    const auto zuhause = Ablage::zuhause();
     // The menu may have been built long before the click: the template is taken as it is
     // on offer now, found by the id the entry showed.
-    const auto stand = vorrat_->aktuell();
+    const auto stand = vorrat_->aktuell(zuhause);
     const auto vorlage = std::find_if(stand->liste.begin(), stand->liste.end(),
                                       [&](const Vorlage& v) { return v.id == eintrag.id; });
     if (vorlage == stand->liste.end()) {
@@ -229,7 +235,7 @@ void FBFinderErweiterung::anlegen(const MenueEintrag& eintrag, const Kontext& ko
         scheitern(ortFuer(kontext), titel, titel, L("menu.fehlt.text"));
         return;
     }
-    anlegenIn(*vorlage, kontext);
+    anlegenIn(*vorlage, kontext, zuhause);
 }
 
 fs::path FBFinderErweiterung::ortFuer(const Kontext& kontext) const {
@@ -249,8 +255,8 @@ fs::path FBFinderErweiterung::ortFuer(const Kontext& kontext) const {
 
 void FBFinderErweiterung::scheitern(const fs::path& ort, std::string_view grund,
                                     std::string_view titel, std::string_view text) {
-    arbeitsplatz_.log(fehlerZeile(ort, grund));
-    arbeitsplatz_.beep();
+    arbeitsplatz_.protokollieren(fehlerZeile(ort, grund));
+    arbeitsplatz_.piepen();
     // Most desktops make no alert sound: the failure also shows as a notification, in
     // the user's language.
     arbeitsplatz_.melden(titel, text);
@@ -258,7 +264,8 @@ void FBFinderErweiterung::scheitern(const fs::path& ort, std::string_view grund,
     steuerung_.menuesVeraltet();
 }
 
-void FBFinderErweiterung::anlegenIn(const Vorlage& vorlage, const Kontext& kontext) {
+void FBFinderErweiterung::anlegenIn(const Vorlage& vorlage, const Kontext& kontext,
+                                    const fs::path& zuhause) {
     const auto ziel = zielOrdner(kontext, steuerung_);
     if (!ziel) {
         const auto text = L("menu.ohneziel.text");
@@ -267,7 +274,7 @@ void FBFinderErweiterung::anlegenIn(const Vorlage& vorlage, const Kontext& konte
     }
     // With "Ask for a name" on, the prompt creates the file once the user has named it,
     // and reveals or opens it. Should it not start, the file is made as without it.
-    vorrat_->aktuell();
+    vorrat_->aktuell(zuhause);
     if (vorrat_->einstellungen().nameErfragen) {
         // A template that is gone or unreadable fails here, as it would when copied, rather
         // than in a prompt for a file that cannot be made.
@@ -291,11 +298,11 @@ void FBFinderErweiterung::anlegenIn(const Vorlage& vorlage, const Kontext& konte
         scheitern(*ziel, e.what(), titel, e.what());
         return;
     }
-    vorrat_->aktuell();
+    vorrat_->aktuell(zuhause);
     if (vorrat_->einstellungen().oeffnen) {
-        arbeitsplatz_.openURL(neu);
+        arbeitsplatz_.oeffnen(neu);
     } else {
-        arbeitsplatz_.activateFileViewerSelectingURLs({neu});
+        arbeitsplatz_.zeigen({neu});
     }
 }
 
@@ -305,10 +312,10 @@ bool FBFinderErweiterung::namenErfragen(const Vorlage& vorlage, const fs::path& 
         return false;
     const fs::path programm =
         bundle->bundleURL() / "Contents/MacOS" / std::string(Namensabfrage::programm);
-    if (arbeitsplatz_.programmStarten(programm,
-                                      Namensabfrage::argumente({ziel, vorlage.id})))
+    if (arbeitsplatz_.programmStarten(programm, Namensabfrage::argumente({ziel, vorlage.id})))
         return true;
-    arbeitsplatz_.log("Frischblatt: Namensabfrage nicht gestartet: " + programm.string());
+    arbeitsplatz_.protokollieren("Frischblatt: Namensabfrage nicht gestartet: " +
+                                 programm.string());
     return false;
 }
 

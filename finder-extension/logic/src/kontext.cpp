@@ -26,7 +26,7 @@ Kontext Kontext::ausAuswahl(std::vector<fs::path> auswahl) {
 std::optional<fs::path> zielOrdner(const Kontext& kontext, const Steuerung& steuerung) {
     if (kontext.auswahl.size() == 1) {
         const auto werte = steuerung.ressourcenWerte(kontext.auswahl.front());
-        if (werte && werte->isDirectory == true && werte->isPackage != true)
+        if (werte && werte->istOrdner == true && werte->istPaket != true)
             return kontext.auswahl.front();
     }
     return kontext.ziel;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "frischblatt/core/ablage.hpp"
 #include "frischblatt/extension/fb_finder_erweiterung.hpp"
 
 namespace frischblatt {
@@ -13,19 +12,19 @@ namespace fs = std::filesystem;
 KontextSteuerung::KontextSteuerung(std::function<bool()> eingeschaltet)
     : eingeschaltet_(std::move(eingeschaltet)) {}
 
-void KontextSteuerung::setDirectoryURLs(std::set<fs::path> ordner) {
+void KontextSteuerung::ueberwachen(std::set<fs::path> ordner) {
     ordner_ = std::move(ordner);
 }
 
-std::optional<fs::path> KontextSteuerung::targetedURL() const {
+std::optional<fs::path> KontextSteuerung::gezielterOrdner() const {
     return std::nullopt;
 }
 
-std::optional<std::vector<fs::path>> KontextSteuerung::selectedItemURLs() const {
+std::optional<std::vector<fs::path>> KontextSteuerung::ausgewaehlt() const {
     return std::nullopt;
 }
 
-bool KontextSteuerung::isExtensionEnabled() const {
+bool KontextSteuerung::eingeschaltet() const {
     return eingeschaltet_ && eingeschaltet_();
 }
 
@@ -61,13 +60,12 @@ bool KontextSteuerung::bedient(const Kontext& kontext) const {
         return false;
     const bool alleUeberwacht = std::all_of(kontext.auswahl.begin(), kontext.auswahl.end(),
                                             [&](const fs::path& ort) { return ueberwacht(ort); });
-    return alleUeberwacht && isExtensionEnabled();
+    return alleUeberwacht && eingeschaltet();
 }
 
 std::shared_ptr<const Antwort> beantworten(FBFinderErweiterung& erweiterung,
                                            const KontextSteuerung& steuerung, MenueArt art,
                                            const Kontext& kontext) {
-    const Ablage::EineAnfrage anfrage;
     if (!steuerung.bedient(kontext))
         return nullptr;
     return erweiterung.antwort(art, kontext);

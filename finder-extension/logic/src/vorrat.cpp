@@ -29,14 +29,13 @@ std::string sprachumgebung() {
 
 Vorrat::Vorrat(std::optional<plattform::Bundle> bundle) : bundle_(std::move(bundle)) {}
 
-std::shared_ptr<const Angebotsstand> Vorrat::aktuell() {
+std::shared_ptr<const Angebotsstand> Vorrat::aktuell(const fs::path& zuhause) {
     auto sprache = sprachumgebung();
     if (sprache != sprache_) {
         sprache_ = std::move(sprache);
         eigene_.vergessen();
         eingebaut_.vergessen();
     }
-    const fs::path zuhause = Ablage::zuhause();
     einstellungen_ = &einstellungsDatei_.holen(Ablage::einstellungsDatei(zuhause), [&] {
         return Einstellungen::laden(Ablage::einstellungsDatei(zuhause));
     });

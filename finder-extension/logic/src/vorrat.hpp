@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,8 +33,9 @@ class Vorrat {
   public:
     explicit Vorrat(std::optional<plattform::Bundle> bundle);
 
-    // The offer now. The same object comes back while its content is unchanged.
-    std::shared_ptr<const Angebotsstand> aktuell();
+    // The offer now, for the user whose home folder is `zuhause`. The same object comes
+    // back while its content is unchanged.
+    std::shared_ptr<const Angebotsstand> aktuell(const std::filesystem::path& zuhause);
     // The settings as read by the last aktuell().
     const Einstellungen& einstellungen() const { return *einstellungen_; }
 

@@ -15,15 +15,15 @@ namespace frischblatt::test {
 
 class AttrappeSteuerung : public Steuerung {
   public:
-    void setDirectoryURLs(std::set<std::filesystem::path> ordner) override {
+    void ueberwachen(std::set<std::filesystem::path> ordner) override {
         ueberwacht = std::move(ordner);
         ++setzAufrufe;
     }
-    std::optional<std::filesystem::path> targetedURL() const override { return ziel; }
-    std::optional<std::vector<std::filesystem::path>> selectedItemURLs() const override {
+    std::optional<std::filesystem::path> gezielterOrdner() const override { return ziel; }
+    std::optional<std::vector<std::filesystem::path>> ausgewaehlt() const override {
         return auswahl;
     }
-    bool isExtensionEnabled() const override { return an; }
+    bool eingeschaltet() const override { return an; }
     std::optional<Ressourcenwerte> ressourcenWerte(
         const std::filesystem::path& ort) const override {
         if (const auto it = werte.find(ort); it != werte.end())
@@ -45,14 +45,13 @@ class AttrappeSteuerung : public Steuerung {
 
 class AttrappeArbeitsplatz : public Arbeitsplatz {
   public:
-    std::string iconForFile(const std::filesystem::path& datei) override {
+    std::string dateiSymbol(const std::filesystem::path& datei) override {
         return "symbol:" + datei.filename().string();
     }
-    void openURL(const std::filesystem::path& datei) override {
+    void oeffnen(const std::filesystem::path& datei) override {
         journal.push_back("oeffnen " + datei.string());
     }
-    void activateFileViewerSelectingURLs(
-        const std::vector<std::filesystem::path>& dateien) override {
+    void zeigen(const std::vector<std::filesystem::path>& dateien) override {
         std::string zeile = "zeigen";
         for (const auto& d : dateien) {
             zeile += ' ';
@@ -60,7 +59,7 @@ class AttrappeArbeitsplatz : public Arbeitsplatz {
         }
         journal.push_back(zeile);
     }
-    void openApplicationAtURL(const std::filesystem::path& app) override {
+    void appStarten(const std::filesystem::path& app) override {
         journal.push_back("app " + app.string());
     }
     bool programmStarten(const std::filesystem::path& programm,
@@ -73,11 +72,13 @@ class AttrappeArbeitsplatz : public Arbeitsplatz {
         journal.push_back(zeile);
         return programmStartet;
     }
-    void beep() override { journal.push_back("piep"); }
+    void piepen() override { journal.push_back("piep"); }
     void melden(std::string_view titel, std::string_view text) override {
         journal.push_back("meldung " + std::string(titel) + " | " + std::string(text));
     }
-    void log(std::string_view zeile) override { journal.push_back("log " + std::string(zeile)); }
+    void protokollieren(std::string_view zeile) override {
+        journal.push_back("log " + std::string(zeile));
+    }
 
     std::vector<std::string> journal;
     // What programmStarten() answers.

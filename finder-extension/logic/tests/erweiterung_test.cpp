@@ -72,6 +72,37 @@ class ErweiterungTest : public ::testing::Test {
         Einstellungen(std::move(ausgeblendet), oeffnen).speichern();
     }
 
+    // The answer to a request of `art` for `kontext`, as the hosts make it.
+    std::shared_ptr<const Antwort> fragen(FBFinderErweiterung& erweiterung, MenueArt art,
+                                          const Kontext& kontext) {
+        auto antwort = erweiterung.antwort(art, kontext);
+        EXPECT_TRUE(antwort);
+        return antwort;
+    }
+    // The template menu of an answer: the wrapper's submenu, or the toolbar's menu itself.
+    static const Menue& vorlagenmenue(const Antwort& antwort) {
+        const auto& items = antwort.menue.items;
+        return items.size() == 1 && items.front().submenu ? *items.front().submenu : antwort.menue;
+    }
+    // The entry of the answer's template menu with `tag`.
+    static const MenueEintrag& mitTag(const Antwort& antwort, Tag tag) {
+        for (const auto& e : vorlagenmenue(antwort).items) {
+            if (!e.isSeparatorItem() && e.tag == tag)
+                return e;
+        }
+        ADD_FAILURE() << "no entry with tag " << tag;
+        static const MenueEintrag keiner;
+        return keiner;
+    }
+    // A click on the entry with `tag` of the background menu of `ziel`, as a host delivers
+    // it: the entry and the context the menu was shown for.
+    void klicken(FBFinderErweiterung& erweiterung, const fs::path& ziel, Tag tag) {
+        const Kontext kontext{ziel, {}};
+        const auto antwort = fragen(erweiterung, menuearten::contextualMenuForContainer, kontext);
+        if (antwort)
+            erweiterung.anlegen(mitTag(*antwort, tag), kontext);
+    }
+
     const fs::path heim = std::getenv("FRISCHBLATT_TEST_HOME");
     const fs::path app = heim / "Programme/Test.app";
     const fs::path appex = app / "Contents/PlugIns/Test.appex";
@@ -98,36 +129,136 @@ TEST_F(ErweiterungTest, WerkzeugleisteZeigtDenMenuetitel) {
     EXPECT_EQ(bild.beschreibung, L("menu.titel"));
 }
 
+// The controller API the extension keeps beside the hosts' path: menu(kind) for the
+// controller's context, the toolbar kind, and anlegen(tag), whose tag is a position in
+// the list of the menu built last. Every host goes through antwort() and
+// anlegen(entry, context) instead; the tests above and below use that path.
+TEST_F(ErweiterungTest, SteuerungsschnittstelleMitMenueartUndTag) {
+    eingebaute({"text.txt", "markdown.md"});
+    eigene({"Brief.txt"});
+    {
+        SCOPED_TRACE("menu(kind): the same menus as the answers, from the controller's context");
+        FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+        steuerung.ziel = arbeit;
+        const auto vorlagen = erweiterung.menu(menuearten::toolbarItemMenu);
+        ASSERT_TRUE(vorlagen);
+        EXPECT_EQ(*vorlagen, fragen(erweiterung, menuearten::toolbarItemMenu, {arbeit, {}})->menue);
+        EXPECT_EQ(gestalt(*vorlagen), "0 1 | 2 | 9999");
+        for (const MenueArt art :
+             {menuearten::contextualMenuForItems, menuearten::contextualMenuForContainer}) {
+            const auto huelle = erweiterung.menu(art);
+            ASSERT_TRUE(huelle) << art;
+            ASSERT_EQ(huelle->items.size(), 1u);
+            ASSERT_TRUE(huelle->items.front().submenu);
+            EXPECT_EQ(*huelle->items.front().submenu, *vorlagen) << art;
+        }
+        const auto vorher = erweiterung.liste();
+        for (const MenueArt art : {MenueArt{2}, MenueArt{4}, MenueArt{1000}}) {
+            EXPECT_FALSE(erweiterung.menu(art)) << art;
+            EXPECT_EQ(erweiterung.liste(), vorher) << art;
+        }
+    }
+    {
+        SCOPED_TRACE("the manage tag starts the app without reading the list");
+        FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+        arbeitsplatz.journal.clear();
+        erweiterung.anlegen(verwaltenTag);
+        EXPECT_EQ(arbeitsplatz.journal, std::vector<std::string>{"app " + app.string()});
+        EXPECT_TRUE(erweiterung.liste().empty());
+    }
+    {
+        SCOPED_TRACE("an empty list is read again before the tag is resolved");
+        FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+        steuerung.ziel = arbeit;
+        ASSERT_TRUE(erweiterung.liste().empty());
+        erweiterung.anlegen(2);
+        ASSERT_EQ(erweiterung.liste().size(), 3u);
+        EXPECT_EQ(plattform::lesen(arbeit / "Brief.txt"), "eigen Brief.txt");
+        fs::remove(arbeit / "Brief.txt");
+    }
+    {
+        SCOPED_TRACE("the controller's target and selection decide the folder");
+        FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+        fs::create_directories(arbeit / "A");
+        steuerung.ziel = arbeit;
+        steuerung.auswahl = std::vector<fs::path>{arbeit / "A"};
+        arbeitsplatz.journal.clear();
+        erweiterung.anlegen(0);
+        // The catalogue's order puts Markdown first.
+        const auto neu = arbeit / "A" / (L("name.unbenannt") + ".md");
+        EXPECT_EQ(plattform::lesen(neu), "eingebaut markdown.md");
+        EXPECT_EQ(arbeitsplatz.journal, std::vector<std::string>{"zeigen " + neu.string()});
+        fs::remove_all(arbeit / "A");
+        steuerung.auswahl.reset();
+    }
+    {
+        SCOPED_TRACE("tags outside the list do nothing");
+        FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+        steuerung.ziel = arbeit;
+        ASSERT_TRUE(erweiterung.menu(menuearten::contextualMenuForContainer));
+        arbeitsplatz.journal.clear();
+        for (const Tag tag : {Tag{-1}, Tag{3}, Tag{4}, Tag{9998}, Tag{10000}}) {
+            erweiterung.anlegen(tag);
+            EXPECT_TRUE(arbeitsplatz.journal.empty()) << tag;
+            EXPECT_TRUE(plattform::auflisten(arbeit)->empty()) << tag;
+        }
+    }
+    {
+        SCOPED_TRACE("a template that vanished after the list was made fails as a copy");
+        FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+        fs::create_directories(arbeit / "ok");
+        steuerung.ziel = arbeit / "ok";
+        ASSERT_TRUE(erweiterung.menu(menuearten::contextualMenuForContainer));
+        const auto verschwunden = erweiterung.liste()[1];
+        fs::remove(verschwunden.quelle);
+        arbeitsplatz.journal.clear();
+        erweiterung.anlegen(1);
+        ASSERT_EQ(arbeitsplatz.journal.size(), 3u);
+        const auto anfang =
+            "log Frischblatt: Anlegen fehlgeschlagen in " + (arbeit / "ok").string() + ": ";
+        EXPECT_EQ(arbeitsplatz.journal[0].substr(0, anfang.size()), anfang);
+        EXPECT_GT(arbeitsplatz.journal[0].size(), anfang.size()) << "carries the error text";
+        EXPECT_EQ(arbeitsplatz.journal[1], "piep");
+        const auto fehlertext = arbeitsplatz.journal[0].substr(anfang.size());
+        EXPECT_EQ(arbeitsplatz.journal[2],
+                  "meldung " + formatiere(L("menu.fehlt"), verschwunden.name) + " | " + fehlertext);
+        EXPECT_TRUE(plattform::auflisten(arbeit / "ok")->empty());
+    }
+}
+
 TEST_F(ErweiterungTest, MenueartenBestimmenDieAntwort) {
     eingebaute({"text.txt", "markdown.md"});
     eigene({"Brief.odt"});
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    const Kontext kontext{arbeit, {}};
 
-    const auto vorlagen = erweiterung.menu(Menuearten::toolbarItemMenu);
-    ASSERT_TRUE(vorlagen);
-    EXPECT_EQ(vorlagen->title, L("menu.titel"));
-    EXPECT_EQ(gestalt(*vorlagen), "0 1 | 2 | 9999");
+    const auto werkzeugleiste = fragen(erweiterung, menuearten::toolbarItemMenu, kontext);
+    ASSERT_TRUE(werkzeugleiste);
+    const auto& vorlagen = werkzeugleiste->menue;
+    EXPECT_EQ(vorlagen.title, L("menu.titel"));
+    EXPECT_EQ(gestalt(vorlagen), "0 1 | 2 | 9999");
 
     for (const MenueArt art :
-         {Menuearten::contextualMenuForItems, Menuearten::contextualMenuForContainer}) {
-        const auto huelle = erweiterung.menu(art);
-        ASSERT_TRUE(huelle) << art;
-        EXPECT_EQ(huelle->title, "");
-        ASSERT_EQ(huelle->items.size(), 1u);
-        const auto& eintrag = huelle->items.front();
+         {menuearten::contextualMenuForItems, menuearten::contextualMenuForContainer}) {
+        const auto antwort = fragen(erweiterung, art, kontext);
+        ASSERT_TRUE(antwort) << art;
+        const auto& huelle = antwort->menue;
+        EXPECT_EQ(huelle.title, "");
+        ASSERT_EQ(huelle.items.size(), 1u);
+        const auto& eintrag = huelle.items.front();
         EXPECT_EQ(eintrag.title, L("menu.titel"));
         EXPECT_EQ(eintrag.action, Aktion::keine);
         EXPECT_EQ(eintrag.keyEquivalent, "");
         EXPECT_EQ(eintrag.iconName, "document-new");
         ASSERT_TRUE(eintrag.submenu);
-        EXPECT_EQ(*eintrag.submenu, *vorlagen) << "same entries as the toolbar menu";
+        EXPECT_EQ(*eintrag.submenu, vorlagen) << "same entries as the toolbar menu";
     }
 
     // Kind 2 and kinds above 3 answer nothing and leave the list as it was.
     const auto vorher = erweiterung.liste();
     fs::remove_all(Ablage::eigeneVorlagen());
     for (const MenueArt art : {MenueArt{2}, MenueArt{4}, MenueArt{1000}}) {
-        EXPECT_FALSE(erweiterung.menu(art)) << art;
+        EXPECT_FALSE(erweiterung.antwort(art, kontext)) << art;
         EXPECT_EQ(erweiterung.liste(), vorher) << art;
     }
 }
@@ -151,8 +282,9 @@ TEST_F(ErweiterungTest, TagsUndTrennerJeNachGruppen) {
         for (const auto& d : fall.eigen)
             eigene({d});
         FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-        const auto menue = erweiterung.menu(Menuearten::toolbarItemMenu);
-        ASSERT_TRUE(menue);
+        const auto antwort = fragen(erweiterung, menuearten::toolbarItemMenu, {arbeit, {}});
+        ASSERT_TRUE(antwort);
+        const auto* menue = &antwort->menue;
         EXPECT_EQ(gestalt(*menue), fall.gestalt);
 
         const auto& liste = erweiterung.liste();
@@ -186,7 +318,11 @@ TEST_F(ErweiterungTest, AusgeblendeteFehlenUndDieTagsDahinterRuecken) {
          "bung.txt",
          "Brief.txt"});
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-    ASSERT_TRUE(erweiterung.menu(Menuearten::toolbarItemMenu));
+    const Kontext kontext{arbeit, {}};
+    const auto werkzeugleiste = [&] {
+        return fragen(erweiterung, menuearten::toolbarItemMenu, kontext);
+    };
+    ASSERT_TRUE(werkzeugleiste());
     const auto alle = erweiterung.liste();
     ASSERT_EQ(alle.size(), 5u);
 
@@ -194,8 +330,9 @@ TEST_F(ErweiterungTest, AusgeblendeteFehlenUndDieTagsDahinterRuecken) {
                 "eigen:\xc3\x9c"
                 "bung.txt",
                 "eingebaut:gibt-es-nicht"});
-    const auto menue = erweiterung.menu(Menuearten::toolbarItemMenu);
-    ASSERT_TRUE(menue);
+    const auto antwort = werkzeugleiste();
+    ASSERT_TRUE(antwort);
+    const auto* menue = &antwort->menue;
     EXPECT_EQ(gestalt(*menue), "0 1 | 2 | 9999");
     const std::vector<Vorlage> erwartet = {alle[0], alle[2],
                                            alle[3].id == "eigen:Brief.txt" ? alle[3] : alle[4]};
@@ -204,7 +341,7 @@ TEST_F(ErweiterungTest, AusgeblendeteFehlenUndDieTagsDahinterRuecken) {
 
     // Everything hidden: only the fixed entries remain.
     einstellen({alle[0].id, alle[1].id, alle[2].id, alle[3].id, alle[4].id});
-    EXPECT_EQ(gestalt(*erweiterung.menu(Menuearten::toolbarItemMenu)), "| 9999");
+    EXPECT_EQ(gestalt(werkzeugleiste()->menue), "| 9999");
     EXPECT_TRUE(erweiterung.liste().empty());
 }
 
@@ -269,7 +406,7 @@ TEST_F(ErweiterungTest, JedeAenderungZeigtSichBeiDerNaechstenAnfrage) {
     };
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
     const auto namen = [&] {
-        const auto antwort = erweiterung.antwort(Menuearten::toolbarItemMenu, kontext);
+        const auto antwort = erweiterung.antwort(menuearten::toolbarItemMenu, kontext);
         std::vector<std::string> ergebnis;
         for (const auto& e : antwort->menue.items) {
             if (!e.isSeparatorItem() && e.tag != verwaltenTag)
@@ -285,7 +422,7 @@ TEST_F(ErweiterungTest, JedeAenderungZeigtSichBeiDerNaechstenAnfrage) {
         eigene({"Brief.txt", "Notiz.txt"});
         ASSERT_EQ(namen(), (std::vector<std::string>{"Text", "Word Document", "Brief", "Notiz"}));
         for (const auto& fall : faelle) {
-            const auto vorher = erweiterung.antwort(Menuearten::toolbarItemMenu, kontext);
+            const auto vorher = erweiterung.antwort(menuearten::toolbarItemMenu, kontext);
             if (stempelZurueck && !fall.ort.empty()) {
                 mitAltemStempel(fall.ort, fall.aenderung);
             } else {
@@ -293,9 +430,9 @@ TEST_F(ErweiterungTest, JedeAenderungZeigtSichBeiDerNaechstenAnfrage) {
             }
             EXPECT_EQ(namen(), fall.erwartet)
                 << fall.name << (stempelZurueck ? ", stamp set back" : "");
-            const auto danach = erweiterung.antwort(Menuearten::toolbarItemMenu, kontext);
+            const auto danach = erweiterung.antwort(menuearten::toolbarItemMenu, kontext);
             EXPECT_NE(danach.get(), vorher.get()) << fall.name;
-            EXPECT_EQ(erweiterung.antwort(Menuearten::toolbarItemMenu, kontext).get(), danach.get())
+            EXPECT_EQ(erweiterung.antwort(menuearten::toolbarItemMenu, kontext).get(), danach.get())
                 << fall.name << ": nothing changed since";
         }
     }
@@ -314,14 +451,14 @@ TEST_F(ErweiterungTest, DasselbeMenueBringtDieselbeAntwortZurueck) {
     const Kontext kontext{arbeit, {}};
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
     const auto hintergrund = [&] {
-        return erweiterung.antwort(Menuearten::contextualMenuForContainer, kontext);
+        return erweiterung.antwort(menuearten::contextualMenuForContainer, kontext);
     };
 
     const auto gezeigt = hintergrund();
     const auto anderswo =
-        erweiterung.antwort(Menuearten::contextualMenuForContainer, Kontext{arbeit / "B", {}});
+        erweiterung.antwort(menuearten::contextualMenuForContainer, Kontext{arbeit / "B", {}});
     const auto auswahl =
-        erweiterung.antwort(Menuearten::contextualMenuForItems, Kontext{arbeit, {}});
+        erweiterung.antwort(menuearten::contextualMenuForItems, Kontext{arbeit, {}});
     ASSERT_TRUE(gezeigt && anderswo && auswahl);
     EXPECT_NE(anderswo.get(), gezeigt.get());
     EXPECT_NE(auswahl.get(), gezeigt.get());
@@ -338,7 +475,7 @@ TEST_F(ErweiterungTest, DasselbeMenueBringtDieselbeAntwortZurueck) {
     // Opening new files is no part of the menu.
     einstellen({}, true);
     EXPECT_EQ(hintergrund().get(), gezeigt.get());
-    EXPECT_EQ(erweiterung.antwort(Menuearten::contextualMenuForContainer, Kontext{arbeit / "B", {}})
+    EXPECT_EQ(erweiterung.antwort(menuearten::contextualMenuForContainer, Kontext{arbeit / "B", {}})
                   .get(),
               anderswo.get());
 
@@ -382,10 +519,12 @@ TEST_F(ErweiterungTest, ZielordnerNachAuswahl) {
     const auto neuerName = L("name.unbenannt") + ".txt";
     for (const auto& fall : faelle) {
         FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-        steuerung.ziel = arbeit;
-        steuerung.auswahl = fall.auswahl;
+        const Kontext kontext{arbeit, fall.auswahl.value_or(std::vector<fs::path>{})};
         arbeitsplatz.journal.clear();
-        erweiterung.anlegen(0);
+        const auto antwort = fragen(erweiterung, menuearten::contextualMenuForItems, kontext);
+        ASSERT_TRUE(antwort) << fall.name;
+        EXPECT_EQ(antwort->kontext.ziel, fall.erwartet) << fall.name << ": the answer's target";
+        erweiterung.anlegen(mitTag(*antwort, 0), kontext);
         const auto neu = fall.erwartet / neuerName;
         EXPECT_EQ(plattform::lesen(neu), "eingebaut text.txt") << fall.name;
         EXPECT_EQ(arbeitsplatz.journal, std::vector<std::string>{"zeigen " + neu.string()})
@@ -404,27 +543,30 @@ TEST_F(ErweiterungTest, OhneZielordnerLogzeilePiepUndMeldung) {
     const auto text = L("menu.ohneziel.text");
     const auto name = Vorlagen::eingebaute(*plattform::Bundle::haupt()).front().name;
     const auto titel = formatiere(L("menu.ohneziel"), name);
-    steuerung.auswahl = std::vector<fs::path>{arbeit / "A/notiz.txt"};
-    erweiterung.anlegen(0);
-    EXPECT_EQ(arbeitsplatz.journal,
-              (std::vector<std::string>{
-                  "log " + FBFinderErweiterung::fehlerZeile(arbeit / "A", text), "piep",
-                  "meldung " + titel + " | " + text}));
+    // One file selected, and the host names no folder of its own.
+    const Kontext eineDatei{std::nullopt, {arbeit / "A/notiz.txt"}};
+    const auto antwort = fragen(erweiterung, menuearten::contextualMenuForItems, eineDatei);
+    ASSERT_TRUE(antwort);
+    erweiterung.anlegen(mitTag(*antwort, 0), eineDatei);
+    EXPECT_EQ(
+        arbeitsplatz.journal,
+        (std::vector<std::string>{"log " + FBFinderErweiterung::fehlerZeile(arbeit / "A", text),
+                                  "piep", "meldung " + titel + " | " + text}));
     EXPECT_EQ(steuerung.veraltet, 1);
 
     // Items of several folders, as a search shows them.
     arbeitsplatz.journal.clear();
-    const auto kontext = Kontext::ausAuswahl(
-        {arbeit / "A/notiz.txt", arbeit / "B/brief.txt", arbeit / "A"});
-    const auto antwort = erweiterung.antwort(Menuearten::contextualMenuForItems, kontext);
-    ASSERT_TRUE(antwort);
-    erweiterung.anlegen(antwort->menue.items[0].submenu->items[0], kontext);
+    const auto kontext =
+        Kontext::ausAuswahl({arbeit / "A/notiz.txt", arbeit / "B/brief.txt", arbeit / "A"});
+    const auto mehrere = fragen(erweiterung, menuearten::contextualMenuForItems, kontext);
+    ASSERT_TRUE(mehrere);
+    erweiterung.anlegen(mehrere->menue.items[0].submenu->items[0], kontext);
     ASSERT_EQ(arbeitsplatz.journal.size(), 3u);
     EXPECT_EQ(arbeitsplatz.journal[0],
-              "log " + FBFinderErweiterung::fehlerZeile(
-                           (arbeit / "A").string() + ", " + (arbeit / "B").string() + ", " +
-                               arbeit.string(),
-                           text));
+              "log " + FBFinderErweiterung::fehlerZeile((arbeit / "A").string() + ", " +
+                                                            (arbeit / "B").string() + ", " +
+                                                            arbeit.string(),
+                                                        text));
     EXPECT_EQ(steuerung.veraltet, 2);
     EXPECT_FALSE(fs::exists(arbeit / "A" / (name + ".txt")));
     EXPECT_EQ(plattform::auflisten(arbeit)->size(), 2u);
@@ -451,7 +593,7 @@ TEST_F(ErweiterungTest, VeralteterEintragNenntDieVorlage) {
         eigene({"Alt.txt"});
         FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
         const Kontext kontext{arbeit / "Ziel", {}};
-        const auto antwort = erweiterung.antwort(Menuearten::contextualMenuForContainer, kontext);
+        const auto antwort = erweiterung.antwort(menuearten::contextualMenuForContainer, kontext);
         ASSERT_TRUE(antwort);
         const auto eintrag = antwort->menue.items[0].submenu->items[0];
         ASSERT_EQ(eintrag.title, "Alt");
@@ -471,50 +613,25 @@ TEST_F(ErweiterungTest, VeralteterEintragNenntDieVorlage) {
     }
 }
 
-TEST_F(ErweiterungTest, LeereListeWirdVorDemAnlegenNeuGelesen) {
-    eingebaute({"text.txt"});
-    eigene({"Brief.txt"});
-    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-    steuerung.ziel = arbeit;
-    ASSERT_TRUE(erweiterung.liste().empty());
-    erweiterung.anlegen(1);
-    ASSERT_EQ(erweiterung.liste().size(), 2u);
-    EXPECT_EQ(plattform::lesen(arbeit / "Brief.txt"), "eigen Brief.txt");
-}
-
-TEST_F(ErweiterungTest, VerwaltenStartetDieAppOhneDieListeZuLesen) {
+TEST_F(ErweiterungTest, VerwaltenStartetDieApp) {
     eingebaute({"text.txt"});
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-    erweiterung.anlegen(verwaltenTag);
+    klicken(erweiterung, arbeit, verwaltenTag);
     EXPECT_EQ(arbeitsplatz.journal, std::vector<std::string>{"app " + app.string()});
-    EXPECT_TRUE(erweiterung.liste().empty());
-}
-
-TEST_F(ErweiterungTest, VeralteteTagsBewirkenNichts) {
-    eingebaute({"text.txt", "markdown.md"});
-    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-    steuerung.ziel = arbeit;
-    ASSERT_TRUE(erweiterung.menu(Menuearten::contextualMenuForContainer));
-    for (const Tag tag : {Tag{-1}, Tag{2}, Tag{3}, Tag{9998}, Tag{10000}}) {
-        erweiterung.anlegen(tag);
-        EXPECT_TRUE(arbeitsplatz.journal.empty()) << tag;
-        EXPECT_TRUE(plattform::auflisten(arbeit)->empty()) << tag;
-    }
+    EXPECT_TRUE(plattform::auflisten(arbeit)->empty());
 }
 
 TEST_F(ErweiterungTest, FehlschlagGibtLogzeileUndDannPiep) {
     eingebaute({"text.txt", "markdown.md"});
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-    ASSERT_TRUE(erweiterung.menu(Menuearten::contextualMenuForContainer));
 
     struct Fall {
         std::string name;
         fs::path ziel;
-        Tag tag;
     };
     std::vector<Fall> faelle = {
-        {"Ordner fehlt", arbeit / "gibt es nicht \xff", 0},
-        {"Ziel ist eine Datei", arbeit / "datei", 0},
+        {"Ordner fehlt", arbeit / "gibt es nicht \xff"},
+        {"Ziel ist eine Datei", arbeit / "datei"},
     };
     schreibe(arbeit / "datei", "x");
     if (geteuid() != 0) {
@@ -522,34 +639,27 @@ TEST_F(ErweiterungTest, FehlschlagGibtLogzeileUndDannPiep) {
         fs::create_directories(arbeit / "schreibgeschuetzt");
         fs::permissions(arbeit / "schreibgeschuetzt",
                         fs::perms::owner_read | fs::perms::owner_exec);
-        faelle.push_back({"ohne Schreibrecht", arbeit / "schreibgeschuetzt", 0});
+        faelle.push_back({"ohne Schreibrecht", arbeit / "schreibgeschuetzt"});
     }
-    // The template vanished between the menu and the click.
-    fs::create_directories(arbeit / "ok");
-    const auto verschwunden = erweiterung.liste()[1];
-    fs::remove(verschwunden.quelle);
-    faelle.push_back({"Vorlage verschwunden", arbeit / "ok", 1});
 
     for (const auto& fall : faelle) {
+        const Kontext kontext{fall.ziel, {}};
+        const auto antwort = fragen(erweiterung, menuearten::contextualMenuForContainer, kontext);
+        ASSERT_TRUE(antwort) << fall.name;
         arbeitsplatz.journal.clear();
-        steuerung.ziel = fall.ziel;
-        erweiterung.anlegen(fall.tag);
+        erweiterung.anlegen(mitTag(*antwort, 0), kontext);
         ASSERT_EQ(arbeitsplatz.journal.size(), 3u) << fall.name;
         const auto anfang =
             "log Frischblatt: Anlegen fehlgeschlagen in " + fall.ziel.string() + ": ";
         EXPECT_EQ(arbeitsplatz.journal[0].substr(0, anfang.size()), anfang) << fall.name;
         EXPECT_GT(arbeitsplatz.journal[0].size(), anfang.size()) << "carries the error text";
         EXPECT_EQ(arbeitsplatz.journal[1], "piep") << fall.name;
-        // Then the notification: the folder in the title (the template, where it is
-        // gone), the same error text below it.
+        // Then the notification: the folder in the title, the same error text below it.
         const auto fehlertext = arbeitsplatz.journal[0].substr(anfang.size());
         const auto titel =
-            fall.tag == 1
-                ? formatiere(L("menu.fehlt"), verschwunden.name)
-                : formatiere(L("menu.fehler"), plattform::gueltigesUtf8(fall.ziel.native()));
+            formatiere(L("menu.fehler"), plattform::gueltigesUtf8(fall.ziel.native()));
         EXPECT_EQ(arbeitsplatz.journal[2], "meldung " + titel + " | " + fehlertext) << fall.name;
     }
-    EXPECT_TRUE(plattform::auflisten(arbeit / "ok")->empty());
     if (geteuid() != 0) {
         fs::permissions(arbeit / "schreibgeschuetzt", fs::perms::owner_all);
         EXPECT_TRUE(plattform::auflisten(arbeit / "schreibgeschuetzt")->empty());
@@ -576,7 +686,7 @@ TEST_F(ErweiterungTest, UnlesbareVorlageWirdGenannt) {
 
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
     const Kontext kontext{arbeit, {}};
-    const auto antwort = erweiterung.antwort(Menuearten::contextualMenuForContainer, kontext);
+    const auto antwort = erweiterung.antwort(menuearten::contextualMenuForContainer, kontext);
     ASSERT_TRUE(antwort);
     const auto& eintrag = antwort->menue.items[0].submenu->items[0];
     ASSERT_EQ(eintrag.title, "Sockel");
@@ -624,14 +734,15 @@ TEST_F(ErweiterungTest, FehlerzeileSetztPfadUndTextEin) {
 TEST_F(ErweiterungTest, OeffnenOderZeigenNachDenFrischGelesenenEinstellungen) {
     eingebaute({"text.txt"});
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-    steuerung.ziel = arbeit;
-    ASSERT_TRUE(erweiterung.menu(Menuearten::contextualMenuForContainer));
+    const Kontext kontext{arbeit, {}};
+    const auto antwort = fragen(erweiterung, menuearten::contextualMenuForContainer, kontext);
+    ASSERT_TRUE(antwort);
     const auto basis = L("name.unbenannt");
 
     einstellen({}, true);  // saved after the menu was built
-    erweiterung.anlegen(0);
+    erweiterung.anlegen(mitTag(*antwort, 0), kontext);
     einstellen({}, false);
-    erweiterung.anlegen(0);
+    erweiterung.anlegen(mitTag(*antwort, 0), kontext);
     EXPECT_EQ(arbeitsplatz.journal,
               (std::vector<std::string>{"oeffnen " + (arbeit / (basis + ".txt")).string(),
                                         "zeigen " + (arbeit / (basis + " 2.txt")).string()}));
@@ -641,8 +752,9 @@ TEST_F(ErweiterungTest, OhneBundleNurEigeneVorlagenUndKeinAppStart) {
     plattform::hauptBundleFestlegen(heim / "gibt-es-nicht");
     eigene({"Brief.txt"});
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-    EXPECT_EQ(gestalt(*erweiterung.menu(Menuearten::toolbarItemMenu)), "0 | 9999");
-    erweiterung.anlegen(verwaltenTag);
+    EXPECT_EQ(gestalt(fragen(erweiterung, menuearten::toolbarItemMenu, {arbeit, {}})->menue),
+              "0 | 9999");
+    klicken(erweiterung, arbeit, verwaltenTag);
     EXPECT_TRUE(arbeitsplatz.journal.empty());
 }
 
@@ -656,28 +768,29 @@ TEST_F(ErweiterungTest, NamensabfrageUebernimmtDasAnlegen) {
     eingebaute({"text.txt"});
     eigene({"Protokoll {date}.md"});
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-    steuerung.ziel = arbeit / "Ordner 100% ä";
-    fs::create_directories(*steuerung.ziel);
-    ASSERT_TRUE(erweiterung.menu(Menuearten::contextualMenuForContainer));
+    const fs::path ziel = arbeit / "Ordner 100% ä";
+    fs::create_directories(ziel);
+    const Kontext kontext{ziel, {}};
+    const auto antwort = fragen(erweiterung, menuearten::contextualMenuForContainer, kontext);
+    ASSERT_TRUE(antwort);
     Einstellungen({}, false, true).speichern();
 
-    erweiterung.anlegen(1);
+    erweiterung.anlegen(mitTag(*antwort, 1), kontext);
     const auto programm = appex / "Contents/MacOS/frischblatt-name";
-    const auto argumente = Namensabfrage::argumente({*steuerung.ziel, "eigen:Protokoll {date}.md"});
-    EXPECT_EQ(arbeitsplatz.journal,
-              std::vector<std::string>{"programm " + programm.string() + " " + argumente[0] +
-                                       " " + argumente[1]});
-    EXPECT_TRUE(plattform::auflisten(*steuerung.ziel)->empty());
+    const auto argumente = Namensabfrage::argumente({ziel, "eigen:Protokoll {date}.md"});
+    EXPECT_EQ(arbeitsplatz.journal, std::vector<std::string>{"programm " + programm.string() + " " +
+                                                             argumente[0] + " " + argumente[1]});
+    EXPECT_TRUE(plattform::auflisten(ziel)->empty());
     EXPECT_EQ(Namensabfrage::lesen(argumente),
-              (Namensabfrage::Auftrag{*steuerung.ziel, "eigen:Protokoll {date}.md"}));
+              (Namensabfrage::Auftrag{ziel, "eigen:Protokoll {date}.md"}));
 
     arbeitsplatz.journal.clear();
     arbeitsplatz.programmStartet = false;
-    erweiterung.anlegen(0);
+    erweiterung.anlegen(mitTag(*antwort, 0), kontext);
     ASSERT_EQ(arbeitsplatz.journal.size(), 3u);
     EXPECT_EQ(arbeitsplatz.journal[1],
               "log Frischblatt: Namensabfrage nicht gestartet: " + programm.string());
-    EXPECT_EQ(plattform::auflisten(*steuerung.ziel)->size(), 1u);
+    EXPECT_EQ(plattform::auflisten(ziel)->size(), 1u);
 }
 
 TEST(Namensabfrage, ArgumenteSindAsciiUndKommenUnveraendertZurueck) {

@@ -20,7 +20,7 @@ TEST(KontextSteuerung, BedientNurEingeschaltetUndInUeberwachtenOrdnern) {
         ++gefragt;
         return an;
     });
-    steuerung.setDirectoryURLs({"/home/anna/", "/srv/daten"});
+    steuerung.ueberwachen({"/home/anna/", "/srv/daten"});
 
     struct Fall {
         std::string name;
@@ -45,19 +45,19 @@ TEST(KontextSteuerung, BedientNurEingeschaltetUndInUeberwachtenOrdnern) {
 
     an = false;
     EXPECT_FALSE(steuerung.bedient({"/srv/daten", {}}));
-    EXPECT_FALSE(steuerung.isExtensionEnabled());
+    EXPECT_FALSE(steuerung.eingeschaltet());
     an = true;
-    EXPECT_TRUE(steuerung.isExtensionEnabled());
+    EXPECT_TRUE(steuerung.eingeschaltet());
     EXPECT_GE(gefragt, 3) << "the enabled state is asked afresh every time";
 
-    steuerung.setDirectoryURLs({"/"});
+    steuerung.ueberwachen({"/"});
     EXPECT_TRUE(steuerung.bedient({"/tmp", {"/usr/bin/env"}}));
 }
 
 TEST(KontextSteuerung, HaeltKeinenAnfragezustand) {
     KontextSteuerung steuerung([] { return true; });
-    EXPECT_EQ(steuerung.targetedURL(), std::nullopt);
-    EXPECT_EQ(steuerung.selectedItemURLs(), std::nullopt);
+    EXPECT_EQ(steuerung.gezielterOrdner(), std::nullopt);
+    EXPECT_EQ(steuerung.ausgewaehlt(), std::nullopt);
 }
 
 // The one rule every host goes by: the host's folder; a single selected folder takes its
@@ -109,10 +109,10 @@ TEST(KontextSteuerung, RessourcenwerteAusDemDateisystem) {
         return steuerung.ressourcenWerte(heim / "rw" / name);
     };
     ASSERT_TRUE(werte("Programm.app"));
-    EXPECT_EQ(werte("Programm.app")->isDirectory, true);
-    EXPECT_EQ(werte("Programm.app")->isPackage, false) << "no folder is a package here";
-    EXPECT_EQ(werte("verweis")->isDirectory, true) << "links are followed";
-    EXPECT_EQ(werte("datei")->isDirectory, false);
+    EXPECT_EQ(werte("Programm.app")->istOrdner, true);
+    EXPECT_EQ(werte("Programm.app")->istPaket, false) << "no folder is a package here";
+    EXPECT_EQ(werte("verweis")->istOrdner, true) << "links are followed";
+    EXPECT_EQ(werte("datei")->istOrdner, false);
     EXPECT_FALSE(werte("fehlt"));
 }
 

@@ -2,26 +2,26 @@
 
 #include <nautilus-extension.h>
 
-#include "gastgeber.hpp"
+#include "bibliothek.hpp"
 
-struct FrischblattMenueAnbieter {
+struct _FrischblattNautilusAnbieter {
     GObject parent;
-};
-struct FrischblattMenueAnbieterClass {
-    GObjectClass parent;
 };
 
 namespace {
 
+using frischblatt::nautilus::Anbieter;
+
 GList* dateiEintraege(NautilusMenuProvider* anbieter, GList* dateien) {
-    return frischblatt::nautilus::Gastgeber::auswahlEintraege(anbieter, dateien);
+    return Anbieter::auswahlEintraege(anbieter, dateien);
 }
 
 GList* hintergrundEintraege(NautilusMenuProvider* anbieter, NautilusFileInfo* ordner) {
-    return frischblatt::nautilus::Gastgeber::ordnerEintraege(anbieter, ordner);
+    return Anbieter::ordnerEintraege(anbieter, ordner);
 }
 
-void frischblatt_menue_anbieter_menu_provider_init(NautilusMenuProviderInterface* schnittstelle) {
+void frischblatt_nautilus_anbieter_menu_provider_init(
+    NautilusMenuProviderInterface* schnittstelle) {
     schnittstelle->get_file_items = dateiEintraege;
     schnittstelle->get_background_items = hintergrundEintraege;
 }
@@ -29,14 +29,14 @@ void frischblatt_menue_anbieter_menu_provider_init(NautilusMenuProviderInterface
 }  // namespace
 
 G_DEFINE_DYNAMIC_TYPE_EXTENDED(
-    FrischblattMenueAnbieter, frischblatt_menue_anbieter, G_TYPE_OBJECT, 0,
+    FrischblattNautilusAnbieter, frischblatt_nautilus_anbieter, G_TYPE_OBJECT, 0,
     G_IMPLEMENT_INTERFACE_DYNAMIC(NAUTILUS_TYPE_MENU_PROVIDER,
-                                  frischblatt_menue_anbieter_menu_provider_init))
+                                  frischblatt_nautilus_anbieter_menu_provider_init))
 
-static void frischblatt_menue_anbieter_init(FrischblattMenueAnbieter*) {}
-static void frischblatt_menue_anbieter_class_init(FrischblattMenueAnbieterClass*) {}
-static void frischblatt_menue_anbieter_class_finalize(FrischblattMenueAnbieterClass*) {}
+static void frischblatt_nautilus_anbieter_init(FrischblattNautilusAnbieter*) {}
+static void frischblatt_nautilus_anbieter_class_init(FrischblattNautilusAnbieterClass*) {}
+static void frischblatt_nautilus_anbieter_class_finalize(FrischblattNautilusAnbieterClass*) {}
 
-void frischblatt_menue_anbieter_registrieren(GTypeModule* modul) {
-    frischblatt_menue_anbieter_register_type(modul);
+void frischblatt_nautilus_anbieter_registrieren(GTypeModule* modul) {
+    frischblatt_nautilus_anbieter_register_type(modul);
 }

@@ -5,7 +5,8 @@
 G_BEGIN_DECLS
 
 // The menu provider GObject type; registered in the module's type module.
-GType frischblatt_menue_anbieter_get_type(void);
-void frischblatt_menue_anbieter_registrieren(GTypeModule* modul);
+G_DECLARE_FINAL_TYPE(FrischblattNautilusAnbieter, frischblatt_nautilus_anbieter, FRISCHBLATT,
+                     NAUTILUS_ANBIETER, GObject)
+void frischblatt_nautilus_anbieter_registrieren(GTypeModule* modul);
 
 G_END_DECLS

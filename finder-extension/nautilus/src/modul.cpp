@@ -6,7 +6,7 @@ extern "C" {
 #include <nautilus-extension.h>
 }
 
-#include "gastgeber.hpp"
+#include "bibliothek.hpp"
 #include "menue_anbieter.hpp"
 
 namespace {
@@ -18,13 +18,13 @@ extern "C" {
 G_MODULE_EXPORT void nautilus_module_initialize(GTypeModule* modul) {
     if (!modul)
         return;
-    frischblatt_menue_anbieter_registrieren(modul);
-    typen[0] = frischblatt_menue_anbieter_get_type();
-    frischblatt::nautilus::Gastgeber::starten();
+    frischblatt_nautilus_anbieter_registrieren(modul);
+    typen[0] = frischblatt_nautilus_anbieter_get_type();
+    frischblatt::nautilus::Anbieter::starten();
 }
 
 G_MODULE_EXPORT void nautilus_module_shutdown(void) {
-    frischblatt::nautilus::Gastgeber::beenden();
+    frischblatt::nautilus::Anbieter::beenden();
 }
 
 G_MODULE_EXPORT void nautilus_module_list_types(const GType** types, int* num_types) {

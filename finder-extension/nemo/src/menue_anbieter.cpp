@@ -3,25 +3,22 @@
 #include <libnemo-extension/nemo-menu-provider.h>
 #include <libnemo-extension/nemo-name-and-desc-provider.h>
 
-#include "gastgeber.hpp"
+#include "bibliothek.hpp"
 
-struct FrischblattNemoAnbieter {
+struct _FrischblattNemoAnbieter {
     GObject parent;
-};
-struct FrischblattNemoAnbieterClass {
-    GObjectClass parent;
 };
 
 namespace {
 
-using frischblatt::nemo::Gastgeber;
+using frischblatt::nemo::Anbieter;
 
 GList* dateiEintraege(NemoMenuProvider* anbieter, GtkWidget*, GList* dateien) {
-    return Gastgeber::auswahlEintraege(anbieter, dateien);
+    return Anbieter::auswahlEintraege(anbieter, dateien);
 }
 
 GList* hintergrundEintraege(NemoMenuProvider* anbieter, GtkWidget*, NemoFileInfo* ordner) {
-    return Gastgeber::ordnerEintraege(anbieter, ordner);
+    return Anbieter::ordnerEintraege(anbieter, ordner);
 }
 
 void menueAnbieterInit(NemoMenuProviderInterface* schnittstelle) {

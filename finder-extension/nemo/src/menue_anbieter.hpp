@@ -5,7 +5,8 @@
 G_BEGIN_DECLS
 
 // The menu provider GObject type; registered in the module's type module.
-GType frischblatt_nemo_anbieter_get_type(void);
+G_DECLARE_FINAL_TYPE(FrischblattNemoAnbieter, frischblatt_nemo_anbieter, FRISCHBLATT, NEMO_ANBIETER,
+                     GObject)
 void frischblatt_nemo_anbieter_registrieren(GTypeModule* modul);
 
 G_END_DECLS

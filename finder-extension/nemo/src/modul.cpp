@@ -1,7 +1,7 @@
 // The entry points Nemo looks up in every module of its extension folder.
 #include <libnemo-extension/nemo-extension-types.h>
 
-#include "gastgeber.hpp"
+#include "bibliothek.hpp"
 #include "menue_anbieter.hpp"
 
 namespace {
@@ -15,11 +15,11 @@ G_MODULE_EXPORT void nemo_module_initialize(GTypeModule* modul) {
         return;
     frischblatt_nemo_anbieter_registrieren(modul);
     typen[0] = frischblatt_nemo_anbieter_get_type();
-    frischblatt::nemo::Gastgeber::starten();
+    frischblatt::nemo::Anbieter::starten();
 }
 
 G_MODULE_EXPORT void nemo_module_shutdown(void) {
-    frischblatt::nemo::Gastgeber::beenden();
+    frischblatt::nemo::Anbieter::beenden();
 }
 
 G_MODULE_EXPORT void nemo_module_list_types(const GType** types, int* num_types) {

@@ -1,26 +1,23 @@
 #include "menue_anbieter.hpp"
 
-#include "gastgeber.hpp"
+#include "bibliothek.hpp"
 
-struct FrischblattThunarAnbieter {
+struct _FrischblattThunarAnbieter {
     GObject parent;
-};
-struct FrischblattThunarAnbieterClass {
-    GObjectClass parent;
 };
 
 namespace {
 
-using frischblatt::thunar::Gastgeber;
+using frischblatt::thunar::Anbieter;
 
 // A selection, or a folder opened from the side pane or the path bar.
 GList* dateiEintraege(ThunarxMenuProvider* anbieter, GtkWidget*, GList* dateien) {
-    return Gastgeber::auswahlEintraege(anbieter, dateien);
+    return Anbieter::auswahlEintraege(anbieter, dateien);
 }
 
 // The background of the folder shown.
 GList* ordnerEintraege(ThunarxMenuProvider* anbieter, GtkWidget*, ThunarxFileInfo* ordner) {
-    return Gastgeber::ordnerEintraege(anbieter, ordner);
+    return Anbieter::ordnerEintraege(anbieter, ordner);
 }
 
 void menueAnbieterInit(ThunarxMenuProviderIface* schnittstelle) {

@@ -5,7 +5,8 @@
 G_BEGIN_DECLS
 
 // The menu provider GObject type; registered in Thunar's provider plug-in.
-GType frischblatt_thunar_anbieter_get_type(void);
+G_DECLARE_FINAL_TYPE(FrischblattThunarAnbieter, frischblatt_thunar_anbieter, FRISCHBLATT,
+                     THUNAR_ANBIETER, GObject)
 void frischblatt_thunar_anbieter_register_type(ThunarxProviderPlugin* plugin);
 
 G_END_DECLS

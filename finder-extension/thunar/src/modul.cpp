@@ -1,7 +1,7 @@
 // The entry points Thunar looks up in every module of its extension folder.
 #include "thunarx.hpp"
 
-#include "gastgeber.hpp"
+#include "bibliothek.hpp"
 #include "menue_anbieter.hpp"
 
 namespace {
@@ -27,11 +27,11 @@ G_MODULE_EXPORT void thunar_extension_initialize(ThunarxProviderPlugin* plugin) 
     thunarx_provider_plugin_set_resident(plugin, TRUE);
     frischblatt_thunar_anbieter_register_type(plugin);
     typen[0] = frischblatt_thunar_anbieter_get_type();
-    frischblatt::thunar::Gastgeber::starten();
+    frischblatt::thunar::Anbieter::starten();
 }
 
 G_MODULE_EXPORT void thunar_extension_shutdown(void) {
-    frischblatt::thunar::Gastgeber::beenden();
+    frischblatt::thunar::Anbieter::beenden();
 }
 
 G_MODULE_EXPORT void thunar_extension_list_types(const GType** types, gint* n_types) {

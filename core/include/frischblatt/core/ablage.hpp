@@ -16,20 +16,6 @@ std::filesystem::path eigeneVorlagen();
 // ordner() / "einstellungen.json"
 std::filesystem::path einstellungsDatei();
 
-// While one lives on a thread, zuhause() on that thread looks the user database up once
-// and answers the same for every later call: one menu request reads several locations
-// below the home folder, and each lookup costs system calls. Scopes may nest.
-class EineAnfrage {
-  public:
-    EineAnfrage();
-    ~EineAnfrage();
-    EineAnfrage(const EineAnfrage&) = delete;
-    EineAnfrage& operator=(const EineAnfrage&) = delete;
-
-  private:
-    bool aussen_;
-};
-
 // The same locations below a home folder looked up once, for callers that need several
 // of them at a time: each lookup in the user database costs system calls.
 std::filesystem::path ordner(const std::filesystem::path& zuhause);

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "frischblatt/extension/antwort.hpp"
 #include "frischblatt/extension/fb_finder_erweiterung.hpp"
-#include "frischblatt/extension/kontext_steuerung.hpp"
+#include "frischblatt/extension/kontext.hpp"
 #include "frischblatt/extension/menue.hpp"
-#include "frischblatt/extension/satzspeicher.hpp"
-#include "frischblatt/gio/arbeitsplatz_gio.hpp"
+#include "frischblatt/gastgeber/gastgeber.hpp"
 
 class KFileItemListProperties;
 class QAction;
@@ -59,8 +59,7 @@ QIcon symbolFuer(const std::string& name);
 // A menu title for Qt, where "&" marks a mnemonic: every "&" is shown as itself.
 QString titelFuerQt(const std::string& titel);
 
-// The plug-in's working part: the extension with its controller and workspace, and the
-// menu objects made for its recent answers.
+// The plug-in's working part: the host core, and Dolphin's objects for its answers.
 class Anbindung {
   public:
     Anbindung();
@@ -77,21 +76,16 @@ class Anbindung {
     // The Qt objects of one answer. Every action and submenu is a descendant of the
     // never-shown `halter`, so nothing is parented to Dolphin's window and nothing
     // outlives the set.
-    struct Satz {
+    struct Aktionssatz {
         std::unique_ptr<QMenu> halter;
         QList<QAction*> aktionen;
     };
 
-    Satz satzFuer(const std::shared_ptr<const Antwort>& antwort);
+    Aktionssatz satzFuer(const std::shared_ptr<const Antwort>& antwort);
     QAction* aktionFuer(const std::shared_ptr<const Antwort>& antwort, const MenueEintrag& eintrag,
                         QWidget& eltern);
-    void ausloesen(const Antwort& antwort, const MenueEintrag& eintrag) noexcept;
-    void melden(std::string_view was) noexcept;
 
-    KontextSteuerung steuerung_;
-    ArbeitsplatzGio arbeitsplatz_;
-    FBFinderErweiterung erweiterung_;
-    Satzspeicher<Satz> saetze_;
+    gastgeber::Gastgeber kern_;
 };
 
 }  // namespace frischblatt::dolphin

@@ -22,23 +22,22 @@ class ArbeitsplatzGio final : public Arbeitsplatz {
 
     // The first icon-theme name for the file's type, guessed from its name alone; empty
     // without `symbole`.
-    std::string iconForFile(const std::filesystem::path& datei) override;
+    std::string dateiSymbol(const std::filesystem::path& datei) override;
     // The default application for the file's type, in the launch context.
-    void openURL(const std::filesystem::path& datei) override;
+    void oeffnen(const std::filesystem::path& datei) override;
     // org.freedesktop.FileManager1.ShowItems on the session bus, without waiting.
-    void activateFileViewerSelectingURLs(
-        const std::vector<std::filesystem::path>& dateien) override;
+    void zeigen(const std::vector<std::filesystem::path>& dateien) override;
     // Starts <app>/Contents/MacOS/Frischblatt detached, in the launch context: the host
     // never has to reap it.
-    void openApplicationAtURL(const std::filesystem::path& app) override;
+    void appStarten(const std::filesystem::path& app) override;
     // The same for any program with its arguments; false when GLib could not start it.
     bool programmStarten(const std::filesystem::path& programm,
                          const std::vector<std::string>& argumente) override;
-    void beep() override;
+    void piepen() override;
     // org.freedesktop.Notifications.Notify on the session bus, without waiting.
     void melden(std::string_view titel, std::string_view text) override;
     // syslog(3), facility user, level notice.
-    void log(std::string_view zeile) override;
+    void protokollieren(std::string_view zeile) override;
 
   private:
     bool befehlStarten(const std::vector<std::string>& teile, const char* name);

@@ -13,8 +13,8 @@ namespace frischblatt {
 
 // What the file system says about one item, as far as it could be read.
 struct Ressourcenwerte {
-    std::optional<bool> isDirectory;
-    std::optional<bool> isPackage;
+    std::optional<bool> istOrdner;
+    std::optional<bool> istPaket;
 };
 
 // Stands in for the file manager's controller object.
@@ -23,13 +23,13 @@ class Steuerung {
     virtual ~Steuerung() = default;
 
     // The folders in and below which the host consults the extension for menus.
-    virtual void setDirectoryURLs(std::set<std::filesystem::path> ordner) = 0;
+    virtual void ueberwachen(std::set<std::filesystem::path> ordner) = 0;
     // During a menu action: the folder the menu was opened for, or nothing.
-    virtual std::optional<std::filesystem::path> targetedURL() const = 0;
+    virtual std::optional<std::filesystem::path> gezielterOrdner() const = 0;
     // During a menu action: the selected items, or nothing.
-    virtual std::optional<std::vector<std::filesystem::path>> selectedItemURLs() const = 0;
+    virtual std::optional<std::vector<std::filesystem::path>> ausgewaehlt() const = 0;
     // Whether the user has enabled the extension.
-    virtual bool isExtensionEnabled() const = 0;
+    virtual bool eingeschaltet() const = 0;
     // Directory and package flags of an item; nothing when they cannot be read.
     virtual std::optional<Ressourcenwerte> ressourcenWerte(
         const std::filesystem::path& ort) const = 0;
@@ -44,25 +44,24 @@ class Arbeitsplatz {
     virtual ~Arbeitsplatz() = default;
 
     // The icon-theme name of the icon the file browser shows for this file.
-    virtual std::string iconForFile(const std::filesystem::path& datei) = 0;
+    virtual std::string dateiSymbol(const std::filesystem::path& datei) = 0;
     // Opens a file in its default application; the outcome is not reported.
-    virtual void openURL(const std::filesystem::path& datei) = 0;
+    virtual void oeffnen(const std::filesystem::path& datei) = 0;
     // Shows the files selected in a file-browser window; the outcome is not reported.
-    virtual void activateFileViewerSelectingURLs(
-        const std::vector<std::filesystem::path>& dateien) = 0;
+    virtual void zeigen(const std::vector<std::filesystem::path>& dateien) = 0;
     // Starts the application bundle at `app`, or brings it forward.
-    virtual void openApplicationAtURL(const std::filesystem::path& app) = 0;
+    virtual void appStarten(const std::filesystem::path& app) = 0;
     // Starts `programm` with `argumente`, detached and so that its window may take the
     // focus. False when it could not be started.
     virtual bool programmStarten(const std::filesystem::path& programm,
                                  const std::vector<std::string>& argumente) = 0;
     // The system's alert sound.
-    virtual void beep() = 0;
+    virtual void piepen() = 0;
     // A desktop notification with the app's icon: where a failure shows on a desktop
     // whose alert sound is silent.
     virtual void melden(std::string_view titel, std::string_view text) = 0;
     // One line in the system log.
-    virtual void log(std::string_view zeile) = 0;
+    virtual void protokollieren(std::string_view zeile) = 0;
 };
 
 // The flags as the file system gives them; nothing when the item cannot be read.

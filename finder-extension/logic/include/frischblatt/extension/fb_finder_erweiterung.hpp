@@ -21,12 +21,12 @@ namespace frischblatt {
 
 // Kinds of menu the host asks for.
 using MenueArt = unsigned long;
-namespace Menuearten {
+namespace menuearten {
 inline constexpr MenueArt contextualMenuForItems = 0;
 inline constexpr MenueArt contextualMenuForContainer = 1;
 inline constexpr MenueArt contextualMenuForSidebar = 2;
 inline constexpr MenueArt toolbarItemMenu = 3;
-}  // namespace Menuearten
+}  // namespace menuearten
 
 class Vorrat;
 struct Angebotsstand;
@@ -68,6 +68,12 @@ class FBFinderErweiterung {
     // replaces `liste`.
     std::shared_ptr<const Antwort> antwort(MenueArt art, const Kontext& kontext);
 
+    // The slot a host fills with the objects it made of `antwort` (its own menu items),
+    // kept for exactly as long as the answer is kept for handing out again and dropped
+    // with it: the one cache of both. Empty until the host fills it; nothing for an
+    // answer this instance no longer keeps. A host puts one type of object there.
+    std::shared_ptr<void>* gastobjekte(const Antwort& antwort);
+
     // The action of `eintrag`, chosen in a menu shown for `kontext`: the manage entry
     // brings the app forward; a template entry creates a file from the template whose id
     // it carries, as that template is on offer now, in the target folder of `kontext`.
@@ -94,10 +100,11 @@ class FBFinderErweiterung {
                                                const std::shared_ptr<const Angebotsstand>& stand);
     // Hands the creation to the name prompt; false when the prompt could not be started.
     bool namenErfragen(const Vorlage& vorlage, const std::filesystem::path& ziel);
-    void anlegenIn(const Vorlage& vorlage, const Kontext& kontext);
+    void anlegenIn(const Vorlage& vorlage, const Kontext& kontext,
+                   const std::filesystem::path& zuhause);
     std::filesystem::path ortFuer(const Kontext& kontext) const;
-    void scheitern(const std::filesystem::path& ort, std::string_view grund,
-                   std::string_view titel, std::string_view text);
+    void scheitern(const std::filesystem::path& ort, std::string_view grund, std::string_view titel,
+                   std::string_view text);
     void verwalten();
 
     Steuerung& steuerung_;
@@ -105,12 +112,14 @@ class FBFinderErweiterung {
     std::unique_ptr<Vorrat> vorrat_;
     // The offer the last served request showed; `liste` is its list.
     std::shared_ptr<const Angebotsstand> liste_;
-    // Recent answers, most recent first, with what each was made for.
+    // Recent answers, most recent first, with what each was made for and what the host
+    // made of it.
     struct Gemerkt {
         MenueArt art;
         std::optional<std::filesystem::path> ziel;
         std::shared_ptr<const Angebotsstand> stand;
         std::shared_ptr<const Antwort> antwort;
+        std::shared_ptr<void> gastobjekte;
     };
     std::deque<Gemerkt> antworten_;
     std::uint64_t naechsteKennung_ = 1;

@@ -16,16 +16,16 @@ namespace frischblatt {
 // The controller for hosts that pass their context with every call instead of keeping
 // a controller object of their own, which is every Linux file manager. It holds no
 // request state: the context travels with each request and with each chosen entry, so
-// targetedURL() and selectedItemURLs() always answer nothing.
+// gezielterOrdner() and ausgewaehlt() always answer nothing.
 class KontextSteuerung final : public Steuerung {
   public:
     // `eingeschaltet` answers the enabled state; it is asked afresh every time.
     explicit KontextSteuerung(std::function<bool()> eingeschaltet);
 
-    void setDirectoryURLs(std::set<std::filesystem::path> ordner) override;
-    std::optional<std::filesystem::path> targetedURL() const override;
-    std::optional<std::vector<std::filesystem::path>> selectedItemURLs() const override;
-    bool isExtensionEnabled() const override;
+    void ueberwachen(std::set<std::filesystem::path> ordner) override;
+    std::optional<std::filesystem::path> gezielterOrdner() const override;
+    std::optional<std::vector<std::filesystem::path>> ausgewaehlt() const override;
+    bool eingeschaltet() const override;
     std::optional<Ressourcenwerte> ressourcenWerte(const std::filesystem::path& ort) const override;
     // Runs what beiVeraltet() gave, if anything.
     void menuesVeraltet() override;
@@ -49,8 +49,7 @@ class KontextSteuerung final : public Steuerung {
 class FBFinderErweiterung;
 
 // One menu request as a host that passes its context makes it: nothing unless
-// `steuerung` serves `kontext`, else the extension's answer for a menu of `art`. The
-// home folder is looked up once for all of it.
+// `steuerung` serves `kontext`, else the extension's answer for a menu of `art`.
 std::shared_ptr<const Antwort> beantworten(FBFinderErweiterung& erweiterung,
                                            const KontextSteuerung& steuerung, unsigned long art,
                                            const Kontext& kontext);

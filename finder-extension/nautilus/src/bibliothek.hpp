@@ -1,14 +1,12 @@
 #pragma once
 
-#include <dlfcn.h>
-
 #include <string>
 
 #include <nautilus-extension.h>
 
-#include "frischblatt/provider/gastgeber.hpp"
+#include "frischblatt/gastgeber/anbieter.hpp"
 
-// GNOME Files' menu library for the shared adapter. Host limits (GNOME Files 43):
+// GNOME Files' menu library for the shared menu-provider adapter. Host limits (GNOME Files 43):
 // - No separator item: separators are dropped.
 // - Item icons are not shown, so none are looked up.
 // - No toolbar button and no sidebar menu for extensions: kinds 2 and 3 never occur.
@@ -33,7 +31,7 @@
 // - Labels read "_" as the mark of a mnemonic.
 namespace frischblatt::nautilus {
 
-struct Art {
+struct Bibliothek {
     using Eintrag = NautilusMenuItem;
     using Menue = NautilusMenu;
     static const char* name() { return "GNOME Files"; }
@@ -67,21 +65,8 @@ struct Art {
                    ? nautilus_file_info_get_location(NAUTILUS_FILE_INFO(info))
                    : nullptr;
     }
-    // The module links no toolkit (GNOME Files runs GTK 4), so the display's alert sound
-    // is looked up in the process at the moment of need.
-    static void piepen() {
-        using Anzeige = void* (*)();
-        using Piep = void (*)(void*);
-        const auto anzeige =
-            reinterpret_cast<Anzeige>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
-        const auto piep = reinterpret_cast<Piep>(dlsym(RTLD_DEFAULT, "gdk_display_beep"));
-        if (!anzeige || !piep)
-            return;
-        if (void* display = anzeige())
-            piep(display);
-    }
 };
 
-using Gastgeber = anbieter::Gastgeber<Art>;
+using Anbieter = gastgeber::Anbieter<Bibliothek>;
 
 }  // namespace frischblatt::nautilus

@@ -4,10 +4,9 @@
 #include <libcaja-extension/caja-menu-provider.h>
 #include <libcaja-extension/caja-menu.h>
 
-#include "frischblatt/provider/gastgeber.hpp"
-#include "frischblatt/provider/gtk3.hpp"
+#include "frischblatt/gastgeber/anbieter.hpp"
 
-// Caja's menu library for the shared GTK 3 adapter. Host limits:
+// Caja's menu library for the shared menu-provider adapter. Host limits:
 // - No separator item: the model's separators are left out.
 // - Icons are passed on; GTK 3 draws them only where the desktop turns menu images on.
 // - The toolbar takes no submenu (see menue_anbieter.cpp): no toolbar entry (kind 3).
@@ -19,11 +18,10 @@
 //   without ".so") is read on every request.
 namespace frischblatt::caja {
 
-struct Art {
+struct Bibliothek {
     using Eintrag = CajaMenuItem;
     using Menue = CajaMenu;
     static const char* name() { return "Caja"; }
-    static void piepen() { anbieter::gdkPiepen(); }
     static constexpr bool symbole = true;
     static constexpr char kuerzel = '_';
     static constexpr bool fragtBeimOeffnen = false;
@@ -49,6 +47,6 @@ struct Art {
     }
 };
 
-using Gastgeber = anbieter::Gastgeber<Art>;
+using Anbieter = gastgeber::Anbieter<Bibliothek>;
 
 }  // namespace frischblatt::caja

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <dlfcn.h>
 #include <gio/gio.h>
 #include <glib-object.h>
 
-#include <exception>
 #include <filesystem>
 #include <list>
 #include <memory>
@@ -13,26 +11,25 @@
 #include <utility>
 #include <vector>
 
+#include "frischblatt/core/ablage.hpp"
 #include "frischblatt/extension/antwort.hpp"
 #include "frischblatt/extension/fb_finder_erweiterung.hpp"
 #include "frischblatt/extension/kontext.hpp"
 #include "frischblatt/extension/kontext_steuerung.hpp"
 #include "frischblatt/extension/menue.hpp"
-#include "frischblatt/extension/satzspeicher.hpp"
-#include "frischblatt/core/ablage.hpp"
-#include "frischblatt/gio/arbeitsplatz_gio.hpp"
+#include "frischblatt/gastgeber/gastgeber.hpp"
+#include "frischblatt/gastgeber/gdk.hpp"
 #include "frischblatt/gio/beobachter.hpp"
 #include "frischblatt/registry/register.hpp"
 
 // The adapter of the file managers whose extension libraries share one menu design: a menu provider
 // answers a selection request and a folder request with a list of menu items, an item may carry a
 // submenu, and choosing one emits its "activate" signal. Each host module describes its library in
-// a small `Art`:
+// a small `Bibliothek`:
 //
-//   struct Art {
+//   struct Bibliothek {
 //       using Eintrag = ...;     // the menu item type
 //       using Menue = ...;       // the submenu type
-//       using DateiInfo = ...;   // the file-info type of requests
 //       static Eintrag* eintragNeu(const char* name, const char* titel, const char* tipp,
 //                                  const char* symbol);
 //       static Eintrag* trennerNeu(const char* name);  // nullptr: the host has none
@@ -41,7 +38,6 @@
 //       static void untermenueSetzen(Eintrag*, Menue*);
 //       static GFile* ort(gpointer info);  // a new reference; nullptr for a non-file-info
 //       static const char* name();         // for log lines
-//       static void piepen();              // the host's alert sound, if it has one
 //       static constexpr bool symbole = …; // whether the host shows item icons
 //       static constexpr char kuerzel = …; // the mark of a mnemonic in labels, or '\0'
 //       // How the host learns that its menus are out of date. A host that asks whenever
@@ -67,20 +63,7 @@
 //   the own-templates folder or the registry changed, and after a failed click: GIO file
 //   monitors, made once per process, watch them.
 // All of it runs on the host's main thread; no C++ exception leaves these functions.
-namespace frischblatt::anbieter {
-
-// A new reference to the launch context of the host's display, or null. GTK 3 and GTK 4
-// name it alike, and a module links no toolkit of its own (GNOME Files runs GTK 4), so it
-// is looked up in the process at the moment of need.
-inline GAppLaunchContext* anzeigeStartkontext() {
-    using Anzeige = void* (*)();
-    using Kontext = GAppLaunchContext* (*)(void*);
-    const auto anzeige = reinterpret_cast<Anzeige>(dlsym(RTLD_DEFAULT, "gdk_display_get_default"));
-    const auto kontext =
-        reinterpret_cast<Kontext>(dlsym(RTLD_DEFAULT, "gdk_display_get_app_launch_context"));
-    void* display = anzeige != nullptr && kontext != nullptr ? anzeige() : nullptr;
-    return display != nullptr ? kontext(display) : nullptr;
-}
+namespace frischblatt::gastgeber {
 
 // What the menus are made of, as the watcher follows it: the settings file and the
 // own-templates folder in the app's folder, every own template, and the registry file.
@@ -97,29 +80,27 @@ inline std::vector<Beobachter::Ziel> menueQuellen() {
     };
 }
 
-template <class Art>
-class Gastgeber {
+// The module's part behind its provider type's calls: every function is a C callback
+// target and never throws.
+template <class Bibliothek>
+class Anbieter {
   public:
-    using Item = typename Art::Eintrag;
-    using Untermenue = typename Art::Menue;
+    using Item = typename Bibliothek::Eintrag;
+    using Untermenue = typename Bibliothek::Menue;
 
     // Creates the one extension instance of the host process.
     static void starten() noexcept {
-        try {
-            if (!zustand())
-                zustand() = std::make_unique<Zustand>();
-        } catch (...) {
-            zustand().reset();
-        }
+        if (!zustand())
+            zustand() = erstellen<Zustand>();
     }
     static void beenden() noexcept { zustand().reset(); }
 
     // The selected-items request (kind 0) to the host's provider object `anbieter`.
     static GList* auswahlEintraege(gpointer anbieter, GList* dateien) noexcept {
-        try {
-            if (!zustand() || !dateien)
-                return nullptr;
-            merken(Art::merkziel(anbieter, nullptr));
+        if (!zustand() || !dateien)
+            return nullptr;
+        return zustand()->kern.sicher("file items", [&]() -> GList* {
+            merken(Bibliothek::merkziel(anbieter, nullptr));
             std::vector<std::filesystem::path> auswahl;
             for (GList* d = dateien; d; d = d->next) {
                 auto pfad = lokalerPfad(d->data);
@@ -127,45 +108,36 @@ class Gastgeber {
                     return nullptr;
                 auswahl.push_back(std::move(*pfad));
             }
-            return anfragen(Menuearten::contextualMenuForItems,
+            return anfragen(menuearten::contextualMenuForItems,
                             Kontext::ausAuswahl(std::move(auswahl)));
-        } catch (const std::exception& e) {
-            protokollieren("file items", e.what());
-        } catch (...) {
-            protokollieren("file items", "unknown error");
-        }
-        return nullptr;
+        });
     }
 
     // The folder request (kind 1): the folder shown, or the folder clicked in a side pane.
     static GList* ordnerEintraege(gpointer anbieter, gpointer ordner) noexcept {
-        try {
-            if (!zustand())
-                return nullptr;
-            merken(Art::merkziel(anbieter, ordner));
+        if (!zustand())
+            return nullptr;
+        return zustand()->kern.sicher("folder items", [&]() -> GList* {
+            merken(Bibliothek::merkziel(anbieter, ordner));
             auto pfad = lokalerPfad(ordner);
             if (!pfad)
                 return nullptr;
-            return anfragen(Menuearten::contextualMenuForContainer, Kontext{std::move(*pfad), {}});
-        } catch (const std::exception& e) {
-            protokollieren("folder items", e.what());
-        } catch (...) {
-            protokollieren("folder items", "unknown error");
-        }
-        return nullptr;
+            return anfragen(menuearten::contextualMenuForContainer, Kontext{std::move(*pfad), {}});
+        });
     }
 
   private:
     // The items made for one answer. The set holds one reference on each top-level item;
     // each host list gets references of its own.
-    class Satz {
+    class Eintragssatz {
       public:
-        explicit Satz(GList* eintraege) : eintraege_(eintraege) {}
-        Satz(Satz&& anderer) noexcept : eintraege_(std::exchange(anderer.eintraege_, nullptr)) {}
-        Satz(const Satz&) = delete;
-        Satz& operator=(const Satz&) = delete;
-        Satz& operator=(Satz&&) = delete;
-        ~Satz() { g_list_free_full(eintraege_, g_object_unref); }
+        explicit Eintragssatz(GList* eintraege) : eintraege_(eintraege) {}
+        Eintragssatz(Eintragssatz&& anderer) noexcept
+            : eintraege_(std::exchange(anderer.eintraege_, nullptr)) {}
+        Eintragssatz(const Eintragssatz&) = delete;
+        Eintragssatz& operator=(const Eintragssatz&) = delete;
+        Eintragssatz& operator=(Eintragssatz&&) = delete;
+        ~Eintragssatz() { g_list_free_full(eintraege_, g_object_unref); }
 
         GList* fuerGastgeber() const {
             return g_list_copy_deep(
@@ -195,22 +167,16 @@ class Gastgeber {
 
     struct Zustand {
         Zustand()
-            : steuerung([abfrage = Register::EingeschaltetAbfrage(
-                             FRISCHBLATT_ERWEITERUNGS_KENNUNG)]() mutable { return abfrage(); }),
-              arbeitsplatz(&Art::piepen, Art::symbole, &anzeigeStartkontext),
-              erweiterung(steuerung, arbeitsplatz),
+            : kern({Bibliothek::name(), &gdk::piepen, Bibliothek::symbole, &gdk::startkontext}),
               behaeltEintraege(menueBehaeltEintraege()) {
-            if constexpr (!Art::fragtBeimOeffnen) {
-                steuerung.beiVeraltet(&erneuern);
+            if constexpr (!Bibliothek::fragtBeimOeffnen) {
+                kern.steuerung().beiVeraltet(&erneuern);
                 beobachter = std::make_unique<Beobachter>(menueQuellen(), &erneuern);
             }
         }
 
-        KontextSteuerung steuerung;
-        ArbeitsplatzGio arbeitsplatz;
-        FBFinderErweiterung erweiterung;
+        Gastgeber kern;
         bool behaeltEintraege;
-        Satzspeicher<Satz> saetze;
         // The host objects of the latest requests that are told, most recent first.
         std::list<std::unique_ptr<Merkziel>> merkziele;
         std::unique_ptr<Beobachter> beobachter;
@@ -236,9 +202,9 @@ class Gastgeber {
 
     // Tells the host objects of the latest requests that the menus are out of date.
     static void erneuern() noexcept {
-        try {
-            if (!zustand())
-                return;
+        if (!zustand())
+            return;
+        zustand()->kern.sicher("update", [] {
             // A host may ask again at once, from inside erneuern(), and so change the list.
             std::vector<GObject*> lebende;
             for (const auto& ziel : zustand()->merkziele) {
@@ -246,14 +212,10 @@ class Gastgeber {
                     lebende.push_back(objekt);
             }
             for (GObject* objekt : lebende) {
-                Art::erneuern(objekt);
+                Bibliothek::erneuern(objekt);
                 g_object_unref(objekt);
             }
-        } catch (const std::exception& e) {
-            protokollieren("update", e.what());
-        } catch (...) {
-            protokollieren("update", "unknown error");
-        }
+        });
     }
 
     // What an item needs when it is chosen: its answer, kept alive, and its entry there.
@@ -267,20 +229,10 @@ class Gastgeber {
         return einziger;
     }
 
-    static void protokollieren(const char* wo, const char* was) noexcept {
-        try {
-            if (zustand()) {
-                zustand()->arbeitsplatz.log(std::string("Frischblatt (") + Art::name() +
-                                            "): " + wo + ": " + was);
-            }
-        } catch (...) {
-        }
-    }
-
     static std::optional<std::filesystem::path> lokalerPfad(gpointer info) {
         if (!info)
             return std::nullopt;
-        GFile* ort = Art::ort(info);
+        GFile* ort = Bibliothek::ort(info);
         if (!ort)
             return std::nullopt;
         char* pfad = g_file_get_path(ort);
@@ -295,11 +247,11 @@ class Gastgeber {
     // Whether the host's menu keeps a reference on every appended item that it never
     // gives back, found out once with a probe.
     static bool menueBehaeltEintraege() {
-        Untermenue* menue = Art::menueNeu();
-        Item* probe = Art::eintragNeu("Frischblatt::probe", "", "", nullptr);
+        Untermenue* menue = Bibliothek::menueNeu();
+        Item* probe = Bibliothek::eintragNeu("Frischblatt::probe", "", "", nullptr);
         gpointer lebt = probe;
         g_object_add_weak_pointer(G_OBJECT(probe), &lebt);
-        Art::anhaengen(menue, probe);
+        Bibliothek::anhaengen(menue, probe);
         g_object_unref(probe);
         g_object_unref(menue);
         if (!lebt)
@@ -318,16 +270,10 @@ class Gastgeber {
     }
 
     static void gewaehlt(Item* item, gpointer daten) noexcept {
-        try {
-            const auto* auftrag = static_cast<const Auftrag*>(daten);
-            if (!zustand() || !item || !auftrag)
-                return;
-            zustand()->erweiterung.anlegen(*auftrag->eintrag, auftrag->antwort->kontext);
-        } catch (const std::exception& e) {
-            protokollieren("activate", e.what());
-        } catch (...) {
-            protokollieren("activate", "unknown error");
-        }
+        const auto* auftrag = static_cast<const Auftrag*>(daten);
+        if (!zustand() || !item || !auftrag)
+            return;
+        zustand()->kern.waehlen(*auftrag->antwort, *auftrag->eintrag);
     }
 
     static void auftragFreigeben(gpointer daten, GClosure*) { delete static_cast<Auftrag*>(daten); }
@@ -350,14 +296,15 @@ class Gastgeber {
                       Benennung& namen) {
         const auto name = namen.neu();
         if (eintrag.isSeparatorItem())
-            return Art::trennerNeu(name.c_str());
+            return Bibliothek::trennerNeu(name.c_str());
         // An empty tip: the hosts show none in their menus, and some refuse none at all.
-        const auto titel = Art::kuerzel ? ohneKuerzel(eintrag.title, Art::kuerzel) : eintrag.title;
+        const auto titel =
+            Bibliothek::kuerzel ? ohneKuerzel(eintrag.title, Bibliothek::kuerzel) : eintrag.title;
         Item* ergebnis =
-            Art::eintragNeu(name.c_str(), titel.c_str(), "",
-                            eintrag.iconName.empty() ? nullptr : eintrag.iconName.c_str());
+            Bibliothek::eintragNeu(name.c_str(), titel.c_str(), "",
+                                   eintrag.iconName.empty() ? nullptr : eintrag.iconName.c_str());
         if (eintrag.submenu) {
-            Untermenue* untermenue = Art::menueNeu();
+            Untermenue* untermenue = Bibliothek::menueNeu();
             GList* kinder = items(*eintrag.submenu, antwort, namen);
             if (zustand()->behaeltEintraege) {
                 auto gehalten = std::make_unique<std::vector<Item*>>();
@@ -366,9 +313,9 @@ class Gastgeber {
                 g_object_weak_ref(G_OBJECT(untermenue), eintraegeFreigeben, gehalten.release());
             }
             for (GList* k = kinder; k; k = k->next)
-                Art::anhaengen(untermenue, static_cast<Item*>(k->data));
+                Bibliothek::anhaengen(untermenue, static_cast<Item*>(k->data));
             g_list_free_full(kinder, g_object_unref);
-            Art::untermenueSetzen(ergebnis, untermenue);
+            Bibliothek::untermenueSetzen(ergebnis, untermenue);
             g_object_unref(untermenue);
         }
         if (eintrag.action == Aktion::anlegen) {
@@ -380,23 +327,19 @@ class Gastgeber {
     }
 
     static GList* anfragen(MenueArt art, const Kontext& kontext) {
-        auto& z = *zustand();
-        const auto antwort = beantworten(z.erweiterung, z.steuerung, art, kontext);
-        if (!antwort)
-            return nullptr;
-        return z.saetze
-            .fuer(antwort,
-                  [&] {
-                      Benennung namen{"Frischblatt::" + std::to_string(art) + "::"};
-                      return Satz(items(antwort->menue, antwort, namen));
-                  })
-            .fuerGastgeber();
+        const auto* satz = zustand()->kern.template anfragen<Eintragssatz>(
+            art, kontext, [&](const std::shared_ptr<const Antwort>& antwort) {
+                Benennung namen{"Frischblatt::" + std::to_string(art) + "::"};
+                return Eintragssatz(items(antwort->menue, antwort, namen));
+            });
+        return satz ? satz->fuerGastgeber() : nullptr;
     }
 };
 
-template <class Art>
-GList* Gastgeber<Art>::items(const frischblatt::Menue& menue,
-                             const std::shared_ptr<const Antwort>& antwort, Benennung& namen) {
+template <class Bibliothek>
+GList* Anbieter<Bibliothek>::items(const frischblatt::Menue& menue,
+                                   const std::shared_ptr<const Antwort>& antwort,
+                                   Benennung& namen) {
     GList* liste = nullptr;
     for (const auto& eintrag : menue.items) {
         if (Item* neu = item(eintrag, antwort, namen))
@@ -405,4 +348,4 @@ GList* Gastgeber<Art>::items(const frischblatt::Menue& menue,
     return g_list_reverse(liste);
 }
 
-}  // namespace frischblatt::anbieter
+}  // namespace frischblatt::gastgeber

@@ -2,10 +2,9 @@
 
 #include "thunarx.hpp"
 
-#include "frischblatt/provider/gastgeber.hpp"
-#include "frischblatt/provider/gtk3.hpp"
+#include "frischblatt/gastgeber/anbieter.hpp"
 
-// Thunar's menu library for the shared GTK 3 adapter. Host limits:
+// Thunar's menu library for the shared menu-provider adapter. Host limits:
 // - No separator item: the model's separators are left out.
 // - Icons are passed on; GTK 3 draws them only where the desktop turns menu images on.
 // - No toolbar or sidebar menu for extensions, and no extension switch of its own.
@@ -16,11 +15,10 @@
 // - Labels read "_" as the mark of a mnemonic.
 namespace frischblatt::thunar {
 
-struct Art {
+struct Bibliothek {
     using Eintrag = ThunarxMenuItem;
     using Menue = ThunarxMenu;
     static const char* name() { return "Thunar"; }
-    static void piepen() { anbieter::gdkPiepen(); }
     static constexpr bool symbole = true;
     static constexpr char kuerzel = '_';
     static constexpr bool fragtBeimOeffnen = true;
@@ -44,6 +42,6 @@ struct Art {
     }
 };
 
-using Gastgeber = anbieter::Gastgeber<Art>;
+using Anbieter = gastgeber::Anbieter<Bibliothek>;
 
 }  // namespace frischblatt::thunar

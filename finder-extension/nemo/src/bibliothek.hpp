@@ -4,10 +4,9 @@
 #include <libnemo-extension/nemo-menu-provider.h>
 #include <libnemo-extension/nemo-menu.h>
 
-#include "frischblatt/provider/gastgeber.hpp"
-#include "frischblatt/provider/gtk3.hpp"
+#include "frischblatt/gastgeber/anbieter.hpp"
 
-// Nemo's menu library for the shared GTK 3 adapter. Host limits:
+// Nemo's menu library for the shared menu-provider adapter. Host limits:
 // - Separators: Nemo has separator items (a line in the selection menu, a gap in the
 //   background menu).
 // - Icons are passed on; GTK 3 draws them only where the desktop turns menu images on.
@@ -22,11 +21,10 @@
 //   when Nemo starts.
 namespace frischblatt::nemo {
 
-struct Art {
+struct Bibliothek {
     using Eintrag = NemoMenuItem;
     using Menue = NemoMenu;
     static const char* name() { return "Nemo"; }
-    static void piepen() { anbieter::gdkPiepen(); }
     static constexpr bool symbole = true;
     static constexpr char kuerzel = '_';
     static constexpr bool fragtBeimOeffnen = false;
@@ -52,6 +50,6 @@ struct Art {
     }
 };
 
-using Gastgeber = anbieter::Gastgeber<Art>;
+using Anbieter = gastgeber::Anbieter<Bibliothek>;
 
 }  // namespace frischblatt::nemo

@@ -5,7 +5,7 @@
 # Thunar. A module whose headers are missing is left out of the build.
 FB_PAKETE_BAU=(
     cmake ninja-build g++ pkg-config gettext dpkg-dev file
-    nlohmann-json3-dev libicu-dev
+    nlohmann-json3-dev libicu-dev libfontconfig-dev
     libglib2.0-dev libnautilus-extension-dev
     qt6-base-dev libqt6svg6 libxcb1-dev
     extra-cmake-modules libkf5kio-dev libkf5windowsystem-dev

@@ -13,9 +13,13 @@
 #include "frischblatt/core/vorlagen.hpp"
 #include "frischblatt/extension/namensabfrage.hpp"
 #include "frischblatt/namensabfrage/namensdialog.hpp"
+#include "frischblatt/vorlauf/startvorlauf.hpp"
 
 int main(int argc, char** argv) {
     using namespace frischblatt;
+    // The font configuration loads while the display connection opens and the template
+    // is looked up; the dialog is the first to lay out text.
+    Startvorlauf vorlauf(Startvorlauf::Teile::schriften);
     // Taken before Qt removes the options it knows from the command line.
     const std::vector<std::string> argumente(argv + 1, argv + argc);
     QApplication anwendung(argc, argv);
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    vorlauf.abwarten();
     Namensdialog dialog(*vorlage, auftrag->ziel);
     dialog.show();
     dialog.raise();

@@ -4,10 +4,14 @@
 #include "einzelinstanz.hpp"
 #include "frischblatt/app/farbschema.hpp"
 #include "frischblatt/app/shell.hpp"
+#include "frischblatt/vorlauf/startvorlauf.hpp"
 
 namespace frischblatt {
 
 int programm(int argc, char** argv) {
+    // First of all: the font configuration and the MIME database load while the display
+    // connection, the single-instance check, the registration and the colours do theirs.
+    Startvorlauf vorlauf(Startvorlauf::Teile::mitTypen);
     const Aktivierung aktivierung = Aktivierung::ausUmgebung();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Frischblatt"));
@@ -30,6 +34,7 @@ int programm(int argc, char** argv) {
     // The desktop's light or dark scheme, now and whenever the user switches it.
     fenster::farbschemaFolgen();
 
+    vorlauf.abwarten();
     Hauptfenster fenster;
     QObject::connect(&instanz, &Einzelinstanz::nachVorneGewuenscht, &fenster,
                      &Hauptfenster::nachVorne);

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <vector>
 
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"

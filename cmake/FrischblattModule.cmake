@@ -1,5 +1,5 @@
-# The host table (finder-extension/gastgeber.cmake), generated for those who read it after
-# the build is configured:
+# The host table (finder-extension/gastgebertabelle.cmake), generated for those who read
+# it after the build is configured:
 # - frischblatt/extension/module.hpp in the build tree (target frischblatt_module), for the
 #   app's extension dialog and the registry tool, which keeps the hosts' own switches;
 # - generated/module.txt, one built module a line, for tools/paket-probe and
@@ -37,8 +37,8 @@ foreach(_fb_ordner IN LISTS _fb_gastgeber)
         list(GET _fb_FREIGABE 0 _fb_ablage)
         list(GET _fb_FREIGABE 1 _fb_schema)
         list(GET _fb_FREIGABE 2 _fb_schluessel)
-        set(_fb_freigabe
-            "Freigabeort::${_fb_ablage}, \"${_fb_schema}\", \"${_fb_schluessel}\", \"${_fb_freigabename}\"")
+        string(CONCAT _fb_freigabe "Freigabeort::${_fb_ablage}, \"${_fb_schema}\", "
+                                   "\"${_fb_schluessel}\", \"${_fb_freigabename}\"")
     endif()
     string(APPEND _FB_MODUL_ZEILEN
         "    {\"${_fb_TEXT}\", \"${_fb_DATEI}\", \"${_fb_modulordner}\", \"${_fb_PROGRAMM}\", "
@@ -62,11 +62,11 @@ file(GENERATE OUTPUT "${_fb_module_include}/frischblatt/extension/module.hpp"
 # <package> <module folder> <module file> <program> <quit command> <name>, separated by tabs.
 file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/generated/module.txt" CONTENT "${_FB_MODUL_LISTE}")
 
-set(_fb_readme_tabelle
-    "| File manager | Quit it with | Module package | Module | Source | Built with (Debian) | Leave out with |\n"
+string(CONCAT _fb_readme_tabelle
+    "| File manager | Quit it with | Module package | Module | Source "
+    "| Built with (Debian) | Leave out with |\n"
     "|---|---|---|---|---|---|---|\n"
     "${_FB_README_ZEILEN}")
-string(CONCAT _fb_readme_tabelle ${_fb_readme_tabelle})
 file(WRITE "${CMAKE_BINARY_DIR}/generated/gastgeber.md" "${_fb_readme_tabelle}")
 if(FRISCHBLATT_BUILD_TESTS)
     add_test(NAME readme_gastgebertabelle

@@ -21,6 +21,6 @@ if(NOT _ist STREQUAL _soll)
     # Printed as they stand (an error message would be rewrapped), so rows can be copied.
     message(NOTICE "README.md's host table should read:\n${_soll}\nIt reads:\n${_ist}")
     message(FATAL_ERROR "README.md's host table differs from the host table "
-                        "(finder-extension/gastgeber.cmake).")
+                        "(finder-extension/gastgebertabelle.cmake).")
 endif()
 message(STATUS "README.md's host table matches the host table")

@@ -4,10 +4,11 @@
 FB_QUELLE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # fb_gastgeber_pakete <field>: the Debian packages of one field of the host table
-# (finder-extension/gastgeber.cmake) for every file manager: PAKETE, what a module is
-# built against, or PAKET, the file manager itself. Each field stands on a line of its own.
+# (finder-extension/gastgebertabelle.cmake) for every file manager: PAKETE, what a module
+# is built against, or PAKET, the file manager itself. Each field stands on a line of its
+# own.
 fb_gastgeber_pakete() {
-    sed -n "s/^ *$1 \+\([^)]*\).*$/\1/p" "$FB_QUELLE/finder-extension/gastgeber.cmake"
+    sed -n "s/^ *$1 \+\([^)]*\).*$/\1/p" "$FB_QUELLE/finder-extension/gastgebertabelle.cmake"
 }
 
 # Packages to build Frischblatt and the module of each file manager in the host table. A

@@ -1,13 +1,14 @@
-# The host table (finder-extension/gastgeber.cmake): the function that makes a row, the
-# functions that read it, and the two that build and install a host's module from its
-# row. Included from the top-level CMakeLists.txt, so every folder may read the table.
+# The host table (finder-extension/gastgebertabelle.cmake): the function that makes a
+# row, the functions that read it, and the two that build and install a host's module
+# from its row. Included from the top-level CMakeLists.txt, so every folder may read the table.
 
 set_property(GLOBAL PROPERTY FRISCHBLATT_GASTGEBER "")
 
 set(_FB_GASTGEBER_WERTE NAME TEXT PROGRAMM NEUSTART DATEI PAKET)
 set(_FB_GASTGEBER_LISTEN PKGCONFIG FINDEN PAKETE FREIGABE)
 
-# A row of the host table; the fields are described at the top of finder-extension/gastgeber.cmake.
+# A row of the host table; the fields are described at the top of
+# finder-extension/gastgebertabelle.cmake.
 function(frischblatt_gastgeber ordner)
     cmake_parse_arguments(PARSE_ARGV 1 ARG "PFLICHT" "${_FB_GASTGEBER_WERTE}"
                           "${_FB_GASTGEBER_LISTEN}")
@@ -154,4 +155,4 @@ function(frischblatt_gtk_modul ordner)
     frischblatt_modul_installieren(${ordner} "${${modulordner}}")
 endfunction()
 
-include("${PROJECT_SOURCE_DIR}/finder-extension/gastgeber.cmake")
+include("${PROJECT_SOURCE_DIR}/finder-extension/gastgebertabelle.cmake")

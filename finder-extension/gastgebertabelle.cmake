@@ -1,6 +1,7 @@
 # The file managers Frischblatt has a module for: one row each. Outside its own folder
 # (finder-extension/<folder>) and its texts, nothing knows a file manager that is not in
-# its row here. The row's function and its readers are in cmake/FrischblattGastgeber.cmake.
+# its row here. The row's function and its readers are in
+# cmake/FrischblattGastgebertabelle.cmake.
 # From these rows come: which modules the build looks for and builds
 # (finder-extension/CMakeLists.txt), the generated table of modules for the app and the
 # registry tool (frischblatt/extension/module.hpp, FrischblattModule.cmake), the module

@@ -1,36 +1,46 @@
 # Shared by the set-up commands: package lists and the privileged helper.
 # Sourced, not run.
 
-# Packages to build Frischblatt and its modules for GNOME Files, Dolphin, Nemo, Caja and
-# Thunar. A module whose headers are missing is left out of the build.
+FB_QUELLE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+# fb_gastgeber_pakete <field>: the Debian packages of one field of the host table
+# (finder-extension/gastgebertabelle.cmake) for every file manager: PAKETE, what a module
+# is built against, or PAKET, the file manager itself. Each field stands on a line of its
+# own.
+fb_gastgeber_pakete() {
+    sed -n "s/^ *$1 \+\([^)]*\).*$/\1/p" "$FB_QUELLE/finder-extension/gastgebertabelle.cmake"
+}
+
+# Packages to build Frischblatt and the module of each file manager in the host table. A
+# module whose headers are missing is left out of the build.
+# shellcheck disable=SC2207  # one package name a word
 FB_PAKETE_BAU=(
     cmake ninja-build g++ pkg-config gettext dpkg-dev file
     nlohmann-json3-dev libicu-dev libfontconfig-dev
-    libglib2.0-dev libnautilus-extension-dev
+    libglib2.0-dev
     qt6-base-dev libqt6svg6 libxcb1-dev
-    extra-cmake-modules libkf5kio-dev libkf5windowsystem-dev
-    libnemo-extension-dev libcaja-extension-dev libthunarx-3-dev
+    $(fb_gastgeber_pakete PAKETE)
 )
 # Packages the tests need on top: test frameworks (and Qt's private headers, with which
 # the accessibility test switches accessibility on), sanitizer and fuzzer runtimes, the
 # user-database wrapper, readers for the built-in office templates, a display server
-# with all five file managers for the end-to-end runs (GTK's introspection data and a
-# screen grabber for their screenshots, gsettings for Caja's switch), two headless
-# Wayland compositors (GNOME's, which offers activation tokens, and weston) and Qt's
-# Wayland plug-in for the app's Wayland runs, the locale data for the German end-to-end
-# run, GNOME's settings schemas
-# for the app's colour-scheme test, the package tools
-# and what the packages depend on beyond the build's libraries (tools/paket-probe installs
-# them with dpkg), strace for the memory measurement in bench/, and xev for timing the name prompt's
-# window there.
+# with the file manager of each row of the host table for the end-to-end runs (GTK's
+# introspection data and a screen grabber for their screenshots, gsettings for Caja's
+# switch), two headless Wayland compositors (GNOME's, which offers activation tokens, and
+# weston) and Qt's Wayland plug-in for the app's Wayland runs, the locale data for the
+# German end-to-end run, GNOME's settings schemas for the app's colour-scheme test, the
+# package tools and what the packages depend on beyond the build's libraries
+# (tools/paket-probe installs them with dpkg), strace for the memory measurement in
+# bench/, and xev for timing the name prompt's window there.
+# shellcheck disable=SC2207
 FB_PAKETE_TEST=(
     libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
     clang libclang-rt-14-dev
     libnss-wrapper
     python3 python3-docx python3-openpyxl python3-lxml zip unzip
     libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
-    xvfb dbus dbus-x11 nautilus at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
-    dolphin nemo caja thunar gir1.2-gtk-3.0 libglib2.0-bin imagemagick
+    xvfb dbus dbus-x11 at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
+    $(fb_gastgeber_pakete PAKET) gir1.2-gtk-3.0 libglib2.0-bin imagemagick
     mutter weston qt6-wayland gsettings-desktop-schemas locales
     lintian qt6-qpa-plugins strace x11-utils
 )
@@ -65,5 +75,3 @@ fb_gebietsschema() {
         echo "$1 $kodierung" | fb_als_root tee -a /etc/locale.gen >/dev/null
     fb_als_root locale-gen
 }
-
-FB_QUELLE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -31,32 +31,26 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://frischblatt.invalid")
 # Dependencies on shared libraries come from dpkg-shlibdeps, for each package's own files.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
-# The module packages of this build: component, host, host program, module file.
-set(_fb_module_pakete
-    "frischblatt-nautilus|GNOME Files|nautilus"
-    "frischblatt-dolphin|Dolphin|dolphin"
-    "frischblatt-nemo|Nemo|nemo"
-    "frischblatt-caja|Caja|caja"
-    "frischblatt-thunar|Thunar|thunar")
+# The module packages of this build: one per row of the host table whose module is built.
 set(CPACK_COMPONENTS_ALL frischblatt)
 set(_fb_gastgeber_liste)
-foreach(_fb_zeile IN LISTS _fb_module_pakete)
-    string(REPLACE "|" ";" _fb_felder "${_fb_zeile}")
-    list(GET _fb_felder 0 _fb_paket)
-    list(GET _fb_felder 1 _fb_gastgeber)
-    list(GET _fb_felder 2 _fb_programm)
+frischblatt_gastgeber_liste(_fb_gastgeber)
+foreach(_fb_ordner IN LISTS _fb_gastgeber)
+    frischblatt_gastgeber_ziel(_fb_paket ${_fb_ordner})
+    frischblatt_gastgeber_feld(_fb_name ${_fb_ordner} NAME)
+    frischblatt_gastgeber_feld(_fb_programmpaket ${_fb_ordner} PAKET)
     if(NOT TARGET ${_fb_paket})
         continue()
     endif()
     list(APPEND CPACK_COMPONENTS_ALL ${_fb_paket})
-    list(APPEND _fb_gastgeber_liste "${_fb_gastgeber}")
+    list(APPEND _fb_gastgeber_liste "${_fb_name}")
     string(TOUPPER "${_fb_paket}" _fb_gross)
     set(CPACK_DEBIAN_${_fb_gross}_PACKAGE_NAME "${_fb_paket}")
     set(CPACK_DEBIAN_${_fb_gross}_PACKAGE_DEPENDS "frischblatt (= ${PROJECT_VERSION})")
-    set(CPACK_DEBIAN_${_fb_gross}_PACKAGE_ENHANCES "${_fb_programm}")
+    set(CPACK_DEBIAN_${_fb_gross}_PACKAGE_ENHANCES "${_fb_programmpaket}")
     set(CPACK_DEBIAN_${_fb_gross}_DESCRIPTION
-        "${_fb_gastgeber} module of Frischblatt
-Adds the Frischblatt submenu to ${_fb_gastgeber}'s context menu: it makes a new
+        "${_fb_name} module of Frischblatt
+Adds the Frischblatt submenu to ${_fb_name}'s context menu: it makes a new
 file from a template in the folder shown or selected. The templates and the
 companion app that manages them come with the frischblatt package.")
 endforeach()
@@ -106,7 +100,8 @@ foreach(_fb_paket IN LISTS CPACK_COMPONENTS_ALL)
     endif()
 endforeach()
 
-# The manual page of the `frischblatt` command.
+# The manual page of the `frischblatt` command, naming the file managers of the host table.
+frischblatt_gastgeber_namen(FRISCHBLATT_GASTGEBER_NAMEN)
 configure_file(frischblatt.1 "${CMAKE_CURRENT_BINARY_DIR}/paket/frischblatt.1" @ONLY)
 add_custom_command(OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/paket/frischblatt.1.gz"
     COMMAND ${FRISCHBLATT_GZIP} -9n -f -k "${CMAKE_CURRENT_BINARY_DIR}/paket/frischblatt.1"

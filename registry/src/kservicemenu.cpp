@@ -2,24 +2,17 @@
 
 #include <cerrno>
 #include <optional>
+#include <vector>
 
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/registry/gastgeber_schalter.hpp"
 #include "frischblatt/registry/register.hpp"
-
-#ifndef FRISCHBLATT_ERWEITERUNGS_KENNUNG
-#error "FRISCHBLATT_ERWEITERUNGS_KENNUNG must name the extension id"
-#endif
 
 namespace frischblatt::Dienstmenue {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view gruppe = "[Show]";
-constexpr std::string_view werkzeugName = "frischblatt-pluginkit";
 
 std::string_view ohneRand(std::string_view text) {
     constexpr std::string_view rand = " \t\r";
@@ -67,41 +60,38 @@ std::optional<std::string_view> schluesselVon(std::string_view zeile) {
 
 }  // namespace
 
-fs::path datei() {
-    return Register::datei().parent_path().parent_path() / "kservicemenurc";
+fs::path datei(const Module::Freigabe& freigabe) {
+    return Register::datei().parent_path().parent_path() / freigabe.schema;
 }
 
-std::string_view erweiterung() {
-    return FRISCHBLATT_ERWEITERUNGS_KENNUNG;
-}
-
-std::string mitEintrag(std::string_view inhalt, std::string_view schluessel,
-                       std::string_view wert) {
+std::string mitEintrag(std::string_view inhalt, std::string_view gruppenname,
+                       std::string_view schluessel, std::string_view wert) {
+    const std::string gruppe = "[" + std::string(gruppenname) + "]";
     const std::string neueZeile = std::string(schluessel) + "=" + std::string(wert);
     const auto alle = zeilen(inhalt);
 
-    // Replace the key wherever a [Show] group holds it; note where the first [Show]
+    // Replace the key wherever a group of that name holds it; note where the first such
     // group's last non-blank line is, in case the key is new.
     std::vector<std::string> aus;
     aus.reserve(alle.size());
-    bool inShow = false;
-    bool ersteShowGesehen = false;
-    bool ersteShowOffen = false;
+    bool inGruppe = false;
+    bool ersteGesehen = false;
+    bool ersteOffen = false;
     bool ersetzt = false;
     std::optional<std::size_t> einfuegenNach;
     for (std::size_t i = 0; i < alle.size(); ++i) {
         const auto text = alle[i].text;
         if (istGruppe(text)) {
-            inShow = ohneRand(text) == gruppe;
-            ersteShowOffen = inShow && !ersteShowGesehen;
-            if (ersteShowOffen) {
-                ersteShowGesehen = true;
+            inGruppe = ohneRand(text) == gruppe;
+            ersteOffen = inGruppe && !ersteGesehen;
+            if (ersteOffen) {
+                ersteGesehen = true;
                 einfuegenNach = i;
             }
-        } else if (ersteShowOffen && !ohneRand(text).empty()) {
+        } else if (ersteOffen && !ohneRand(text).empty()) {
             einfuegenNach = i;
         }
-        if (inShow && schluesselVon(text) == schluessel) {
+        if (inGruppe && schluesselVon(text) == schluessel) {
             aus.push_back(neueZeile);
             ersetzt = true;
         } else {
@@ -124,62 +114,34 @@ std::string mitEintrag(std::string_view inhalt, std::string_view schluessel,
             ergebnis += '\n';
         if (!ergebnis.empty())
             ergebnis += '\n';
-        ergebnis += std::string(gruppe) + "\n" + neueZeile + "\n";
+        ergebnis += gruppe + "\n" + neueZeile + "\n";
     }
     return ergebnis;
 }
 
-void setzen(const fs::path& pfad, std::string_view modul, Anzeige anzeige) {
+void setzen(const fs::path& pfad, std::string_view gruppe, std::string_view schluessel,
+            Anzeige anzeige) {
     const std::string_view wert = anzeige == Anzeige::zeigen ? "true" : "false";
     std::string inhalt;
     if (plattform::existiert(pfad)) {
         auto gelesen = plattform::lesen(pfad);
-        if (!gelesen)
+        if (!gelesen) {
             throw plattform::DateiFehler::aus(EACCES, "fehler.lesen", pfad);
+        }
         inhalt = std::move(*gelesen);
     } else if (anzeige == Anzeige::zeigen) {
         return;
     } else {
         plattform::ordnerAnlegen(pfad.parent_path());
     }
-    const auto neu = mitEintrag(inhalt, modul, wert);
-    if (neu != inhalt)
+    const auto neu = mitEintrag(inhalt, gruppe, schluessel, wert);
+    if (neu != inhalt) {
         plattform::atomarSchreiben(pfad, neu);
+    }
 }
 
-void nachziehen(const std::vector<std::string>& argumente, std::string& fehlerausgabe) noexcept {
-    // Each host's switch on its own: one that cannot be written leaves the others alone.
-    const auto versuchen = [&](std::string_view gastgeber, const auto& schritt) noexcept {
-        try {
-            schritt();
-        } catch (const std::exception& e) {
-            try {
-                fehlerausgabe += std::string(werkzeugName) + ": " + std::string(gastgeber) +
-                                 "'s switch not updated: " + e.what() + "\n";
-            } catch (...) {
-            }
-        } catch (...) {
-        }
-    };
-    if (argumente.size() != 4 || argumente[0] != "-e" || argumente[2] != "-i")
-        return;
-    if (argumente[3] != erweiterung())
-        return;
-    struct Fall {
-        std::string_view befehl;
-        Anzeige anzeige;
-    };
-    constexpr Fall faelle[] = {{"use", Anzeige::zeigen}, {"ignore", Anzeige::verbergen}};
-    for (const auto& fall : faelle) {
-        if (argumente[1] != fall.befehl)
-            continue;
-        versuchen("Dolphin", [&] { setzen(datei(), dolphinModul, fall.anzeige); });
-        for (const auto& schalter : Gastgeberschalter::alle) {
-            versuchen(schalter.gastgeber, [&] {
-                Gastgeberschalter::setzen(schalter, fall.anzeige == Anzeige::verbergen);
-            });
-        }
-    }
+void setzen(const Module::Freigabe& freigabe, Anzeige anzeige) {
+    setzen(datei(freigabe), freigabe.schluessel, freigabe.name, anzeige);
 }
 
 }  // namespace frischblatt::Dienstmenue

@@ -14,7 +14,7 @@
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/platform/json.hpp"
 #include "frischblatt/core/platform/sprache.hpp"
-#include "frischblatt/registry/kservicemenu.hpp"
+#include "frischblatt/registry/freigaben.hpp"
 
 namespace frischblatt::Register {
 
@@ -56,24 +56,26 @@ std::optional<Stand> dekodieren(const std::string& bytes) {
     return Stand{std::move(*bundles), std::move(*eingeschaltet)};
 }
 
-enum class Befund { fehlt, gelesen, beschaedigt, unlesbar };
+// What the tool found where the registry file belongs.
+enum class Dateizustand { fehlt, gelesen, beschaedigt, unlesbar };
 
 struct Eingelesen {
-    Befund befund;
+    Dateizustand zustand;
     Stand stand;
 };
 
 Eingelesen einlesen(const fs::path& pfad) {
-    std::error_code fehler;
-    const bool da = fs::exists(fs::symlink_status(pfad, fehler));
-    if (!da)
-        return {Befund::fehlt, {}};
+    if (!plattform::belegt(pfad)) {
+        return {Dateizustand::fehlt, {}};
+    }
     const auto bytes = plattform::lesen(pfad);
-    if (!bytes)
-        return {Befund::unlesbar, {}};
-    if (auto stand = dekodieren(*bytes))
-        return {Befund::gelesen, std::move(*stand)};
-    return {Befund::beschaedigt, {}};
+    if (!bytes) {
+        return {Dateizustand::unlesbar, {}};
+    }
+    if (auto stand = dekodieren(*bytes)) {
+        return {Dateizustand::gelesen, std::move(*stand)};
+    }
+    return {Dateizustand::beschaedigt, {}};
 }
 
 // A damaged file is set aside under a free name rather than overwritten, so whatever
@@ -97,39 +99,40 @@ bool enthaelt(const std::vector<std::string>& liste, std::string_view wert) {
     return std::find(liste.begin(), liste.end(), wert) != liste.end();
 }
 
+// One call of the tool, parsed: the only place that reads its argument list.
 struct Auftrag {
-    enum class Art { registrieren, einschalten, ausschalten };
-    Art art;
+    enum class Handlung { registrieren, einschalten, ausschalten };
+    Handlung handlung;
     std::string wert;
 };
 
 std::optional<Auftrag> auftragAus(const std::vector<std::string>& a) {
     if (a.size() == 2 && a[0] == "-a" && !a[1].empty()) {
-        return Auftrag{Auftrag::Art::registrieren, a[1]};
+        return Auftrag{Auftrag::Handlung::registrieren, a[1]};
     }
     if (a.size() == 4 && a[0] == "-e" && a[2] == "-i" && !a[3].empty()) {
         if (a[1] == "use")
-            return Auftrag{Auftrag::Art::einschalten, a[3]};
+            return Auftrag{Auftrag::Handlung::einschalten, a[3]};
         if (a[1] == "ignore")
-            return Auftrag{Auftrag::Art::ausschalten, a[3]};
+            return Auftrag{Auftrag::Handlung::ausschalten, a[3]};
     }
     return std::nullopt;
 }
 
 // Applies the order to `stand`; returns false when the stand already says so.
 bool anwenden(const Auftrag& auftrag, Stand& stand) {
-    switch (auftrag.art) {
-        case Auftrag::Art::registrieren:
+    switch (auftrag.handlung) {
+        case Auftrag::Handlung::registrieren:
             if (enthaelt(stand.bundles, auftrag.wert))
                 return false;
             stand.bundles.push_back(auftrag.wert);
             return true;
-        case Auftrag::Art::einschalten:
+        case Auftrag::Handlung::einschalten:
             if (enthaelt(stand.eingeschaltet, auftrag.wert))
                 return false;
             stand.eingeschaltet.push_back(auftrag.wert);
             return true;
-        case Auftrag::Art::ausschalten: {
+        case Auftrag::Handlung::ausschalten: {
             const auto vorher = stand.eingeschaltet.size();
             std::erase(stand.eingeschaltet, auftrag.wert);
             return stand.eingeschaltet.size() != vorher;
@@ -143,7 +146,7 @@ std::optional<std::string> pruefen(Auftrag& auftrag) {
     if (plattform::gueltigesUtf8(auftrag.wert) != auftrag.wert) {
         return "argument is not valid UTF-8";
     }
-    if (auftrag.art != Auftrag::Art::registrieren)
+    if (auftrag.handlung != Auftrag::Handlung::registrieren)
         return std::nullopt;
     std::error_code fehler;
     const auto absolut = fs::absolute(fs::path(auftrag.wert), fehler).lexically_normal();
@@ -214,22 +217,29 @@ int werkzeug(const std::vector<std::string>& argumente, std::string& fehlerausga
     try {
         const auto pfad = datei();
         auto eingelesen = einlesen(pfad);
-        switch (eingelesen.befund) {
-            case Befund::unlesbar:
+        switch (eingelesen.zustand) {
+            case Dateizustand::unlesbar:
                 fehlerausgabe += std::string(werkzeugName) + ": cannot read " +
                                  plattform::gueltigesUtf8(pfad.string()) + "\n";
                 return 1;
-            case Befund::beschaedigt:
+            case Dateizustand::beschaedigt:
                 beiseiteLegen(pfad);
                 break;
-            case Befund::fehlt:
-            case Befund::gelesen:
+            case Dateizustand::fehlt:
+            case Dateizustand::gelesen:
                 break;
         }
         const bool geaendert = anwenden(*auftrag, eingelesen.stand);
-        if (geaendert || eingelesen.befund != Befund::gelesen)
+        if (geaendert || eingelesen.zustand != Dateizustand::gelesen) {
             schreiben(eingelesen.stand);
-        Dienstmenue::nachziehen(argumente, fehlerausgabe);
+        }
+        // Switching this build's extension also switches its module in each file
+        // manager's own settings.
+        if (auftrag->handlung != Auftrag::Handlung::registrieren &&
+            auftrag->wert == Freigaben::erweiterung()) {
+            Freigaben::nachziehen(auftrag->handlung == Auftrag::Handlung::einschalten,
+                                  fehlerausgabe);
+        }
         return 0;
     } catch (const std::exception& e) {
         fehlerausgabe += std::string(werkzeugName) + ": " + e.what() + "\n";

@@ -8,12 +8,17 @@
 #include <sstream>
 
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/extension/module.hpp"
+#include "frischblatt/registry/freigaben.hpp"
 #include "frischblatt/registry/register.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;
 
 namespace {
+
+// Dolphin's row of the host table: its switch is the one of this kind.
+constexpr const Module::Freigabe& dolphin = Module::fuer("dolphin").freigabe;
 
 std::string inhaltVon(const fs::path& pfad) {
     std::ifstream ein(pfad, std::ios::binary);
@@ -33,7 +38,7 @@ struct Fall {
     const char* nachher;
 };
 
-// Setting "m=false" in a range of files.
+// Setting "m=false" in group [Show] of a range of files.
 const Fall faelle[] = {
     {"leer", "", "[Show]\nm=false\n"},
     {"ohneShow", "[Other]\na=1\n", "[Other]\na=1\n\n[Show]\nm=false\n"},
@@ -57,15 +62,19 @@ const Fall faelle[] = {
 
 TEST(Dienstmenue, mitEintragAendertNurDenSchluessel) {
     for (const auto& fall : faelle) {
-        EXPECT_EQ(Dienstmenue::mitEintrag(fall.vorher, "m", "false"), fall.nachher) << fall.name;
+        EXPECT_EQ(Dienstmenue::mitEintrag(fall.vorher, "Show", "m", "false"), fall.nachher)
+            << fall.name;
         // Setting the same value again changes nothing.
-        EXPECT_EQ(Dienstmenue::mitEintrag(fall.nachher, "m", "false"), fall.nachher) << fall.name;
+        EXPECT_EQ(Dienstmenue::mitEintrag(fall.nachher, "Show", "m", "false"), fall.nachher)
+            << fall.name;
     }
 }
 
-TEST(Dienstmenue, liegtNebenDerRegistry) {
-    EXPECT_EQ(Dienstmenue::datei(),
+TEST(Dienstmenue, dolphinsSchalterLiegtNebenDerRegistry) {
+    EXPECT_EQ(Dienstmenue::datei(dolphin),
               Register::datei().parent_path().parent_path() / "kservicemenurc");
+    EXPECT_EQ(dolphin.schluessel, "Show");
+    EXPECT_EQ(dolphin.name, "frischblatt-dolphin");
 }
 
 class DienstmenueDatei : public ::testing::Test {
@@ -75,29 +84,29 @@ class DienstmenueDatei : public ::testing::Test {
         ASSERT_NE(heim, nullptr);
         ordner_ = fs::path(heim) / "dienstmenue";
         fs::remove_all(ordner_);
-        fs::remove(Dienstmenue::datei());
+        fs::remove(Dienstmenue::datei(dolphin));
         fs::create_directories(ordner_);
     }
     void TearDown() override {
         fs::remove_all(ordner_);
-        fs::remove(Dienstmenue::datei());
+        fs::remove(Dienstmenue::datei(dolphin));
     }
     fs::path ordner_;
 };
 
 TEST_F(DienstmenueDatei, zeigenLegtKeineDateiAn) {
     const auto pfad = ordner_ / "kservicemenurc";
-    Dienstmenue::setzen(pfad, "m", Dienstmenue::Anzeige::zeigen);
+    Dienstmenue::setzen(pfad, "Show", "m", Dienstmenue::Anzeige::zeigen);
     EXPECT_FALSE(fs::exists(pfad));
 }
 
 TEST_F(DienstmenueDatei, verbergenUndZeigenBehaltenAndereEintraege) {
     const auto pfad = ordner_ / "neu" / "kservicemenurc";
-    Dienstmenue::setzen(pfad, "m", Dienstmenue::Anzeige::verbergen);
+    Dienstmenue::setzen(pfad, "Show", "m", Dienstmenue::Anzeige::verbergen);
     EXPECT_EQ(inhaltVon(pfad), "[Show]\nm=false\n");
 
     schreibe(pfad, "[Show]\nanderes=false\nm=false\n");
-    Dienstmenue::setzen(pfad, "m", Dienstmenue::Anzeige::zeigen);
+    Dienstmenue::setzen(pfad, "Show", "m", Dienstmenue::Anzeige::zeigen);
     EXPECT_EQ(inhaltVon(pfad), "[Show]\nanderes=false\nm=true\n");
 }
 
@@ -105,46 +114,50 @@ TEST_F(DienstmenueDatei, unlesbareDateiBleibtUnberuehrt) {
     // A folder where the file should be cannot be read as a file.
     const auto pfad = ordner_ / "kservicemenurc";
     fs::create_directories(pfad / "inhalt");
-    EXPECT_THROW(Dienstmenue::setzen(pfad, "m", Dienstmenue::Anzeige::verbergen),
+    EXPECT_THROW(Dienstmenue::setzen(pfad, "Show", "m", Dienstmenue::Anzeige::verbergen),
                  plattform::DateiFehler);
     EXPECT_TRUE(fs::is_directory(pfad / "inhalt"));
 }
 
-TEST_F(DienstmenueDatei, nachziehenFolgtNurDerEigenenErweiterung) {
-    const std::string eigene(Dienstmenue::erweiterung());
-    const std::string modul(Dienstmenue::dolphinModul);
+TEST_F(DienstmenueDatei, nurDieEigeneErweiterungSchaltetDolphinsSchalter) {
+    const std::string eigene(Freigaben::erweiterung());
+    const std::string modul(dolphin.name);
+    const auto datei = Dienstmenue::datei(dolphin);
     std::string fehler;
 
-    Dienstmenue::nachziehen({"-e", "ignore", "-i", "eine.andere.Erweiterung"}, fehler);
-    Dienstmenue::nachziehen({"-a", "/irgendwo"}, fehler);
-    EXPECT_FALSE(fs::exists(Dienstmenue::datei()));
+    ASSERT_EQ(Register::werkzeug({"-e", "ignore", "-i", "eine.andere.Erweiterung"}, fehler), 0);
+    ASSERT_EQ(Register::werkzeug({"-a", ordner_.string()}, fehler), 0);
+    EXPECT_FALSE(fs::exists(datei));
 
-    Dienstmenue::nachziehen({"-e", "ignore", "-i", eigene}, fehler);
-    EXPECT_EQ(inhaltVon(Dienstmenue::datei()), "[Show]\n" + modul + "=false\n");
-    Dienstmenue::nachziehen({"-e", "use", "-i", eigene}, fehler);
-    EXPECT_EQ(inhaltVon(Dienstmenue::datei()), "[Show]\n" + modul + "=true\n");
+    Freigaben::nachziehen(false, fehler);
+    EXPECT_EQ(inhaltVon(datei), "[Show]\n" + modul + "=false\n");
+    Freigaben::nachziehen(true, fehler);
+    EXPECT_EQ(inhaltVon(datei), "[Show]\n" + modul + "=true\n");
     EXPECT_EQ(fehler, "");
+    fs::remove(Register::datei());
 }
 
 TEST_F(DienstmenueDatei, nachziehenMeldetFehlerOhneZuWerfen) {
-    fs::create_directories(Dienstmenue::datei() / "inhalt");
+    const auto datei = Dienstmenue::datei(dolphin);
+    fs::create_directories(datei / "inhalt");
     std::string fehler;
-    Dienstmenue::nachziehen({"-e", "ignore", "-i", std::string(Dienstmenue::erweiterung())},
-                            fehler);
-    EXPECT_NE(fehler.find("frischblatt-pluginkit: "), std::string::npos) << fehler;
-    EXPECT_TRUE(fs::is_directory(Dienstmenue::datei() / "inhalt"));
-    fs::remove_all(Dienstmenue::datei());
+    Freigaben::nachziehen(false, fehler);
+    EXPECT_NE(fehler.find("frischblatt-pluginkit: dolphin's switch not updated: "),
+              std::string::npos)
+        << fehler;
+    EXPECT_TRUE(fs::is_directory(datei / "inhalt"));
+    fs::remove_all(datei);
 }
 
 TEST_F(DienstmenueDatei, werkzeugHaeltDenSchalterInSchritt) {
-    const std::string eigene(Dienstmenue::erweiterung());
-    const std::string modul(Dienstmenue::dolphinModul);
+    const std::string eigene(Freigaben::erweiterung());
+    const std::string modul(dolphin.name);
     std::string fehler;
     ASSERT_EQ(Register::werkzeug({"-e", "ignore", "-i", eigene}, fehler), 0) << fehler;
     EXPECT_FALSE(Register::eingeschaltet(eigene));
-    EXPECT_EQ(inhaltVon(Dienstmenue::datei()), "[Show]\n" + modul + "=false\n");
+    EXPECT_EQ(inhaltVon(Dienstmenue::datei(dolphin)), "[Show]\n" + modul + "=false\n");
     ASSERT_EQ(Register::werkzeug({"-e", "use", "-i", eigene}, fehler), 0) << fehler;
     EXPECT_TRUE(Register::eingeschaltet(eigene));
-    EXPECT_EQ(inhaltVon(Dienstmenue::datei()), "[Show]\n" + modul + "=true\n");
+    EXPECT_EQ(inhaltVon(Dienstmenue::datei(dolphin)), "[Show]\n" + modul + "=true\n");
     fs::remove(Register::datei());
 }

@@ -15,7 +15,6 @@
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
-#include "frischblatt/registry/register.hpp"
 #include "meldung.hpp"
 #include "papierkorb.hpp"
 
@@ -91,7 +90,7 @@ Modell::Modell(std::unique_ptr<DateiAuswahl> auswahl, QObject* parent)
     : QObject(parent),
       auswahl_(auswahl ? std::move(auswahl) : std::make_unique<DateiDialog>()),
       einst_(Einstellungen::laden()),
-      erweiterungAn_(Register::eingeschaltet(erweiterungsKennung)) {
+      erweiterungAn_(erweiterungEingeschaltet()) {
     neuLaden();
 }
 
@@ -168,7 +167,7 @@ void Modell::neuLaden() {
     eigene_ = std::move(liste);
     vorhandene_ = std::move(angebot);
 
-    const bool an = Register::eingeschaltet(erweiterungsKennung);
+    const bool an = erweiterungEingeschaltet();
     Q_EMIT objectWillChange();
     erweiterungAn_ = an;
 }

@@ -4,10 +4,12 @@
 #include <sys/types.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "frischblatt/app/kennung.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/registry/register.hpp"
 
 extern char** environ;
 
@@ -76,6 +78,18 @@ int pluginkit(const std::vector<std::string>& argumente) {
 
 int erweiterungSchalten(bool an) {
     return pluginkit({"-e", an ? "use" : "ignore", "-i", std::string(erweiterungsKennung)});
+}
+
+int erweiterungRegistrieren(const fs::path& appex) {
+    const std::vector<std::string> bekannt = Register::lesen().bundles;
+    if (std::find(bekannt.begin(), bekannt.end(), appex.native()) != bekannt.end()) {
+        return 0;
+    }
+    return pluginkit({"-a", appex.native()});
+}
+
+bool erweiterungEingeschaltet() {
+    return Register::eingeschaltet(erweiterungsKennung);
 }
 
 }  // namespace frischblatt

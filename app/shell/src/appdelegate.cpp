@@ -1,12 +1,8 @@
 #include <QSettings>
-#include <algorithm>
-#include <string>
-#include <vector>
 
 #include "frischblatt/app/pluginkit.hpp"
 #include "frischblatt/app/shell.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
-#include "frischblatt/registry/register.hpp"
 
 namespace frischblatt {
 
@@ -19,14 +15,8 @@ void AppDelegate::anwendungGestartet() {
     if (!plugIns) {
         return;
     }
-    // Registered on every launch, so that a moved or updated bundle is found again. Where
-    // the registry lists this very path already, the tool would change nothing: the start
-    // is spared running it.
-    const std::string appex = (*plugIns / "FrischblattFinder.appex").native();
-    const std::vector<std::string> bekannt = Register::lesen().bundles;
-    if (std::find(bekannt.begin(), bekannt.end(), appex) == bekannt.end()) {
-        pluginkit({"-a", appex});
-    }
+    // Registered on every launch, so that a moved or updated bundle is found again.
+    erweiterungRegistrieren(*plugIns / "FrischblattFinder.appex");
 
     QSettings vorgaben(QStringLiteral("Frischblatt"), QStringLiteral("Frischblatt"));
     if (vorgaben.value(QLatin1String(eingeschaltetEinmal), false).toBool()) {

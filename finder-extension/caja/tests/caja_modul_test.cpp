@@ -4,7 +4,7 @@
 #include <libcaja-extension/caja-menu-provider.h>
 #include <libcaja-extension/caja-menu.h>
 
-#include "frischblatt/registry/gastgeber_schalter.hpp"
+#include "frischblatt/extension/module.hpp"
 #include "gtk3_modul_laden.hpp"
 
 FRISCHBLATT_TEST_DATEI_INFO(CAJA_TYPE_FILE_INFO, CajaFileInfoIface, CajaFileInfo)
@@ -48,7 +48,7 @@ TEST(CajaModul, DateinameIstDerNameInCajasSchalter) {
     ASSERT_TRUE(menue_modul_test::anbieter);
     EXPECT_TRUE(g_type_is_a(anbieterTyp, CAJA_TYPE_MENU_PROVIDER));
     EXPECT_EQ(std::filesystem::path(menue_modul_test::modulPfad).stem(),
-              frischblatt::Gastgeberschalter::caja.name);
+              frischblatt::Module::fuer("caja").freigabe.name);
 }
 
 }  // namespace

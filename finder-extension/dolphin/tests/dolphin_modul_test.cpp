@@ -90,7 +90,7 @@ class DolphinModul : public ::testing::Test {
         fs::remove_all(ordner_);
         fs::create_directories(ordner_ / "Unterordner");
         fs::remove_all(Ablage::ordner());
-        fs::remove(Dienstmenue::datei());
+        fs::remove(Dienstmenue::datei(Module::fuer("dolphin").freigabe));
         einschalten(true);
         auto bundle = plattform::Bundle::oeffnen(umgebung("FRISCHBLATT_APPEX"));
         ASSERT_TRUE(bundle);
@@ -145,7 +145,7 @@ class DolphinModul : public ::testing::Test {
 TEST_F(DolphinModul, dieKennungIstDieDesSchaltersUndPasstAufJedesElement) {
     const KPluginMetaData daten(QString::fromStdString(umgebung("FRISCHBLATT_DOLPHIN_MODUL")));
     ASSERT_TRUE(daten.isValid());
-    EXPECT_EQ(daten.pluginId().toStdString(), Dienstmenue::dolphinModul);
+    EXPECT_EQ(daten.pluginId().toStdString(), Module::fuer("dolphin").freigabe.name);
     EXPECT_TRUE(daten.supportsMimeType(QStringLiteral("application/octet-stream")));
     EXPECT_TRUE(daten.supportsMimeType(QStringLiteral("inode/directory")));
 }
@@ -247,8 +247,7 @@ TEST_F(DolphinModul, zeigtNichtsWennAusgeschaltetOderNichtLokal) {
 
 TEST_F(DolphinModul, dolphinsSchalterVerbirgtDasModul) {
     // What the registry tool writes is what KIO reads: key = the module's id.
-    Dienstmenue::setzen(Dienstmenue::datei(), Dienstmenue::dolphinModul,
-                        Dienstmenue::Anzeige::verbergen);
+    Dienstmenue::setzen(Module::fuer("dolphin").freigabe, Dienstmenue::Anzeige::verbergen);
     KFileItemActions frisch;
     frisch.setItemListProperties(
         KFileItemListProperties(KFileItemList{KFileItem(alsUrl(ordner_))}));
@@ -258,7 +257,7 @@ TEST_F(DolphinModul, dolphinsSchalterVerbirgtDasModul) {
     for (QAction* aktion : menue.actions())
         EXPECT_NE(aktion->text(), titel);
     // KIO reads the file when KFileItemActions is made, before the next test's SetUp.
-    fs::remove(Dienstmenue::datei());
+    fs::remove(Dienstmenue::datei(Module::fuer("dolphin").freigabe));
 }
 
 TEST_F(DolphinModul, wiederholteMenuesHinterlassenNichts) {

@@ -4,7 +4,7 @@
 #include <libnemo-extension/nemo-menu-provider.h>
 #include <libnemo-extension/nemo-menu.h>
 
-#include "frischblatt/registry/gastgeber_schalter.hpp"
+#include "frischblatt/extension/module.hpp"
 #include "gtk3_modul_laden.hpp"
 
 FRISCHBLATT_TEST_DATEI_INFO(NEMO_TYPE_FILE_INFO, NemoFileInfoInterface, NemoFileInfo)
@@ -47,7 +47,7 @@ namespace {
 TEST(NemoModul, TypnameIstDerNameInNemosSchalter) {
     ASSERT_TRUE(menue_modul_test::anbieter);
     EXPECT_TRUE(g_type_is_a(anbieterTyp, NEMO_TYPE_MENU_PROVIDER));
-    EXPECT_EQ(g_type_name(anbieterTyp), frischblatt::Gastgeberschalter::nemo.name);
+    EXPECT_EQ(g_type_name(anbieterTyp), frischblatt::Module::fuer("nemo").freigabe.name);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "frischblatt/registry/gastgeber_schalter.hpp"
+#include "frischblatt/registry/sperrliste.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "frischblatt/extension/module.hpp"
+#include "frischblatt/registry/freigaben.hpp"
 #include "frischblatt/registry/kservicemenu.hpp"
 #include "frischblatt/registry/register.hpp"
 
@@ -20,7 +22,7 @@ namespace {
 
 using Liste = std::vector<std::string>;
 
-TEST(Gastgeberschalter, mitNameAendertNurDenEigenenNamen) {
+TEST(Sperrliste, mitNameAendertNurDenEigenenNamen) {
     struct Fall {
         Liste vorher;
         bool verbergen;
@@ -35,7 +37,7 @@ TEST(Gastgeberschalter, mitNameAendertNurDenEigenenNamen) {
         {{"mm", "M", "m "}, false, {"mm", "M", "m "}},
     };
     for (const auto& fall : faelle)
-        EXPECT_EQ(Gastgeberschalter::mitName(fall.vorher, "m", fall.verbergen), fall.nachher);
+        EXPECT_EQ(Sperrliste::mitName(fall.vorher, "m", fall.verbergen), fall.nachher);
 }
 
 void listeSetzen(const char* schema, const Liste& werte) {
@@ -68,8 +70,11 @@ std::string gespeichert() {
     return s.str();
 }
 
-TEST(Gastgeberschalter, werkzeugHaeltNemoUndCajaInSchritt) {
-    const std::string eigene(Dienstmenue::erweiterung());
+constexpr const Module::Freigabe& nemo = Module::fuer("nemo").freigabe;
+constexpr const Module::Freigabe& caja = Module::fuer("caja").freigabe;
+
+TEST(Sperrliste, werkzeugHaeltNemoUndCajaInSchritt) {
+    const std::string eigene(Freigaben::erweiterung());
     listeSetzen("org.nemo.plugins", {"AndereErweiterung"});
     listeSetzen("org.mate.caja.extensions", {});
     std::string fehler;
@@ -77,7 +82,7 @@ TEST(Gastgeberschalter, werkzeugHaeltNemoUndCajaInSchritt) {
     ASSERT_EQ(Register::werkzeug({"-e", "ignore", "-i", eigene}, fehler), 0) << fehler;
     EXPECT_EQ(liste("org.nemo.plugins"), (Liste{"AndereErweiterung", "FrischblattNemoAnbieter"}));
     EXPECT_EQ(liste("org.mate.caja.extensions"), Liste{"libfrischblatt-caja"});
-    EXPECT_EQ(Gastgeberschalter::verborgen(Gastgeberschalter::nemo), true);
+    EXPECT_EQ(Sperrliste::verborgen(nemo), true);
     EXPECT_NE(gespeichert().find("FrischblattNemoAnbieter"), std::string::npos);
     EXPECT_NE(gespeichert().find("libfrischblatt-caja"), std::string::npos);
 
@@ -88,20 +93,21 @@ TEST(Gastgeberschalter, werkzeugHaeltNemoUndCajaInSchritt) {
     ASSERT_EQ(Register::werkzeug({"-e", "use", "-i", eigene}, fehler), 0) << fehler;
     EXPECT_EQ(liste("org.nemo.plugins"), Liste{"AndereErweiterung"});
     EXPECT_EQ(liste("org.mate.caja.extensions"), Liste{});
-    EXPECT_EQ(Gastgeberschalter::verborgen(Gastgeberschalter::caja), false);
+    EXPECT_EQ(Sperrliste::verborgen(caja), false);
     EXPECT_EQ(fehler, "");
     fs::remove(Register::datei());
-    fs::remove(Dienstmenue::datei());
+    fs::remove(Dienstmenue::datei(Module::fuer("dolphin").freigabe));
 }
 
-TEST(Gastgeberschalter, fehlenderGastgeberIstKeinFehler) {
-    constexpr Gastgeberschalter::Schalter fehlt{"Fehlt", "org.frischblatt.nicht.installiert",
-                                                "disabled-extensions", "x"};
-    EXPECT_FALSE(Gastgeberschalter::setzen(fehlt, true));
-    EXPECT_EQ(Gastgeberschalter::verborgen(fehlt), std::nullopt);
-    constexpr Gastgeberschalter::Schalter ohneSchluessel{"Nemo", "org.nemo.plugins",
-                                                         "kein-solcher-schluessel", "x"};
-    EXPECT_FALSE(Gastgeberschalter::setzen(ohneSchluessel, true));
+TEST(Sperrliste, fehlenderGastgeberIstKeinFehler) {
+    constexpr Module::Freigabe fehlt{Module::Freigabeort::gsettings,
+                                     "org.frischblatt.nicht.installiert", "disabled-extensions",
+                                     "x"};
+    EXPECT_FALSE(Sperrliste::setzen(fehlt, true));
+    EXPECT_EQ(Sperrliste::verborgen(fehlt), std::nullopt);
+    constexpr Module::Freigabe ohneSchluessel{Module::Freigabeort::gsettings, "org.nemo.plugins",
+                                              "kein-solcher-schluessel", "x"};
+    EXPECT_FALSE(Sperrliste::setzen(ohneSchluessel, true));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "frischblatt/registry/gastgeber_schalter.hpp"
+#include "frischblatt/registry/sperrliste.hpp"
 
 #include <gio/gio.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace frischblatt::Gastgeberschalter {
+namespace frischblatt::Sperrliste {
 
 namespace {
 
@@ -19,16 +19,18 @@ struct SchemaFreigabe {
 
 // The host's settings, or nothing when its schema (or the key in it) is not installed.
 // Looked up first: GSettings aborts the process for an unknown schema.
-std::unique_ptr<GSettings, GObjektFreigabe> einstellungen(const Schalter& schalter) {
+std::unique_ptr<GSettings, GObjektFreigabe> einstellungen(const Module::Freigabe& freigabe) {
     GSettingsSchemaSource* quelle = g_settings_schema_source_get_default();
-    if (!quelle)
+    if (!quelle) {
         return nullptr;
-    const std::string id(schalter.schema);
+    }
+    const std::string id(freigabe.schema);
     const std::unique_ptr<GSettingsSchema, SchemaFreigabe> schema(
         g_settings_schema_source_lookup(quelle, id.c_str(), TRUE));
     if (!schema ||
-        !g_settings_schema_has_key(schema.get(), std::string(schalter.schluessel).c_str()))
+        !g_settings_schema_has_key(schema.get(), std::string(freigabe.schluessel).c_str())) {
         return nullptr;
+    }
     return std::unique_ptr<GSettings, GObjektFreigabe>(
         g_settings_new_full(schema.get(), nullptr, nullptr));
 }
@@ -54,21 +56,23 @@ std::vector<std::string> mitName(std::vector<std::string> liste, std::string_vie
     return liste;
 }
 
-std::optional<bool> verborgen(const Schalter& schalter) {
-    const auto e = einstellungen(schalter);
-    if (!e)
+std::optional<bool> verborgen(const Module::Freigabe& freigabe) {
+    const auto e = einstellungen(freigabe);
+    if (!e) {
         return std::nullopt;
-    const auto werte = liste(e.get(), std::string(schalter.schluessel));
-    return std::find(werte.begin(), werte.end(), schalter.name) != werte.end();
+    }
+    const auto werte = liste(e.get(), std::string(freigabe.schluessel));
+    return std::find(werte.begin(), werte.end(), freigabe.name) != werte.end();
 }
 
-bool setzen(const Schalter& schalter, bool verbergen) {
-    const auto e = einstellungen(schalter);
-    if (!e)
+bool setzen(const Module::Freigabe& freigabe, bool verbergen) {
+    const auto e = einstellungen(freigabe);
+    if (!e) {
         return false;
-    const std::string schluessel(schalter.schluessel);
+    }
+    const std::string schluessel(freigabe.schluessel);
     const auto vorher = liste(e.get(), schluessel);
-    const auto nachher = mitName(vorher, schalter.name, verbergen);
+    const auto nachher = mitName(vorher, freigabe.name, verbergen);
     if (nachher == vorher)
         return true;
     std::vector<const gchar*> zeiger;
@@ -76,11 +80,11 @@ bool setzen(const Schalter& schalter, bool verbergen) {
         zeiger.push_back(wert.c_str());
     zeiger.push_back(nullptr);
     if (!g_settings_set_strv(e.get(), schluessel.c_str(), zeiger.data()))
-        throw std::runtime_error("the setting " + std::string(schalter.schema) + " " + schluessel +
+        throw std::runtime_error("the setting " + std::string(freigabe.schema) + " " + schluessel +
                                  " is not writable");
     // The tool ends right after; the backend must have written the change by then.
     g_settings_sync();
     return true;
 }
 
-}  // namespace frischblatt::Gastgeberschalter
+}  // namespace frischblatt::Sperrliste

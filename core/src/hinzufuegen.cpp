@@ -5,6 +5,7 @@
 
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/kopieren.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 
 namespace frischblatt::Vorlagen {
@@ -56,24 +57,6 @@ fs::path hinzufuegen(const fs::path& angegeben, plattform::Kopierlauf* lauf) {
     fs::path ziel = freierName(teile.basis, teile.endung, ordner);
     plattform::kopieren(quelle, ziel, lauf);
     return ziel;
-}
-
-std::vector<fs::path> hinzufuegen(const std::vector<fs::path>& quellen) {
-    try {
-        plattform::ordnerAnlegen(Ablage::eigeneVorlagen());
-    } catch (const plattform::DateiFehler& e) {
-        throw NichtHinzugefuegt(e, {});
-    }
-    std::vector<fs::path> neu;
-    neu.reserve(quellen.size());
-    for (const fs::path& quelle : quellen) {
-        try {
-            neu.push_back(hinzufuegen(quelle));
-        } catch (const plattform::DateiFehler& e) {
-            throw NichtHinzugefuegt(e, quelle);
-        }
-    }
-    return neu;
 }
 
 }  // namespace frischblatt::Vorlagen

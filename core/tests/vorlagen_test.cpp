@@ -18,6 +18,7 @@
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/kopieren.hpp"
 #include "frischblatt/core/platform/ordnung.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"

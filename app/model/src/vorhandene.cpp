@@ -19,6 +19,7 @@
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/kopieren.hpp"
 #include "frischblatt/core/platform/ordnung.hpp"
 #include "frischblatt/core/platform/stempel.hpp"
 #include "frischblatt/core/vorlage.hpp"

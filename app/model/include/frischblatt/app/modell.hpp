@@ -15,7 +15,7 @@
 #include "frischblatt/app/vorhandene.hpp"
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
-#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/kopieren.hpp"
 #include "frischblatt/core/vorlage.hpp"
 
 namespace frischblatt {

@@ -222,6 +222,8 @@ TEST_F(Texte, BundleOrte) {
     EXPECT_EQ(leer->bundleURL(), arbeit() / "Leer.app");
     EXPECT_FALSE(leer->resourceURL());
     EXPECT_FALSE(leer->builtInPlugInsURL());
+    EXPECT_FALSE(leer->erweiterungURL());
+    EXPECT_FALSE(leer->erweiterung());
     EXPECT_EQ(leer->lokalisiert("name.unbenannt"), "name.unbenannt");
 
     const fs::path app = arbeit() / "Frischblatt.app";
@@ -236,6 +238,11 @@ TEST_F(Texte, BundleOrte) {
     ASSERT_TRUE(erw);
     // Three components above the extension bundle lies the app.
     EXPECT_EQ(erw->bundleURL().parent_path().parent_path().parent_path(), app);
+    EXPECT_EQ(b->erweiterungURL(), appex);
+    ASSERT_TRUE(b->erweiterung());
+    EXPECT_EQ(b->erweiterung()->bundleURL(), appex);
+    EXPECT_EQ(erw->umgebendeAppURL(), app);
+    EXPECT_EQ(Bundle::oeffnen(appex / "")->umgebendeAppURL(), app);
     const Sprachumgebung umgebung(kDeutsch);
     EXPECT_EQ(erw->lokalisiert("vorlage.word"), "Word-Dokument");
     EXPECT_EQ(b->lokalisiert("vorlage.word"), "vorlage.word");

@@ -15,14 +15,14 @@ void AppDelegate::anwendungGestartet() {
     if (!haupt) {
         return;
     }
-    const auto plugIns = haupt->builtInPlugInsURL();
-    if (!plugIns) {
+    const auto erweiterung = haupt->erweiterungURL();
+    if (!erweiterung) {
         return;
     }
     // Registered on every launch, so that a moved or updated bundle is found again. Where
     // the registry lists this very path already, the tool would change nothing: the start
     // is spared running it.
-    const std::string appex = (*plugIns / "FrischblattFinder.appex").native();
+    const std::string appex = erweiterung->native();
     const std::vector<std::string> bekannt = Register::lesen().bundles;
     if (std::find(bekannt.begin(), bekannt.end(), appex) == bekannt.end()) {
         pluginkit({"-a", appex});

@@ -101,11 +101,9 @@ void Sichtbarkeit::setzen(bool sichtbar) const {
     modell->einstSetzen(std::move(neu));
 }
 
-Modell::Modell(QObject* parent) : Modell(std::make_unique<DateiDialog>(), parent) {}
-
 Modell::Modell(std::unique_ptr<DateiAuswahl> auswahl, QObject* parent)
     : QObject(parent),
-      auswahl_(auswahl ? std::move(auswahl) : std::make_unique<DateiDialog>()),
+      auswahl_(std::move(auswahl)),
       einst_(Einstellungen::laden()),
       erweiterungAn_(Register::eingeschaltet(erweiterungsKennung)) {
     neuLaden();
@@ -379,6 +377,9 @@ void Modell::einschalten(bool an, Neuladen wann) {
 }
 
 void Modell::waehlen() {
+    if (!auswahl_) {
+        return;
+    }
     auto gewaehlt = auswahl_->waehlen();
     if (!gewaehlt) {
         return;

@@ -221,7 +221,7 @@ void Farbschema::kdePruefen() {
 void Farbschema::setzen(Schema schema) {
     if (schema != schema_) {
         schema_ = schema;
-        emit geaendert(schema);
+        Q_EMIT geaendert(schema);
     }
 }
 

@@ -384,10 +384,10 @@ TEST_F(Fenster, OeffnenSchalterIstZweiseitigUndFolgtDemNeuladenBeimAktivieren) {
 
     // Changed elsewhere while the app was in the background: the next activation shows it.
     Einstellungen({}, false).speichern();
-    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
     ereignisse();
     EXPECT_TRUE(oeffnen->isChecked());
-    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
     ereignisse();
     EXPECT_FALSE(oeffnen->isChecked());
 }
@@ -407,8 +407,8 @@ TEST_F(Fenster, NamenErfragenSchalterUnterDemOeffnenSchalter) {
     EXPECT_TRUE(Einstellungen::laden().nameErfragen);
     EXPECT_FALSE(Einstellungen::laden().oeffnen);
     Einstellungen({}, false, false).speichern();
-    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
     ereignisse();
     EXPECT_FALSE(erfragen->isChecked());
 

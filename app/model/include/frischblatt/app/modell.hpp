@@ -55,9 +55,8 @@ class Modell : public QObject {
     Q_OBJECT
 
   public:
-    // Uses the real open dialog (needs a QApplication).
-    explicit Modell(QObject* parent = nullptr);
-    // Uses `auswahl` for waehlen(); must not be null.
+    // Uses `auswahl` for waehlen() (the window passes the real open dialog); without one,
+    // waehlen() does nothing.
     explicit Modell(std::unique_ptr<DateiAuswahl> auswahl, QObject* parent = nullptr);
     ~Modell() override;
 

@@ -25,7 +25,7 @@ class StatusAbschnitt : public Abschnitt {
     void aktualisieren();
     void farbenSetzen();
 
-  signals:
+  Q_SIGNALS:
     // The settings button: the view opens the stand-in for the system's settings.
     void verwaltungGewuenscht();
 
@@ -111,7 +111,7 @@ class EigeneAbschnitt : public Abschnitt {
     const std::vector<VorlagenZeile*>& zeilen() const { return block_.zeilen(); }
     bool vollstaendig() const { return block_.vollstaendig(); }
 
-  signals:
+  Q_SIGNALS:
     // The offer's button: the view opens the import dialog.
     void importGewuenscht();
 

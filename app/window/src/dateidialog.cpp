@@ -1,4 +1,4 @@
-#include "frischblatt/app/dateiauswahl.hpp"
+#include "frischblatt/app/dateidialog.hpp"
 
 #include <QApplication>
 #include <QFile>

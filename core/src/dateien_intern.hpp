@@ -20,7 +20,8 @@ inline constexpr std::string_view kAnlegen = "fehler.anlegen";
 inline constexpr std::string_view kOrdnerAnlegen = "fehler.ordner";
 inline constexpr std::string_view kSchreiben = "fehler.schreiben";
 
-[[noreturn]] inline void werfen(std::string_view was, const std::filesystem::path& pfad, int nummer = errno) {
+[[noreturn]] inline void werfen(std::string_view was, const std::filesystem::path& pfad,
+                                int nummer = errno) {
     throw DateiFehler::aus(nummer, was, pfad);
 }
 
@@ -98,6 +99,5 @@ inline std::filesystem::path ordnerVon(const std::filesystem::path& pfad) {
     const auto eltern = pfad.parent_path();
     return eltern.empty() ? std::filesystem::path(".") : eltern;
 }
-
 
 }  // namespace frischblatt::plattform::intern

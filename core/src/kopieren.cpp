@@ -326,8 +326,9 @@ std::uint64_t umfangIn(int ordnerFd, const char* name, int flags, int tiefe) noe
     if (!S_ISDIR(st.st_mode)) {
         return 0;
     }
-    const int fd = ::openat(ordnerFd, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC |
-                                                ((flags & AT_SYMLINK_NOFOLLOW) ? O_NOFOLLOW : 0));
+    const int fd = ::openat(
+        ordnerFd, name,
+        O_RDONLY | O_DIRECTORY | O_CLOEXEC | ((flags & AT_SYMLINK_NOFOLLOW) ? O_NOFOLLOW : 0));
     if (fd < 0) {
         return 0;
     }

@@ -146,6 +146,14 @@ TEST_F(Texte, FehlertexteInEinerSprache) {
         EXPECT_STREQ(plattform::DateiFehler::aus(ENOENT, "fehler.kopieren", pfad).what(),
                      "\u201E/tmp/Brief.txt\u201C konnte nicht kopiert werden: "
                      "Datei oder Ordner nicht gefunden");
+        // Adding a source without a name says so in the same words.
+        try {
+            Vorlagen::hinzufuegen("/");
+            ADD_FAILURE() << "added /";
+        } catch (const plattform::DateiFehler& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind("\u201E/\u201C konnte nicht kopiert werden: ", 0), 0u) << text;
+        }
     }
     {
         const Sprachumgebung umgebung(kEnglisch);

@@ -1,5 +1,5 @@
 // Kept apart from the Qt code: GLib's headers use the name `signals`, which Qt defines.
-#include "frischblatt/app/vorhandene.hpp"
+#include "frischblatt/app/model/vorhandene.hpp"
 
 #include <glib.h>
 
@@ -556,7 +556,8 @@ std::vector<VorhandeneVorlage> vorhandeneVorlagen() {
         std::vector<VorhandeneVorlage> liste;
         liste.reserve(gelistet.size());
         for (const Seite& seite : gelistet) {
-            liste.push_back({seite.ort(), plattform::gueltigesUtf8(seite.ort().filename().native())});
+            const std::string name = plattform::gueltigesUtf8(seite.ort().filename().native());
+            liste.push_back({seite.ort(), name});
         }
         uebernahmen.speichern(true);
         std::stable_sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) {

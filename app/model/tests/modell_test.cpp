@@ -1,4 +1,4 @@
-#include "frischblatt/app/modell.hpp"
+#include "frischblatt/app/model/modell.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frischblatt/app/pluginkit.hpp"
-#include "frischblatt/app/shell.hpp"
+#include "frischblatt/app/shell/shell.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/registry/register.hpp"
 

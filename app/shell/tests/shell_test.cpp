@@ -12,7 +12,7 @@
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/app/pluginkit.hpp"
-#include "frischblatt/app/shell.hpp"
+#include "frischblatt/app/shell/shell.hpp"
 #include "frischblatt/registry/register.hpp"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "frischblatt/app/dateidialog.hpp"
+#include "frischblatt/app/window/dateidialog.hpp"
 
 #include <QApplication>
 #include <QFile>

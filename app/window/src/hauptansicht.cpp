@@ -1,4 +1,4 @@
-#include "frischblatt/app/hauptansicht.hpp"
+#include "frischblatt/app/window/hauptansicht.hpp"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -12,12 +12,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "frischblatt/app/abschnitte.hpp"
-#include "frischblatt/app/dateidialog.hpp"
-#include "frischblatt/app/sammler.hpp"
-#include "frischblatt/app/symbole.hpp"
-#include "frischblatt/app/verwaltung.hpp"
-#include "frischblatt/app/vorlagen_import.hpp"
+#include "frischblatt/app/window/abschnitte.hpp"
+#include "frischblatt/app/window/dateidialog.hpp"
+#include "frischblatt/app/window/sammler.hpp"
+#include "frischblatt/app/window/symbole.hpp"
+#include "frischblatt/app/window/verwaltung.hpp"
+#include "frischblatt/app/window/vorlagen_import.hpp"
 #include "frischblatt/core/text.hpp"
 
 namespace frischblatt::fenster {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "frischblatt/app/modell.hpp"
+#include "frischblatt/app/model/modell.hpp"
 
 class QProgressDialog;
 class QScrollArea;

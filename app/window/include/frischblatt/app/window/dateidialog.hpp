@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "frischblatt/app/dateiauswahl.hpp"
+#include "frischblatt/app/model/dateiauswahl.hpp"
 
 namespace frischblatt {
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "frischblatt/app/gruppe.hpp"
-#include "frischblatt/app/modell.hpp"
+#include "frischblatt/app/window/gruppe.hpp"
+#include "frischblatt/app/model/modell.hpp"
 
 class QLabel;
 class QPushButton;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/app/dateiauswahl.hpp"
-#include "frischblatt/app/vorhandene.hpp"
+#include "frischblatt/app/model/dateiauswahl.hpp"
+#include "frischblatt/app/model/vorhandene.hpp"
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/kopieren.hpp"

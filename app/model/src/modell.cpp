@@ -47,14 +47,14 @@ std::string nameText(const fs::path& pfad) {
 
 // Shared by the UI thread and the worker that measures and copies one list.
 struct Modell::Lauf {
-    enum class Stand { messen, klein, gross, fertig };
+    enum class Stand { startet, messen, klein, gross, fertig };
 
     plattform::Kopierlauf kopie;
     // The list's bytes, once measured.
     std::atomic<std::uint64_t> umfang{0};
     std::mutex sperre;
     std::condition_variable wink;
-    Stand stand = Stand::messen;        // under sperre
+    Stand stand = Stand::startet;       // under sperre
     std::vector<Fehlschlag> ergebnis;  // the worker's, read once stand is fertig
 
     void setzen(Stand neu) {
@@ -254,6 +254,7 @@ void Modell::annehmen(Auftrag auftrag) {
     auto geteilt = std::make_shared<const Auftrag>(std::move(auftrag));
     // Measuring walks whole folders, so it runs where the copy runs, never on the UI thread.
     QThread* arbeiter = QThread::create([geteilt, lauf] {
+        lauf->setzen(Lauf::Stand::messen);
         std::uint64_t umfang = 0;
         for (const fs::path& quelle : geteilt->quellen) {
             if (lauf->kopie.abbrechen) {
@@ -284,6 +285,9 @@ void Modell::annehmen(Auftrag auftrag) {
     bool fertig = false;
     {
         std::unique_lock warten(lauf->sperre);
+        // The time for measuring counts from the worker's start, so that a busy machine
+        // that starts the thread late does not send a small list to the background.
+        lauf->wink.wait(warten, [&] { return lauf->stand != Lauf::Stand::startet; });
         lauf->wink.wait_for(warten, std::chrono::milliseconds(kMessenMs),
                             [&] { return lauf->stand != Lauf::Stand::messen; });
         if (lauf->stand == Lauf::Stand::klein) {

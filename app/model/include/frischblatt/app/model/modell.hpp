@@ -110,8 +110,9 @@ class Modell : public QObject {
 
     // Above this many bytes a copy runs off the UI thread, with progress and a way back.
     static constexpr std::uint64_t kGrosseKopie = 100ULL * 1000 * 1000;
-    // How long the UI thread waits for the worker to tell a list's size.
-    static constexpr int kMessenMs = 200;
+    // How long the UI thread waits for the worker to tell a list's size, from the
+    // worker's start.
+    static constexpr int kMessenMs = 500;
     // While a large copy runs: true, and its bytes copied so far and in all (0 while the
     // worker is still measuring).
     bool kopiertGerade() const { return static_cast<bool>(lauf_); }

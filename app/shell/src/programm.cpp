@@ -2,8 +2,8 @@
 
 #include "aktivierung.hpp"
 #include "einzelinstanz.hpp"
-#include "frischblatt/app/window/farbschema.hpp"
 #include "frischblatt/app/shell/shell.hpp"
+#include "frischblatt/app/window/farbschema.hpp"
 
 namespace frischblatt {
 

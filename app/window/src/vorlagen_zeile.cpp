@@ -7,8 +7,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "frischblatt/app/window/gruppe.hpp"
 #include "frischblatt/app/model/modell.hpp"
+#include "frischblatt/app/window/gruppe.hpp"
 #include "frischblatt/app/window/schalter.hpp"
 #include "frischblatt/app/window/stil.hpp"
 #include "frischblatt/app/window/symbole.hpp"

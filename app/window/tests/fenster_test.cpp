@@ -18,9 +18,9 @@
 #include <cstdio>
 #include <thread>
 
+#include "frischblatt/app/kennung.hpp"
 #include "frischblatt/app/window/abschnitte.hpp"
 #include "frischblatt/app/window/gruppe.hpp"
-#include "frischblatt/app/kennung.hpp"
 #include "frischblatt/app/window/sammler.hpp"
 #include "frischblatt/app/window/schalter.hpp"
 #include "frischblatt/app/window/stil.hpp"

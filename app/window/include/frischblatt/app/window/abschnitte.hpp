@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "frischblatt/app/window/gruppe.hpp"
 #include "frischblatt/app/model/modell.hpp"
+#include "frischblatt/app/window/gruppe.hpp"
 
 class QLabel;
 class QPushButton;

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frischblatt/app/hauptansicht.hpp"
+#include "frischblatt/app/window/hauptansicht.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 
 int main(int argc, char** argv) {

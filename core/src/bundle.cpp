@@ -105,6 +105,31 @@ std::optional<fs::path> Bundle::builtInPlugInsURL() const {
     return pfad;
 }
 
+std::optional<fs::path> Bundle::erweiterungURL() const {
+    auto plugIns = builtInPlugInsURL();
+    if (!plugIns) {
+        return std::nullopt;
+    }
+    return *plugIns / FRISCHBLATT_APPEX_NAME;
+}
+
+std::optional<Bundle> Bundle::erweiterung() const {
+    const auto ort = erweiterungURL();
+    if (!ort) {
+        return std::nullopt;
+    }
+    return oeffnen(*ort);
+}
+
+fs::path Bundle::umgebendeAppURL() const {
+    fs::path ort = ort_;
+    if (!ort.has_filename()) {
+        ort = ort.parent_path();
+    }
+    // <app>/Contents/PlugIns/<this>
+    return ort.parent_path().parent_path().parent_path();
+}
+
 std::string Bundle::lokalisiert(std::string_view schluessel) const {
     return texte()(schluessel);
 }

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <system_error>
 
+#include "dateien_intern.hpp"
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/kopieren.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 
 namespace frischblatt::Vorlagen {
@@ -12,8 +14,6 @@ namespace frischblatt::Vorlagen {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr std::string_view kKopieren = "Could not copy";
 
 // The last path component of a source, also for a folder given with a trailing "/".
 fs::path letzterBestandteil(fs::path pfad) {
@@ -45,35 +45,17 @@ fs::path hinzufuegen(const fs::path& angegeben, plattform::Kopierlauf* lauf) {
     std::error_code fehler;
     const fs::path quelle = fs::absolute(angegeben, fehler);
     if (fehler) {
-        throw plattform::DateiFehler::aus(fehler.value(), kKopieren, angegeben);
+        throw plattform::DateiFehler::aus(fehler.value(), plattform::intern::kKopieren, angegeben);
     }
     const fs::path ordner = Ablage::eigeneVorlagen();
     const fs::path name = letzterBestandteil(quelle);
     if (name.empty() || name == "." || name == ".." || liegtIn(ordner, quelle)) {
-        throw plattform::DateiFehler::aus(EINVAL, kKopieren, quelle);
+        throw plattform::DateiFehler::aus(EINVAL, plattform::intern::kKopieren, quelle);
     }
     const Namensteile teile = teileName(name.native());
     fs::path ziel = freierName(teile.basis, teile.endung, ordner);
     plattform::kopieren(quelle, ziel, lauf);
     return ziel;
-}
-
-std::vector<fs::path> hinzufuegen(const std::vector<fs::path>& quellen) {
-    try {
-        plattform::ordnerAnlegen(Ablage::eigeneVorlagen());
-    } catch (const plattform::DateiFehler& e) {
-        throw NichtHinzugefuegt(e, {});
-    }
-    std::vector<fs::path> neu;
-    neu.reserve(quellen.size());
-    for (const fs::path& quelle : quellen) {
-        try {
-            neu.push_back(hinzufuegen(quelle));
-        } catch (const plattform::DateiFehler& e) {
-            throw NichtHinzugefuegt(e, quelle);
-        }
-    }
-    return neu;
 }
 
 }  // namespace frischblatt::Vorlagen

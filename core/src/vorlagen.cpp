@@ -10,6 +10,7 @@
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/kopieren.hpp"
 #include "frischblatt/core/text.hpp"
 #include "ordnung_intern.hpp"
 #include "vorlage_intern.hpp"

@@ -12,6 +12,7 @@
 
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/kopieren.hpp"
 #include "hilfe.hpp"
 
 namespace frischblatt::plattform {
@@ -44,6 +45,40 @@ TEST_F(Dateien, ExistiertFolgtLinks) {
     EXPECT_FALSE(existiert(arbeit() / "toter-link"));
     EXPECT_FALSE(existiert(arbeit() / "nichts"));
     EXPECT_FALSE(existiert(arbeit() / "datei" / "unter"));
+}
+
+// A name counts as free only when the look says that nothing is there; what cannot be
+// told counts as taken, and still ends the search for a free name.
+TEST_F(Dateien, BelegungUndFreierOrt) {
+    schreiben(arbeit() / "datei", "x");
+    fs::create_symlink("fehlt", arbeit() / "toter-link");
+    const std::string zuLang(300, 'x');
+    const struct {
+        fs::path pfad;
+        Belegung erwartet;
+    } faelle[] = {
+        {arbeit() / "nichts", Belegung::frei},
+        {arbeit() / "datei" / "unter", Belegung::frei},
+        {arbeit() / "datei", Belegung::belegt},
+        {arbeit() / "toter-link", Belegung::belegt},
+        {arbeit() / zuLang, Belegung::unklar},
+    };
+    for (const auto& fall : faelle) {
+        EXPECT_EQ(belegung(fall.pfad), fall.erwartet) << fall.pfad;
+        EXPECT_EQ(belegt(fall.pfad), fall.erwartet != Belegung::frei) << fall.pfad;
+    }
+
+    const auto name = [](const std::string& basis) {
+        return [basis](unsigned long nummer) {
+            return nummer == 1 ? basis : basis + " " + std::to_string(nummer);
+        };
+    };
+    EXPECT_EQ(freierOrt(arbeit(), name("datei")), arbeit() / "datei 2");
+    // Every candidate is too long: the first one comes back instead of an endless search,
+    // and creating it fails with the real reason.
+    const fs::path unklar = freierOrt(arbeit(), name(zuLang));
+    EXPECT_EQ(unklar, arbeit() / zuLang);
+    EXPECT_THROW(kopieren(arbeit() / "datei", unklar), DateiFehler);
 }
 
 TEST_F(Dateien, OrdnerAnlegenMitElternUndVorhandenem) {

@@ -18,6 +18,7 @@
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/kopieren.hpp"
 #include "frischblatt/core/platform/ordnung.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
@@ -145,6 +146,14 @@ TEST_F(Texte, FehlertexteInEinerSprache) {
         EXPECT_STREQ(plattform::DateiFehler::aus(ENOENT, "fehler.kopieren", pfad).what(),
                      "\u201E/tmp/Brief.txt\u201C konnte nicht kopiert werden: "
                      "Datei oder Ordner nicht gefunden");
+        // Adding a source without a name says so in the same words.
+        try {
+            Vorlagen::hinzufuegen("/");
+            ADD_FAILURE() << "added /";
+        } catch (const plattform::DateiFehler& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind("\u201E/\u201C konnte nicht kopiert werden: ", 0), 0u) << text;
+        }
     }
     {
         const Sprachumgebung umgebung(kEnglisch);
@@ -221,6 +230,8 @@ TEST_F(Texte, BundleOrte) {
     EXPECT_EQ(leer->bundleURL(), arbeit() / "Leer.app");
     EXPECT_FALSE(leer->resourceURL());
     EXPECT_FALSE(leer->builtInPlugInsURL());
+    EXPECT_FALSE(leer->erweiterungURL());
+    EXPECT_FALSE(leer->erweiterung());
     EXPECT_EQ(leer->lokalisiert("name.unbenannt"), "name.unbenannt");
 
     const fs::path app = arbeit() / "Frischblatt.app";
@@ -235,6 +246,11 @@ TEST_F(Texte, BundleOrte) {
     ASSERT_TRUE(erw);
     // Three components above the extension bundle lies the app.
     EXPECT_EQ(erw->bundleURL().parent_path().parent_path().parent_path(), app);
+    EXPECT_EQ(b->erweiterungURL(), appex);
+    ASSERT_TRUE(b->erweiterung());
+    EXPECT_EQ(b->erweiterung()->bundleURL(), appex);
+    EXPECT_EQ(erw->umgebendeAppURL(), app);
+    EXPECT_EQ(Bundle::oeffnen(appex / "")->umgebendeAppURL(), app);
     const Sprachumgebung umgebung(kDeutsch);
     EXPECT_EQ(erw->lokalisiert("vorlage.word"), "Word-Dokument");
     EXPECT_EQ(b->lokalisiert("vorlage.word"), "vorlage.word");

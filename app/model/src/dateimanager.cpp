@@ -1,4 +1,4 @@
-#include "frischblatt/app/dateimanager.hpp"
+#include "frischblatt/app/model/dateimanager.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,10 +1,14 @@
-#include "frischblatt/app/modell.hpp"
+#include "frischblatt/app/model/modell.hpp"
 
 #include <QDesktopServices>
 #include <QFile>
 #include <QTimer>
 #include <QUrl>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <system_error>
 #include <utility>
 
@@ -13,6 +17,7 @@
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/kopieren.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "meldung.hpp"
@@ -23,18 +28,8 @@ namespace fs = std::filesystem;
 namespace frischblatt {
 namespace {
 
-constexpr std::string_view erweiterungsOrdner = "FrischblattFinder.appex";
 // Delay between switching through the tool and the reload that picks up the new state.
 constexpr int kNachEinschaltenMs = 1000;
-
-// Whether anything at all lies at `pfad`, a dangling link included. When that cannot be
-// told, the answer is yes, so that nothing is written over it.
-bool eintragVorhanden(const fs::path& pfad) {
-    // A missing entry also sets the error code, so only the type tells; any other error
-    // gives the type "none".
-    std::error_code fehler;
-    return fs::symlink_status(pfad, fehler).type() != fs::file_type::not_found;
-}
 
 // A location as the user reads it in a message; bytes that are not UTF-8 are replaced.
 std::string pfadText(const fs::path& pfad) {
@@ -48,6 +43,27 @@ std::string nameText(const fs::path& pfad) {
 }
 
 }  // namespace
+
+// Shared by the UI thread and the worker that measures and copies one list.
+struct Modell::Lauf {
+    enum class Stand { startet, messen, klein, gross, fertig };
+
+    plattform::Kopierlauf kopie;
+    // The list's bytes, once measured.
+    std::atomic<std::uint64_t> umfang{0};
+    std::mutex sperre;
+    std::condition_variable wink;
+    Stand stand = Stand::startet;       // under sperre
+    std::vector<Fehlschlag> ergebnis;  // the worker's, read once stand is fertig
+
+    void setzen(Stand neu) {
+        {
+            const std::lock_guard halten(sperre);
+            stand = neu;
+        }
+        wink.notify_all();
+    }
+};
 
 std::optional<std::string> namensBeispiel(const Vorlage& vorlage) {
     auto werte = Vorlagen::Feldwerte::jetzt({});
@@ -84,11 +100,9 @@ void Sichtbarkeit::setzen(bool sichtbar) const {
     modell->einstSetzen(std::move(neu));
 }
 
-Modell::Modell(QObject* parent) : Modell(std::make_unique<DateiDialog>(), parent) {}
-
 Modell::Modell(std::unique_ptr<DateiAuswahl> auswahl, QObject* parent)
     : QObject(parent),
-      auswahl_(auswahl ? std::move(auswahl) : std::make_unique<DateiDialog>()),
+      auswahl_(std::move(auswahl)),
       einst_(Einstellungen::laden()),
       erweiterungAn_(erweiterungEingeschaltet()) {
     neuLaden();
@@ -97,7 +111,7 @@ Modell::Modell(std::unique_ptr<DateiAuswahl> auswahl, QObject* parent)
 Modell::~Modell() {
     // A copy still running is cancelled (its half-written item removed) and waited for.
     if (lauf_) {
-        lauf_->abbrechen = true;
+        lauf_->kopie.abbrechen = true;
     }
     if (arbeiter_) {
         arbeiter_->wait();
@@ -135,11 +149,7 @@ std::optional<plattform::Bundle> Modell::erweiterungsBundle() const {
     if (!haupt) {
         return std::nullopt;
     }
-    const auto plugIns = haupt->builtInPlugInsURL();
-    if (!plugIns) {
-        return std::nullopt;
-    }
-    return plattform::Bundle::oeffnen(*plugIns / erweiterungsOrdner);
+    return haupt->erweiterung();
 }
 
 void Modell::neuLaden() {
@@ -152,7 +162,7 @@ void Modell::neuLaden() {
         einstZuweisen(std::move(*gelesen), Speichern::wennGeaendert);
     } else {
         einstZuweisen(Einstellungen{},
-                      eintragVorhanden(datei) ? Speichern::nie : Speichern::wennGeaendert);
+                      plattform::belegt(datei) ? Speichern::nie : Speichern::wennGeaendert);
     }
 
     if (const auto bundle = erweiterungsBundle()) {
@@ -187,7 +197,7 @@ void Modell::importieren(const std::vector<fs::path>& originale) {
 std::vector<Modell::Fehlschlag> Modell::abarbeiten(const Auftrag& auftrag,
                                                    plattform::Kopierlauf* lauf) noexcept try {
     std::vector<Fehlschlag> fehler;
-    const auto festhalten = [&](Fehlschlag::Art art, const fs::path& quelle,
+    const auto festhalten = [&](Fehlschlag::Schritt schritt, const fs::path& quelle,
                                 const std::exception& e) {
         // The reason is put into words on the UI thread, from the error number where the
         // error has one.
@@ -195,12 +205,12 @@ std::vector<Modell::Fehlschlag> Modell::abarbeiten(const Auftrag& auftrag,
         const bool nummer = system != nullptr &&
                             (system->code().category() == std::generic_category() ||
                              system->code().category() == std::system_category());
-        fehler.push_back({art, quelle, nummer ? system->code().value() : 0, e.what()});
+        fehler.push_back({schritt, quelle, nummer ? system->code().value() : 0, e.what()});
     };
     try {
         plattform::ordnerAnlegen(Ablage::eigeneVorlagen());
     } catch (const std::exception& e) {
-        festhalten(Fehlschlag::Art::ordner, {}, e);
+        festhalten(Fehlschlag::Schritt::ordner, {}, e);
         return fehler;
     }
     for (const fs::path& quelle : auftrag.quellen) {
@@ -218,7 +228,7 @@ std::vector<Modell::Fehlschlag> Modell::abarbeiten(const Auftrag& auftrag,
             if (lauf != nullptr && lauf->abbrechen) {
                 break;  // the user's choice, not a failure
             }
-            festhalten(Fehlschlag::Art::quelle, quelle, e);
+            festhalten(Fehlschlag::Schritt::quelle, quelle, e);
             if (!auftrag.importieren) {
                 break;
             }
@@ -228,7 +238,7 @@ std::vector<Modell::Fehlschlag> Modell::abarbeiten(const Auftrag& auftrag,
 } catch (const std::exception& e) {
     // Out of memory and the like, outside any one item.
     try {
-        return {{Fehlschlag::Art::unerwartet, {}, 0, e.what()}};
+        return {{Fehlschlag::Schritt::unerwartet, {}, 0, e.what()}};
     } catch (...) {
         return {};
     }
@@ -239,31 +249,58 @@ void Modell::annehmen(Auftrag auftrag) {
         wartend_.push_back(std::move(auftrag));
         return;
     }
-    std::uint64_t umfang = 0;
-    for (const fs::path& quelle : auftrag.quellen) {
-        umfang += plattform::kopierUmfang(quelle);
-    }
-    if (umfang <= kGrosseKopie) {
-        abschliessen(abarbeiten(auftrag, nullptr));
-        return;
-    }
-    auto lauf = std::make_shared<plattform::Kopierlauf>();
-    auto ergebnis = std::make_shared<std::vector<Fehlschlag>>();
-    lauf_ = lauf;
-    umfang_ = umfang;
-    auto geteilt = std::make_shared<Auftrag>(std::move(auftrag));
-    QThread* arbeiter = QThread::create(
-        [geteilt, lauf, ergebnis] { *ergebnis = abarbeiten(*geteilt, lauf.get()); });
-    arbeiter_ = arbeiter;
-    connect(arbeiter, &QThread::finished, this, [this, arbeiter, geteilt, ergebnis] {
+    auto lauf = std::make_shared<Lauf>();
+    auto geteilt = std::make_shared<const Auftrag>(std::move(auftrag));
+    // Measuring walks whole folders, so it runs where the copy runs, never on the UI thread.
+    QThread* arbeiter = QThread::create([geteilt, lauf] {
+        lauf->setzen(Lauf::Stand::messen);
+        std::uint64_t umfang = 0;
+        for (const fs::path& quelle : geteilt->quellen) {
+            if (lauf->kopie.abbrechen) {
+                break;
+            }
+            umfang += plattform::kopierUmfang(quelle);
+        }
+        lauf->umfang = umfang;
+        lauf->setzen(umfang > kGrosseKopie ? Lauf::Stand::gross : Lauf::Stand::klein);
+        lauf->ergebnis = abarbeiten(*geteilt, &lauf->kopie);
+        lauf->setzen(Lauf::Stand::fertig);
+    });
+    arbeiter->setParent(this);
+    // The one place the worker ends: a list already finished while the UI thread waited
+    // for it has been taken over there.
+    connect(arbeiter, &QThread::finished, this, [this, arbeiter, lauf] {
         arbeiter->deleteLater();
+        if (lauf_ != lauf) {
+            return;
+        }
         lauf_.reset();
-        umfang_ = 0;
-        abschliessen(*ergebnis);
+        abschliessen(lauf->ergebnis);
         Q_EMIT kopierenBeendet();
         naechsterAuftrag();
     });
     arbeiter->start();
+
+    bool fertig = false;
+    {
+        std::unique_lock warten(lauf->sperre);
+        // The time for measuring counts from the worker's start, so that a busy machine
+        // that starts the thread late does not send a small list to the background.
+        lauf->wink.wait(warten, [&] { return lauf->stand != Lauf::Stand::startet; });
+        lauf->wink.wait_for(warten, std::chrono::milliseconds(kMessenMs),
+                            [&] { return lauf->stand != Lauf::Stand::messen; });
+        if (lauf->stand == Lauf::Stand::klein) {
+            lauf->wink.wait(warten, [&] { return lauf->stand == Lauf::Stand::fertig; });
+        }
+        fertig = lauf->stand == Lauf::Stand::fertig;
+    }
+    if (fertig) {
+        arbeiter->wait();
+        abschliessen(lauf->ergebnis);
+        return;
+    }
+    lauf_ = lauf;
+    arbeiter_ = arbeiter;
     Q_EMIT kopierenBegonnen();
 }
 
@@ -281,15 +318,15 @@ void Modell::abschliessen(const std::vector<Fehlschlag>& fehler) {
     for (const Fehlschlag& f : fehler) {
         const std::string warum = f.fehlernummer != 0 ? grund(f.fehlernummer) : f.meldung;
         std::string zeile;
-        switch (f.art) {
-            case Fehlschlag::Art::ordner:
+        switch (f.schritt) {
+            case Fehlschlag::Schritt::ordner:
                 zeile = formatiere(L("app.fehler.ordner"),
                                    {pfadText(Ablage::eigeneVorlagen()), warum});
                 break;
-            case Fehlschlag::Art::quelle:
+            case Fehlschlag::Schritt::quelle:
                 zeile = formatiere(L("app.fehler.hinzufuegen"), {nameText(f.quelle), warum});
                 break;
-            case Fehlschlag::Art::unerwartet:
+            case Fehlschlag::Schritt::unerwartet:
                 zeile = formatiere(L("app.fehler.unerwartet"), warum);
                 break;
         }
@@ -306,12 +343,16 @@ void Modell::abschliessen(const std::vector<Fehlschlag>& fehler) {
 }
 
 std::uint64_t Modell::kopiert() const {
-    return lauf_ ? lauf_->kopiert.load() : 0;
+    return lauf_ ? lauf_->kopie.kopiert.load() : 0;
+}
+
+std::uint64_t Modell::kopierUmfang() const {
+    return lauf_ ? lauf_->umfang.load() : 0;
 }
 
 void Modell::kopierenAbbrechen() {
     if (lauf_) {
-        lauf_->abbrechen = true;
+        lauf_->kopie.abbrechen = true;
     }
     wartend_.clear();
 }
@@ -339,6 +380,9 @@ void Modell::einschalten(bool an, Neuladen wann) {
 }
 
 void Modell::waehlen() {
+    if (!auswahl_) {
+        return;
+    }
     auto gewaehlt = auswahl_->waehlen();
     if (!gewaehlt) {
         return;

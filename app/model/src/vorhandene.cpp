@@ -1,5 +1,5 @@
 // Kept apart from the Qt code: GLib's headers use the name `signals`, which Qt defines.
-#include "frischblatt/app/vorhandene.hpp"
+#include "frischblatt/app/model/vorhandene.hpp"
 
 #include <glib.h>
 
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <set>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -19,6 +20,7 @@
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/kopieren.hpp"
 #include "frischblatt/core/platform/ordnung.hpp"
 #include "frischblatt/core/platform/stempel.hpp"
 #include "frischblatt/core/vorlage.hpp"
@@ -46,13 +48,13 @@ using GSchluesseldatei = std::unique_ptr<GKeyFile, GFrei>;
 constexpr int kHoechsteTiefe = 128;
 constexpr std::size_t kHoechstensEintraege = 100'000;
 
-enum class Art { datei, ordner, verweis, anderes, fehlt };
+enum class Eintragsart { datei, ordner, verweis, anderes, fehlt };
 
-Art artVon(const struct stat& st) {
-    if (S_ISREG(st.st_mode)) return Art::datei;
-    if (S_ISDIR(st.st_mode)) return Art::ordner;
-    if (S_ISLNK(st.st_mode)) return Art::verweis;
-    return Art::anderes;
+Eintragsart artVon(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return Eintragsart::datei;
+    if (S_ISDIR(st.st_mode)) return Eintragsart::ordner;
+    if (S_ISLNK(st.st_mode)) return Eintragsart::verweis;
+    return Eintragsart::anderes;
 }
 
 // The target text of a link, or nothing.
@@ -137,18 +139,18 @@ bool gleicherInhalt(const fs::path& a, const fs::path& b, int tiefe = 0) {
     if (tiefe > kHoechsteTiefe || !statVon(a, oben, sa) || !statVon(b, oben, sb)) {
         return false;
     }
-    const Art art = artVon(sa);
+    const Eintragsart art = artVon(sa);
     if (art != artVon(sb)) {
         return false;
     }
     switch (art) {
-        case Art::datei:
+        case Eintragsart::datei:
             return sa.st_size == sb.st_size && gleicheBytes(a, b, oben);
-        case Art::verweis: {
+        case Eintragsart::verweis: {
             const auto za = verweisZiel(a);
             return za && za == verweisZiel(b);
         }
-        case Art::ordner: {
+        case Eintragsart::ordner: {
             const auto namenA = namenIn(a);
             const auto namenB = namenIn(b);
             if (!namenA || !namenB || *namenA != *namenB) {
@@ -179,7 +181,7 @@ bool abdruckTeil(const fs::path& pfad, const std::string& relativ, int tiefe, Ab
         !statVon(pfad, oben, st)) {
         return false;
     }
-    const Art art = artVon(st);
+    const Eintragsart art = artVon(st);
     abdruck.form += relativ;
     abdruck.form += '\0';
     abdruck.form += std::to_string(static_cast<int>(art));
@@ -189,10 +191,10 @@ bool abdruckTeil(const fs::path& pfad, const std::string& relativ, int tiefe, Ab
                        std::to_string(st.st_ctim.tv_sec) + '.' +
                        std::to_string(st.st_ctim.tv_nsec) + '\n';
     switch (art) {
-        case Art::datei:
+        case Eintragsart::datei:
             abdruck.form += std::to_string(st.st_size) + '\n';
             return true;
-        case Art::verweis: {
+        case Eintragsart::verweis: {
             const auto ziel = verweisZiel(pfad);
             if (!ziel) {
                 return false;
@@ -200,7 +202,7 @@ bool abdruckTeil(const fs::path& pfad, const std::string& relativ, int tiefe, Ab
             abdruck.form += *ziel + '\n';
             return true;
         }
-        case Art::ordner: {
+        case Eintragsart::ordner: {
             abdruck.form += '\n';
             const auto namen = namenIn(pfad);
             if (!namen) {
@@ -250,25 +252,18 @@ std::string eintragZeile(const fs::path& original, const Abdruck& a, const fs::p
            streuwert(a.form + '\n' + a.stempel) + ' ' + streuwert(b.form + '\n' + b.stempel);
 }
 
+// The record is read, changed and written back under this lock: an import's worker
+// thread records what it copied while a reload on the UI thread may be writing the
+// record of its round, and neither may lose the other's pairs.
+std::mutex uebernahmenSperre;
+
 // The record of pairs known to be equal, next to the settings. Only a cache: a missing or
 // damaged record costs one comparison of contents per pair.
 class Uebernahmen {
   public:
     static fs::path datei() { return Ablage::ordner() / "importiert"; }
 
-    Uebernahmen() {
-        if (auto text = plattform::lesen(datei(), kHoechstens)) {
-            std::string_view rest = *text;
-            while (!rest.empty()) {
-                const auto ende = rest.find('\n');
-                const std::string_view zeile = rest.substr(0, ende);
-                if (!zeile.empty()) {
-                    alt_.insert(std::string(zeile));
-                }
-                rest = ende == std::string_view::npos ? std::string_view{} : rest.substr(ende + 1);
-            }
-        }
-    }
+    Uebernahmen() : alt_(einlesen()) {}
 
     bool bekannt(const std::string& zeile) {
         if (alt_.count(zeile) != 0) {
@@ -279,20 +274,30 @@ class Uebernahmen {
     }
     void merken(std::string zeile) { neu_.insert(std::move(zeile)); }
 
-    // Keeps the pairs seen in this round (plus `behalten`); writes only when that changed.
-    void speichern(bool alteBehalten) noexcept {
-        if (alteBehalten) {
-            neu_.insert(alt_.begin(), alt_.end());
-        }
-        if (neu_ == alt_) {
-            return;
-        }
-        std::string text;
-        for (const std::string& zeile : neu_) {
-            text += zeile;
-            text += '\n';
-        }
+    // Writes this round's changes into the record as it is now: the pairs seen or
+    // recorded are kept; with `vergessen`, the pairs read at the start and not seen since
+    // are dropped. Pairs another thread recorded meanwhile stay. Writes only on a change.
+    void speichern(bool vergessen) noexcept {
         try {
+            const std::lock_guard sperre(uebernahmenSperre);
+            const std::set<std::string> stand = einlesen();
+            std::set<std::string> neu = stand;
+            if (vergessen) {
+                for (const std::string& zeile : alt_) {
+                    if (neu_.count(zeile) == 0) {
+                        neu.erase(zeile);
+                    }
+                }
+            }
+            neu.insert(neu_.begin(), neu_.end());
+            if (neu == stand) {
+                return;
+            }
+            std::string text;
+            for (const std::string& zeile : neu) {
+                text += zeile;
+                text += '\n';
+            }
             if (text.empty()) {
                 std::error_code fehler;
                 fs::remove(datei(), fehler);
@@ -306,24 +311,74 @@ class Uebernahmen {
 
   private:
     static constexpr std::size_t kHoechstens = 1 << 20;
+
+    static std::set<std::string> einlesen() {
+        std::set<std::string> zeilen;
+        if (auto text = plattform::lesen(datei(), kHoechstens)) {
+            std::string_view rest = *text;
+            while (!rest.empty()) {
+                const auto ende = rest.find('\n');
+                const std::string_view zeile = rest.substr(0, ende);
+                if (!zeile.empty()) {
+                    zeilen.insert(std::string(zeile));
+                }
+                rest = ende == std::string_view::npos ? std::string_view{} : rest.substr(ende + 1);
+            }
+        }
+        return zeilen;
+    }
+
     std::set<std::string> alt_;
     std::set<std::string> neu_;
 };
 
-// Whether `original` and the own template `eigen` hold the same: known from the record
-// while neither changed, else compared (contents read only when their shapes agree) and
-// remembered.
-bool gleichwie(const fs::path& original, const std::optional<Abdruck>& a, const fs::path& eigen,
-               Uebernahmen& uebernahmen) {
-    const auto b = abdruckVon(eigen);
-    if (!a || !b || a->form != b->form) {
+// A template on one side of a comparison. Its fingerprint is walked when first asked
+// for, so a candidate that no template of its name meets costs no walk.
+class Seite {
+  public:
+    explicit Seite(fs::path ort) : ort_(std::move(ort)) {}
+    const fs::path& ort() const { return ort_; }
+    const std::optional<Abdruck>& abdruck() {
+        if (!gemessen_) {
+            abdruck_ = abdruckVon(ort_);
+            gemessen_ = true;
+        }
+        return abdruck_;
+    }
+
+  private:
+    fs::path ort_;
+    bool gemessen_ = false;
+    std::optional<Abdruck> abdruck_;
+};
+
+// Whether both name the same file or folder (links followed): then they hold the same
+// without a byte read.
+bool selbeDatei(const fs::path& a, const fs::path& b) {
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Whether `a` and `b` hold the same: one file, or known from the record while neither
+// changed, else compared (contents read only when their shapes agree) and remembered.
+bool gleichwie(Seite& a, Seite& b, Uebernahmen& uebernahmen) {
+    if (selbeDatei(a.ort(), b.ort())) {
+        return true;
+    }
+    const auto& fa = a.abdruck();
+    if (!fa) {
         return false;
     }
-    std::string zeile = eintragZeile(original, *a, eigen, *b);
+    const auto& fb = b.abdruck();
+    if (!fb || fa->form != fb->form) {
+        return false;
+    }
+    std::string zeile = eintragZeile(a.ort(), *fa, b.ort(), *fb);
     if (uebernahmen.bekannt(zeile)) {
         return true;
     }
-    if (!gleicherInhalt(original, eigen)) {
+    if (!gleicherInhalt(a.ort(), b.ort())) {
         return false;
     }
     uebernahmen.merken(std::move(zeile));
@@ -448,16 +503,18 @@ std::vector<fs::path> ausBeschreibungen(const fs::path& ordner) {
 
 // Whether `ort` is among the own templates already: a template of its name with the same
 // contents, or of the name an import gave it when its own name was taken ("Brief 2.odt"),
-// so that a template imported under a free name is not offered again.
-bool schonEigen(const fs::path& ort, const std::optional<Abdruck>& abdruck, const fs::path& eigene,
-                Uebernahmen& uebernahmen) {
-    const auto teile = teileName(ort.filename().native());
+// so that a template imported under a free name is not offered again. Stops at the first
+// name that is not known to be taken.
+bool schonEigen(Seite& ort, const fs::path& eigene, Uebernahmen& uebernahmen) {
+    const auto teile = teileName(ort.ort().filename().native());
     for (unsigned long nummer = 1;; ++nummer) {
-        const fs::path kandidat = eigene / Vorlagen::kandidat(teile.basis, teile.endung, nummer);
-        if (!plattform::belegt(kandidat))
+        Seite kandidat(eigene / Vorlagen::kandidat(teile.basis, teile.endung, nummer));
+        if (plattform::belegung(kandidat.ort()) != plattform::Belegung::belegt) {
             return false;
-        if (gleichwie(ort, abdruck, kandidat, uebernahmen))
+        }
+        if (gleichwie(ort, kandidat, uebernahmen)) {
             return true;
+        }
     }
 }
 
@@ -478,29 +535,31 @@ std::vector<VorhandeneVorlage> vorhandeneVorlagen() {
 
         const fs::path eigene = Ablage::eigeneVorlagen();
         Uebernahmen uebernahmen;
-        std::vector<VorhandeneVorlage> liste;
-        std::vector<std::optional<Abdruck>> abdruecke;
-        for (const fs::path& ort : kandidaten) {
-            const fs::path name = ort.filename();
-            if (name.empty() || !anbietbar(ort, eigene)) {
+        std::vector<Seite> gelistet;
+        for (fs::path& ort : kandidaten) {
+            if (ort.filename().empty() || !anbietbar(ort, eigene)) {
                 continue;
             }
-            std::optional<Abdruck> abdruck = abdruckVon(ort);
-            if (schonEigen(ort, abdruck, eigene, uebernahmen)) {
+            Seite neu(std::move(ort));
+            if (schonEigen(neu, eigene, uebernahmen)) {
                 continue;
             }
             bool schonDa = false;
-            for (std::size_t i = 0; i < liste.size() && !schonDa; ++i) {
-                schonDa = liste[i].datei.filename() == name && abdruck && abdruecke[i] &&
-                          abdruecke[i]->form == abdruck->form &&
-                          gleicherInhalt(liste[i].datei, ort);
+            for (std::size_t i = 0; i < gelistet.size() && !schonDa; ++i) {
+                schonDa = gelistet[i].ort().filename() == neu.ort().filename() &&
+                          gleichwie(gelistet[i], neu, uebernahmen);
             }
             if (!schonDa) {
-                liste.push_back({ort, plattform::gueltigesUtf8(name.native())});
-                abdruecke.push_back(std::move(abdruck));
+                gelistet.push_back(std::move(neu));
             }
         }
-        uebernahmen.speichern(false);
+        std::vector<VorhandeneVorlage> liste;
+        liste.reserve(gelistet.size());
+        for (const Seite& seite : gelistet) {
+            const std::string name = plattform::gueltigesUtf8(seite.ort().filename().native());
+            liste.push_back({seite.ort(), name});
+        }
+        uebernahmen.speichern(true);
         std::stable_sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) {
             return plattform::dateinamenOrdnung(a.name, b.name) < 0;
         });
@@ -530,7 +589,7 @@ void alsUebernommenMerken(const fs::path& original, const std::string& abdruckVo
         }
         Uebernahmen uebernahmen;
         uebernahmen.merken(eintragZeile(original, *a, kopie, *b));
-        uebernahmen.speichern(true);
+        uebernahmen.speichern(false);
     } catch (...) {
         // Only a cache.
     }

@@ -1,4 +1,4 @@
-#include "frischblatt/app/modell.hpp"
+#include "frischblatt/app/model/modell.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -6,7 +6,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <QApplication>
+#include <QGuiApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -645,6 +646,36 @@ TEST_F(ModellTest, VorhandeneVorlagenMitGefahren) {
     schreibe(xdg / "Projekt/plan.md", "Neu");
     m->neuLaden();
     EXPECT_EQ(namen(m->vorhandene()), std::vector<std::string>{"Projekt"});
+    // So is an original whose own copies were edited since, at the same size.
+    schreibe(eigene / "Gut 2.txt", "gUT");
+    m->neuLaden();
+    EXPECT_EQ(namen(m->vorhandene()), (std::vector<std::string>{"Gut.txt", "Projekt"}));
+}
+
+// The import's worker and a reload on the UI thread both write the import record; a pair
+// one of them records while the other writes is kept.
+TEST_F(ModellTest, ImportProtokollVonZweiThreadsVerliertNichts) {
+    auto m = modell();
+    fs::create_directories(Ablage::eigeneVorlagen());
+    constexpr int kJeThread = 12;
+    const auto merken = [&](const std::string& seite) {
+        for (int i = 0; i < kJeThread; ++i) {
+            const std::string name = seite + std::to_string(i) + ".txt";
+            const fs::path original = quelle(name, name);
+            const fs::path kopie = heim_ / "kopien" / name;
+            schreibe(kopie, name);
+            const auto abdruck = vorlagenAbdruck(original);
+            ASSERT_TRUE(abdruck);
+            alsUebernommenMerken(original, *abdruck, kopie);
+        }
+    };
+    std::thread links(merken, "links");
+    std::thread rechts(merken, "rechts");
+    links.join();
+    rechts.join();
+    const std::string protokoll = lies(Ablage::ordner() / "importiert");
+    EXPECT_EQ(std::count(protokoll.begin(), protokoll.end(), '\n'), 2 * kJeThread) << protokoll;
+    fs::remove_all(heim_ / "kopien");
 }
 
 // Importing a checked list goes on past failing items and reports each of them.
@@ -716,7 +747,7 @@ TEST_F(ModellTest, OrdnerZeigenLegtDenOrdnerAn) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

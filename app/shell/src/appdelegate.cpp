@@ -1,7 +1,7 @@
 #include <QSettings>
 
 #include "frischblatt/app/pluginkit.hpp"
-#include "frischblatt/app/shell.hpp"
+#include "frischblatt/app/shell/shell.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 
 namespace frischblatt {
@@ -11,12 +11,13 @@ void AppDelegate::anwendungGestartet() {
     if (!haupt) {
         return;
     }
-    const auto plugIns = haupt->builtInPlugInsURL();
-    if (!plugIns) {
+    const auto erweiterung = haupt->erweiterungURL();
+    if (!erweiterung) {
         return;
     }
-    // Registered on every launch, so that a moved or updated bundle is found again.
-    erweiterungRegistrieren(*plugIns / "FrischblattFinder.appex");
+    // Registered on every launch, so that a moved or updated bundle is found again; the
+    // tool runs only when the registry does not list this very path yet.
+    erweiterungRegistrieren(*erweiterung);
 
     QSettings vorgaben(QStringLiteral("Frischblatt"), QStringLiteral("Frischblatt"));
     if (vorgaben.value(QLatin1String(eingeschaltetEinmal), false).toBool()) {

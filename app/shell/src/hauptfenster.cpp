@@ -5,8 +5,8 @@
 #include <QWidget>
 
 #include "aktivierung.hpp"
-#include "frischblatt/app/hauptansicht.hpp"
-#include "frischblatt/app/shell.hpp"
+#include "frischblatt/app/shell/shell.hpp"
+#include "frischblatt/app/window/hauptansicht.hpp"
 #include "frischblatt/core/text.hpp"
 
 namespace frischblatt {

@@ -1,4 +1,4 @@
-#include "frischblatt/app/shell.hpp"
+#include "frischblatt/app/shell/shell.hpp"
 
 int main(int argc, char** argv) {
     return frischblatt::programm(argc, argv);

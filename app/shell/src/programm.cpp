@@ -2,8 +2,8 @@
 
 #include "aktivierung.hpp"
 #include "einzelinstanz.hpp"
-#include "frischblatt/app/farbschema.hpp"
-#include "frischblatt/app/shell.hpp"
+#include "frischblatt/app/shell/shell.hpp"
+#include "frischblatt/app/window/farbschema.hpp"
 #include "frischblatt/vorlauf/startvorlauf.hpp"
 
 namespace frischblatt {

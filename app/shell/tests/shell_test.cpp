@@ -9,10 +9,10 @@
 #include <fstream>
 
 #include "frischblatt/app/kennung.hpp"
+#include "frischblatt/app/pluginkit.hpp"
+#include "frischblatt/app/shell/shell.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
-#include "frischblatt/app/pluginkit.hpp"
-#include "frischblatt/app/shell.hpp"
 #include "frischblatt/registry/register.hpp"
 
 namespace fs = std::filesystem;

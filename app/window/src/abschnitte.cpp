@@ -1,4 +1,4 @@
-#include "frischblatt/app/abschnitte.hpp"
+#include "frischblatt/app/window/abschnitte.hpp"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -9,10 +9,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "frischblatt/app/schalter.hpp"
-#include "frischblatt/app/stil.hpp"
-#include "frischblatt/app/symbole.hpp"
-#include "frischblatt/app/vorlagen_zeile.hpp"
+#include "frischblatt/app/window/schalter.hpp"
+#include "frischblatt/app/window/stil.hpp"
+#include "frischblatt/app/window/symbole.hpp"
+#include "frischblatt/app/window/vorlagen_zeile.hpp"
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/text.hpp"
 

@@ -1,7 +1,7 @@
 // GLib's headers use `signals` as a name, which Qt defines as a keyword: GLib first.
 #include <gio/gio.h>
 
-#include "frischblatt/app/farbschema.hpp"
+#include "frischblatt/app/window/farbschema.hpp"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -14,7 +14,7 @@
 #include <QStyle>
 #include <optional>
 
-#include "frischblatt/app/stil.hpp"
+#include "frischblatt/app/window/stil.hpp"
 
 namespace frischblatt::fenster {
 
@@ -221,7 +221,7 @@ void Farbschema::kdePruefen() {
 void Farbschema::setzen(Schema schema) {
     if (schema != schema_) {
         schema_ = schema;
-        emit geaendert(schema);
+        Q_EMIT geaendert(schema);
     }
 }
 

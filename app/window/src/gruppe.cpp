@@ -1,4 +1,4 @@
-#include "frischblatt/app/gruppe.hpp"
+#include "frischblatt/app/window/gruppe.hpp"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "frischblatt/app/stil.hpp"
+#include "frischblatt/app/window/stil.hpp"
 
 namespace frischblatt::fenster {
 

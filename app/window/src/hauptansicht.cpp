@@ -1,4 +1,4 @@
-#include "frischblatt/app/hauptansicht.hpp"
+#include "frischblatt/app/window/hauptansicht.hpp"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -12,11 +12,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "frischblatt/app/abschnitte.hpp"
-#include "frischblatt/app/sammler.hpp"
-#include "frischblatt/app/symbole.hpp"
-#include "frischblatt/app/verwaltung.hpp"
-#include "frischblatt/app/vorlagen_import.hpp"
+#include "frischblatt/app/window/abschnitte.hpp"
+#include "frischblatt/app/window/dateidialog.hpp"
+#include "frischblatt/app/window/sammler.hpp"
+#include "frischblatt/app/window/symbole.hpp"
+#include "frischblatt/app/window/verwaltung.hpp"
+#include "frischblatt/app/window/vorlagen_import.hpp"
 #include "frischblatt/core/text.hpp"
 
 namespace frischblatt::fenster {
@@ -62,7 +63,8 @@ Hauptansicht::Hauptansicht(QWidget* parent) : Hauptansicht(nullptr, parent) {}
 
 Hauptansicht::Hauptansicht(std::unique_ptr<DateiAuswahl> auswahl, QWidget* parent)
     : QWidget(parent),
-      modell_(auswahl ? std::make_unique<Modell>(std::move(auswahl)) : std::make_unique<Modell>()),
+      modell_(std::make_unique<Modell>(auswahl ? std::move(auswahl)
+                                               : std::make_unique<DateiDialog>())),
       m(*modell_) {
     symbolthemaEinrichten();
     // The icon the window manager shows, and the launcher entry a Wayland compositor
@@ -286,7 +288,7 @@ void Hauptansicht::dropEvent(QDropEvent* ereignis) {
     ereignis->setDropAction(Qt::CopyAction);
     ereignis->accept();
     annehmen(liste, this, [this](std::vector<std::filesystem::path> dateien) {
-        emit abgegeben(dateien);
+        Q_EMIT abgegeben(dateien);
         m.hinzufuegen(dateien);
     });
 }

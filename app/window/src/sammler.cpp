@@ -1,4 +1,4 @@
-#include "frischblatt/app/sammler.hpp"
+#include "frischblatt/app/window/sammler.hpp"
 
 #include <QCoreApplication>
 #include <QMimeData>

@@ -1,4 +1,4 @@
-#include "frischblatt/app/schalter.hpp"
+#include "frischblatt/app/window/schalter.hpp"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "frischblatt/app/stil.hpp"
+#include "frischblatt/app/window/stil.hpp"
 
 #include <QWidget>
 

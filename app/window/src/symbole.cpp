@@ -1,4 +1,4 @@
-#include "frischblatt/app/symbole.hpp"
+#include "frischblatt/app/window/symbole.hpp"
 
 #include <QApplication>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "frischblatt/app/verwaltung.hpp"
+#include "frischblatt/app/window/verwaltung.hpp"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "frischblatt/app/gruppe.hpp"
-#include "frischblatt/app/schalter.hpp"
-#include "frischblatt/app/stil.hpp"
-#include "frischblatt/app/symbole.hpp"
+#include "frischblatt/app/window/gruppe.hpp"
+#include "frischblatt/app/window/schalter.hpp"
+#include "frischblatt/app/window/stil.hpp"
+#include "frischblatt/app/window/symbole.hpp"
 #include "frischblatt/core/text.hpp"
 
 namespace frischblatt::fenster {

@@ -1,4 +1,4 @@
-#include "frischblatt/app/vorlagen_import.hpp"
+#include "frischblatt/app/window/vorlagen_import.hpp"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "frischblatt/app/gruppe.hpp"
-#include "frischblatt/app/stil.hpp"
+#include "frischblatt/app/window/gruppe.hpp"
+#include "frischblatt/app/window/stil.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/text.hpp"
 

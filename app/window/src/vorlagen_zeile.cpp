@@ -1,4 +1,4 @@
-#include "frischblatt/app/vorlagen_zeile.hpp"
+#include "frischblatt/app/window/vorlagen_zeile.hpp"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -7,11 +7,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "frischblatt/app/gruppe.hpp"
-#include "frischblatt/app/modell.hpp"
-#include "frischblatt/app/schalter.hpp"
-#include "frischblatt/app/stil.hpp"
-#include "frischblatt/app/symbole.hpp"
+#include "frischblatt/app/model/modell.hpp"
+#include "frischblatt/app/window/gruppe.hpp"
+#include "frischblatt/app/window/schalter.hpp"
+#include "frischblatt/app/window/stil.hpp"
+#include "frischblatt/app/window/symbole.hpp"
 #include "frischblatt/core/text.hpp"
 
 namespace frischblatt::fenster {

@@ -13,12 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "frischblatt/app/farbschema.hpp"
-#include "frischblatt/app/gruppe.hpp"
-#include "frischblatt/app/schalter.hpp"
-#include "frischblatt/app/verwaltung.hpp"
-#include "frischblatt/app/vorlagen_import.hpp"
-#include "frischblatt/app/vorlagen_zeile.hpp"
+#include "frischblatt/app/window/farbschema.hpp"
+#include "frischblatt/app/window/gruppe.hpp"
+#include "frischblatt/app/window/schalter.hpp"
+#include "frischblatt/app/window/verwaltung.hpp"
+#include "frischblatt/app/window/vorlagen_import.hpp"
+#include "frischblatt/app/window/vorlagen_zeile.hpp"
 #include "frischblatt/core/ablage.hpp"
 #include "testhilfe.hpp"
 

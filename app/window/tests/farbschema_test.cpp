@@ -18,10 +18,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "frischblatt/app/abschnitte.hpp"
-#include "frischblatt/app/farbschema.hpp"
-#include "frischblatt/app/gruppe.hpp"
-#include "frischblatt/app/stil.hpp"
+#include "frischblatt/app/window/abschnitte.hpp"
+#include "frischblatt/app/window/farbschema.hpp"
+#include "frischblatt/app/window/gruppe.hpp"
+#include "frischblatt/app/window/stil.hpp"
 #include "frischblatt/core/ablage.hpp"
 #include "testhilfe.hpp"
 

@@ -18,16 +18,16 @@
 #include <cstdio>
 #include <thread>
 
-#include "frischblatt/app/abschnitte.hpp"
-#include "frischblatt/app/gruppe.hpp"
 #include "frischblatt/app/kennung.hpp"
-#include "frischblatt/app/sammler.hpp"
-#include "frischblatt/app/schalter.hpp"
-#include "frischblatt/app/stil.hpp"
-#include "frischblatt/app/symbole.hpp"
-#include "frischblatt/app/verwaltung.hpp"
-#include "frischblatt/app/vorlagen_import.hpp"
-#include "frischblatt/app/vorlagen_zeile.hpp"
+#include "frischblatt/app/window/abschnitte.hpp"
+#include "frischblatt/app/window/gruppe.hpp"
+#include "frischblatt/app/window/sammler.hpp"
+#include "frischblatt/app/window/schalter.hpp"
+#include "frischblatt/app/window/stil.hpp"
+#include "frischblatt/app/window/symbole.hpp"
+#include "frischblatt/app/window/verwaltung.hpp"
+#include "frischblatt/app/window/vorlagen_import.hpp"
+#include "frischblatt/app/window/vorlagen_zeile.hpp"
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
@@ -384,10 +384,10 @@ TEST_F(Fenster, OeffnenSchalterIstZweiseitigUndFolgtDemNeuladenBeimAktivieren) {
 
     // Changed elsewhere while the app was in the background: the next activation shows it.
     Einstellungen({}, false).speichern();
-    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
     ereignisse();
     EXPECT_TRUE(oeffnen->isChecked());
-    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
     ereignisse();
     EXPECT_FALSE(oeffnen->isChecked());
 }
@@ -407,8 +407,8 @@ TEST_F(Fenster, NamenErfragenSchalterUnterDemOeffnenSchalter) {
     EXPECT_TRUE(Einstellungen::laden().nameErfragen);
     EXPECT_FALSE(Einstellungen::laden().oeffnen);
     Einstellungen({}, false, false).speichern();
-    emit qApp->applicationStateChanged(Qt::ApplicationInactive);
-    emit qApp->applicationStateChanged(Qt::ApplicationActive);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationInactive);
+    Q_EMIT qApp->applicationStateChanged(Qt::ApplicationActive);
     ereignisse();
     EXPECT_FALSE(erfragen->isChecked());
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "frischblatt/app/hauptansicht.hpp"
+#include "frischblatt/app/window/hauptansicht.hpp"
 
 // Shared by the window tests: the application object, a clean home per test, and small
 // helpers to look into the window.

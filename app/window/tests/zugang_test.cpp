@@ -19,8 +19,8 @@
 #include <memory>
 #include <set>
 
-#include "frischblatt/app/gruppe.hpp"
-#include "frischblatt/app/schalter.hpp"
+#include "frischblatt/app/window/gruppe.hpp"
+#include "frischblatt/app/window/schalter.hpp"
 #include "frischblatt/core/ablage.hpp"
 #include "testhilfe.hpp"
 

@@ -189,13 +189,7 @@ void FBFinderErweiterung::verwalten() {
     const auto& bundle = vorrat_->bundle();
     if (!bundle)
         return;
-    auto ort = bundle->bundleURL();
-    if (!ort.has_filename())
-        ort = ort.parent_path();
-    // The extension bundle lies in <app>/Contents/PlugIns.
-    for (int schritt = 0; schritt < 3; ++schritt)
-        ort = ort.parent_path();
-    arbeitsplatz_.appStarten(ort);
+    arbeitsplatz_.appStarten(bundle->umgebendeAppURL());
 }
 
 void FBFinderErweiterung::anlegen(Tag tag) {

@@ -11,6 +11,7 @@
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/kopieren.hpp"
 #include "frischblatt/core/vorlage.hpp"
 
 // The template catalogue and file creation.
@@ -57,22 +58,6 @@ std::vector<Vorlage> eigene(const std::filesystem::path& ordner);
 std::filesystem::path hinzufuegen(const std::filesystem::path& quelle,
                                   plattform::Kopierlauf* lauf = nullptr);
 
-// A failure of the list form below: which source was not added, or an empty path when
-// the own-templates folder itself could not be created.
-class NichtHinzugefuegt : public plattform::DateiFehler {
-  public:
-    NichtHinzugefuegt(const plattform::DateiFehler& fehler, std::filesystem::path quelle)
-        : plattform::DateiFehler(fehler), quelle_(std::move(quelle)) {}
-    const std::filesystem::path& quelle() const noexcept { return quelle_; }
-
-  private:
-    std::filesystem::path quelle_;
-};
-
-// Creates the own-templates folder (also for an empty list), then adds each source in
-// order; the first failure stops the rest and is thrown as NichtHinzugefuegt. Returns the
-// new locations.
-std::vector<std::filesystem::path> hinzufuegen(const std::vector<std::filesystem::path>& quellen);
 // Stable sort by display name in the file browser's order.
 std::vector<Vorlage> sortiert(std::vector<Vorlage> vorlagen);
 

@@ -31,7 +31,7 @@ class Namensdialog : public QDialog {
     QPushButton* anlegenKnopf() const { return anlegen_; }
     QLabel* hinweis() const { return hinweis_; }
 
-  public slots:
+  public Q_SLOTS:
     void accept() override;
 
   private:

@@ -26,6 +26,8 @@ class Texte {
 };
 
 // A folder with the relative layout Contents/MacOS, Contents/Resources, Contents/PlugIns.
+// The app bundle carries the extension bundle in its plug-ins folder; both layouts are
+// known here alone.
 class Bundle {
   public:
     // The bundle at `ort`, or nothing when `ort` is not a folder.
@@ -44,6 +46,13 @@ class Bundle {
     std::filesystem::path resourcenOrt() const;
     // Contents/PlugIns, when that folder exists.
     std::optional<std::filesystem::path> builtInPlugInsURL() const;
+    // Where the extension bundle lies in this app bundle's plug-ins folder (named at build
+    // time), when the plug-ins folder exists; whether the extension is there is not looked at.
+    std::optional<std::filesystem::path> erweiterungURL() const;
+    // The extension bundle in this app bundle, when it is there.
+    std::optional<Bundle> erweiterung() const;
+    // The app bundle that holds this one as a plug-in: <app>/Contents/PlugIns/<this>.
+    std::filesystem::path umgebendeAppURL() const;
 
     // Text of `schluessel` in the bundle's string table for the user's language, then in
     // the English base table; the key itself when neither has it.

@@ -2,9 +2,7 @@
 
 #include <sys/types.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -19,11 +17,20 @@ namespace frischblatt::plattform {
 
 // True when any entry exists at `pfad`; links are followed, so a dangling link counts as absent.
 bool existiert(const std::filesystem::path& pfad) noexcept;
-// True when the name is taken: any directory entry, a link included, dangling or not.
+
+// What is known of a name: free (no entry there, also below a file), taken (any directory entry, a link
+// included, dangling or not), or unclear (the look failed otherwise, for instance for a
+// folder that may not be searched).
+enum class Belegung { frei, belegt, unklar };
+Belegung belegung(const std::filesystem::path& pfad) noexcept;
+// True unless the name is known to be free: what cannot be told counts as taken, so that
+// nothing is written over an entry that may be there.
 bool belegt(const std::filesystem::path& pfad) noexcept;
 
-// The first of the names `name(1)`, `name(2)`, … that is not belegt() in `ordner`. A name
-// is appended as text, so one that begins with "/" still stays in `ordner`. Only looks.
+// The first of the names `name(1)`, `name(2)`, … that is not taken in `ordner`. A name is
+// appended as text, so one that begins with "/" still stays in `ordner`. Only looks. A
+// name whose state is unclear ends the search too: every further name would be just as
+// unclear, and an exclusive create there fails with the real reason.
 std::filesystem::path freierOrt(const std::filesystem::path& ordner,
                                 const std::function<std::string(unsigned long)>& name);
 
@@ -38,32 +45,6 @@ std::optional<std::vector<std::filesystem::path>> auflisten(const std::filesyste
 // dangling link is left out), hidden ones included; nothing when the folder is missing or
 // unreadable. One listing instead of one existence test per expected name.
 std::optional<std::vector<std::string>> vorhandeneNamen(const std::filesystem::path& ordner);
-
-// Progress and cancellation of a copy, shared between the thread that copies and the one
-// that watches it.
-struct Kopierlauf {
-    // Set to stop the copy at its next chunk; the copy then fails with ECANCELED.
-    std::atomic<bool> abbrechen{false};
-    // Bytes of file contents copied so far.
-    std::atomic<std::uint64_t> kopiert{0};
-};
-
-// Copies a file, or a folder with everything in it, to `nach`, which must not exist:
-// the target is created exclusively and never replaces anything. A link given as
-// `von` is followed; links inside a copied folder are copied as links. When the copy
-// fails part-way, or is cancelled through `lauf`, everything it created is removed
-// before the error is thrown.
-void kopieren(const std::filesystem::path& von, const std::filesystem::path& nach,
-              Kopierlauf* lauf = nullptr);
-
-// True when `ordner` (links followed) is a folder that is `innen` or one of its
-// ancestors, so that copying it into `innen` would copy the copy. Of an `innen` that does
-// not exist yet, its nearest existing ancestor counts.
-bool umfasst(const std::filesystem::path& ordner, const std::filesystem::path& innen) noexcept;
-
-// The bytes kopieren() would copy from `von`: the size of a file, or the sizes of the
-// files in a folder, links inside it not followed. 0 when it cannot be told.
-std::uint64_t kopierUmfang(const std::filesystem::path& von) noexcept;
 
 // Sets the modification time and, when given, the permission bits. Linux keeps no
 // settable creation time. Returns false when a step failed; the caller may ignore it.

@@ -1,4 +1,4 @@
-#include "frischblatt/app/dateiauswahl.hpp"
+#include "frischblatt/app/window/dateidialog.hpp"
 
 #include <QApplication>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "frischblatt/app/vorhandene.hpp"
+#include "frischblatt/app/model/vorhandene.hpp"
 
 class QCheckBox;
 class QPushButton;

@@ -37,10 +37,10 @@ class Farbschema : public QObject {
     // Which source answered: "portal", "gnome", "kde", or empty for none.
     QString quelle() const { return quelle_; }
 
-  signals:
+  Q_SIGNALS:
     void geaendert(frischblatt::fenster::Schema schema);
 
-  private slots:
+  private Q_SLOTS:
     void portalGeaendert(const QString& namensraum, const QString& schluessel,
                          const QDBusVariant& wert);
     // GSettings' change signal, from the GLib side.

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "frischblatt/app/modell.hpp"
+#include "frischblatt/app/model/modell.hpp"
 
 class QProgressDialog;
 class QScrollArea;
@@ -50,7 +50,7 @@ class Hauptansicht : public QWidget {
     // The progress of a large copy, while one runs; its cancel button stops the copy.
     QProgressDialog* fortschritt() const;
 
-  signals:
+  Q_SIGNALS:
     // One drop's collected files, on the UI thread, right before they go to the model.
     void abgegeben(const std::vector<std::filesystem::path>& dateien);
 

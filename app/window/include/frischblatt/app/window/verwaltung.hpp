@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "frischblatt/app/dateimanager.hpp"
+#include "frischblatt/app/model/dateimanager.hpp"
 
 class QLabel;
 class QVBoxLayout;

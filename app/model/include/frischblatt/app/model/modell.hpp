@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/app/dateiauswahl.hpp"
-#include "frischblatt/app/vorhandene.hpp"
+#include "frischblatt/app/model/dateiauswahl.hpp"
+#include "frischblatt/app/model/vorhandene.hpp"
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
-#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/kopieren.hpp"
 #include "frischblatt/core/vorlage.hpp"
 
 namespace frischblatt {
@@ -55,9 +55,8 @@ class Modell : public QObject {
     Q_OBJECT
 
   public:
-    // Uses the real open dialog (needs a QApplication).
-    explicit Modell(QObject* parent = nullptr);
-    // Uses `auswahl` for waehlen(); must not be null.
+    // Uses `auswahl` for waehlen() (the window passes the real open dialog); without one,
+    // waehlen() does nothing.
     explicit Modell(std::unique_ptr<DateiAuswahl> auswahl, QObject* parent = nullptr);
     ~Modell() override;
 
@@ -98,9 +97,11 @@ class Modell : public QObject {
     Sichtbarkeit sichtbar(const Vorlage& vorlage);
     // Adds the files and folders as own templates (Vorlagen::hinzufuegen); the first
     // failure stops the rest. Always reloads, also for an empty list.
-    // A list holding more than kGrosseKopie bytes is copied on a worker thread: the call
-    // returns at once, kopierenBegonnen() and kopierenBeendet() frame the copy, and the
-    // reload follows on the UI thread. Lists given meanwhile wait for their turn.
+    // Every list is measured and copied on a worker thread. The call waits for a list of
+    // at most kGrosseKopie bytes to be copied; a larger one, or one whose measuring takes
+    // longer than kMessenMs, goes on after the call returns: kopierenBegonnen() and
+    // kopierenBeendet() frame it, and the reload follows on the UI thread. Lists given
+    // meanwhile wait for their turn.
     void hinzufuegen(const std::vector<std::filesystem::path>& quellen);
     // Copies the chosen templates of vorhandene() in, like hinzufuegen(), but goes on past
     // a failing item and reports every failure at the end. The originals are only read;
@@ -109,10 +110,14 @@ class Modell : public QObject {
 
     // Above this many bytes a copy runs off the UI thread, with progress and a way back.
     static constexpr std::uint64_t kGrosseKopie = 100ULL * 1000 * 1000;
-    // While a large copy runs: true, and its bytes copied so far and in all.
+    // How long the UI thread waits for the worker to tell a list's size, from the
+    // worker's start.
+    static constexpr int kMessenMs = 500;
+    // While a large copy runs: true, and its bytes copied so far and in all (0 while the
+    // worker is still measuring).
     bool kopiertGerade() const { return static_cast<bool>(lauf_); }
     std::uint64_t kopiert() const;
-    std::uint64_t kopierUmfang() const { return umfang_; }
+    std::uint64_t kopierUmfang() const;
     // Stops the running large copy; what it made of the item it was copying is removed,
     // the items finished before stay. No error is reported for it.
     void kopierenAbbrechen();
@@ -141,15 +146,18 @@ class Modell : public QObject {
         bool importieren = false;
     };
     struct Fehlschlag {
-        enum class Art { ordner, quelle, unerwartet };
-        Art art;
-        std::filesystem::path quelle;  // with Art::quelle: the item that was not added
+        // Where it failed: creating the own-templates folder, one item, or outside both.
+        enum class Schritt { ordner, quelle, unerwartet };
+        Schritt schritt;
+        std::filesystem::path quelle;  // with Schritt::quelle: the item that was not added
         int fehlernummer = 0;
         std::string meldung;  // when there is no error number
     };
     // Copies one list; runs on either thread. Cancelled through `lauf`. Never throws.
     static std::vector<Fehlschlag> abarbeiten(const Auftrag& auftrag,
                                               plattform::Kopierlauf* lauf) noexcept;
+    // One list on its way through the worker (modell.cpp).
+    struct Lauf;
     void annehmen(Auftrag auftrag);
     void abschliessen(const std::vector<Fehlschlag>& fehler);
     void naechsterAuftrag();
@@ -170,8 +178,7 @@ class Modell : public QObject {
     std::optional<std::string> fehler_;
 
     // The large copy under way, and the lists waiting behind it.
-    std::shared_ptr<plattform::Kopierlauf> lauf_;
-    std::uint64_t umfang_ = 0;
+    std::shared_ptr<Lauf> lauf_;
     QPointer<QThread> arbeiter_;
     std::vector<Auftrag> wartend_;
 };

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "frischblatt/app/gruppe.hpp"
-#include "frischblatt/app/modell.hpp"
+#include "frischblatt/app/model/modell.hpp"
+#include "frischblatt/app/window/gruppe.hpp"
 
 class QLabel;
 class QPushButton;
@@ -25,7 +25,7 @@ class StatusAbschnitt : public Abschnitt {
     void aktualisieren();
     void farbenSetzen();
 
-  signals:
+  Q_SIGNALS:
     // The settings button: the view opens the stand-in for the system's settings.
     void verwaltungGewuenscht();
 
@@ -111,7 +111,7 @@ class EigeneAbschnitt : public Abschnitt {
     const std::vector<VorlagenZeile*>& zeilen() const { return block_.zeilen(); }
     bool vollstaendig() const { return block_.vollstaendig(); }
 
-  signals:
+  Q_SIGNALS:
     // The offer's button: the view opens the import dialog.
     void importGewuenscht();
 

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "frischblatt/app/model/dateiauswahl.hpp"
+
+namespace frischblatt {
+
+// A QFileDialog that picks one or more existing files (folders cannot be chosen),
+// with no type filter, title or start folder of its own. Needs a QApplication.
+class DateiDialog final : public DateiAuswahl {
+  public:
+    std::optional<std::vector<std::filesystem::path>> waehlen() override;
+};
+
+}  // namespace frischblatt

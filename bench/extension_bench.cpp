@@ -77,11 +77,13 @@ void vorbereiten(long eigene) {
     static long angelegt = -1;
     appexAnlegen();
     registerEinschalten();
-    if (angelegt == eigene)
+    if (angelegt == eigene) {
         return;
-    if (angelegt < 0)
+    }
+    if (angelegt < 0) {
         Einstellungen({"eingebaut:rtf", "eigen:Vorlage 3.txt", "eigen:Alt.docx"}, false)
             .speichern();
+    }
     eigeneVorlagenAnlegen(eigene);
     angelegt = eigene;
     letzteAenderung = Uhr::now();
@@ -104,15 +106,17 @@ class Vorlagenaenderung {
           a_(Ablage::eigeneVorlagen() / "Vorlage 0.txt"),
           b_(Ablage::eigeneVorlagen() / "Vorlage 0 neu.txt") {}
     ~Vorlagenaenderung() {
-        if (umbenannt_)
+        if (umbenannt_) {
             umbenennen();
+        }
     }
     Vorlagenaenderung(const Vorlagenaenderung&) = delete;
     Vorlagenaenderung& operator=(const Vorlagenaenderung&) = delete;
 
     void operator()() {
-        if (art_ == Aenderung::umbenannt)
+        if (art_ == Aenderung::umbenannt) {
             umbenennen();
+        }
     }
 
   private:
@@ -143,8 +147,9 @@ double messen(benchmark::State& state, Vorher&& vorher, Anfrage&& anfrage) {
             vorher();
             aufrufe += zaehler.zaehlen([&] { neu += anfrage() ? 1 : 0; });
         }
-        if (zaehler.bereit())
+        if (zaehler.bereit()) {
             state.counters["systemaufrufe"] = static_cast<double>(aufrufe) / kProben;
+        }
         state.counters["neu"] = static_cast<double>(neu) / kProben;
     }
     double summe = 0;
@@ -162,8 +167,9 @@ double messen(benchmark::State& state, Vorher&& vorher, Anfrage&& anfrage) {
 std::size_t ordnerLesen(const fs::path& ordner) {
     std::size_t anzahl = 0;
     if (DIR* d = ::opendir(ordner.c_str())) {
-        while (::readdir(d) != nullptr)
+        while (::readdir(d) != nullptr) {
             ++anzahl;
+        }
         ::closedir(d);
     }
     return anzahl;
@@ -190,8 +196,9 @@ std::map<long, std::vector<double>> bodenZeiten;
 
 void verhaeltnisMelden(benchmark::State& state, const char* name, std::vector<double> zeiten,
                        double mittel) {
-    if (zeiten.empty())
+    if (zeiten.empty()) {
         return;
+    }
     const auto mitte = zeiten.begin() + static_cast<std::ptrdiff_t>(zeiten.size() / 2);
     std::nth_element(zeiten.begin(), mitte, zeiten.end());
     state.counters[name] = mittel / *mitte;
@@ -221,8 +228,9 @@ void BM_BlosseLesevorgaenge(benchmark::State& state) {
     double summe = 0;
     for (auto _ : state) {
         const auto start = Uhr::now();
-        if (mitRegister == MitRegister::ja)
+        if (mitRegister == MitRegister::ja) {
             dateiLesen(registerDatei);
+        }
         dateiLesen(einstellungen);
         benchmark::DoNotOptimize(ordnerLesen(eingebaute));
         benchmark::DoNotOptimize(ordnerLesen(eigene));
@@ -350,8 +358,9 @@ NautilusMenuProvider* anbieter() {
     static NautilusMenuProvider* geladen = [] {
         test_modul_pfad = FRISCHBLATT_NAUTILUS_MODUL;
         auto* modul = static_cast<GTypeModule*>(g_object_new(test_modul_get_type(), nullptr));
-        if (!g_type_module_use(modul))
+        if (!g_type_module_use(modul)) {
             return static_cast<NautilusMenuProvider*>(nullptr);
+        }
         const GType* typen = nullptr;
         int anzahl = 0;
         reinterpret_cast<TestModul*>(modul)->list_types(&typen, &anzahl);
@@ -452,8 +461,9 @@ void BM_Gastgeberboden(benchmark::State& state) {
     behalten.reserve(anzahl);
     const auto zurueckgeben = [&] {
         for (NautilusMenuItem* item : behalten) {
-            if (G_OBJECT(item)->ref_count > 1)
+            if (G_OBJECT(item)->ref_count > 1) {
                 g_object_unref(item);  // the library's
+            }
             g_object_unref(item);
         }
         behalten.clear();

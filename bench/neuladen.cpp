@@ -2,8 +2,8 @@
 // template lists and the import offer again, and the window redraws from them.
 //   frischblatt_neuladen [RUNDEN]
 // prints the median of RUNDEN reloads in milliseconds, the number of own rows, and the
-// milliseconds the window took to be built and to be shown the first time. Run with a prepared home (through
-// bench/app_start.py, which gives it one with 1,000 own templates) on any Qt platform.
+// milliseconds the window took to be built and to be shown the first time. Run with a prepared home
+// (through bench/app_start.py, which gives it one with 1,000 own templates) on any Qt platform.
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
@@ -37,12 +37,14 @@ int main(int argc, char** argv) {
         // The redraw the reload scheduled, and its paint.
         QApplication::processEvents();
         ansicht.repaint();
-        zeiten.push_back(std::chrono::duration<double, std::milli>(
-                             std::chrono::steady_clock::now() - beginn)
-                             .count());
+        zeiten.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - beginn)
+                .count());
     }
     std::sort(zeiten.begin(), zeiten.end());
-    const auto ms = [](auto dauer) { return std::chrono::duration<double, std::milli>(dauer).count(); };
+    const auto ms = [](auto dauer) {
+        return std::chrono::duration<double, std::milli>(dauer).count();
+    };
     std::printf("%.2f %zu %.1f %.1f\n", zeiten[zeiten.size() / 2], ansicht.eigeneZeilen().size(),
                 ms(gebaut - aufbauBeginn), ms(gezeigt - gebaut));
     return 0;

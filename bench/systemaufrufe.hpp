@@ -37,8 +37,9 @@ class Systemaufrufe {
         leer_ = roh([] {});
     }
     ~Systemaufrufe() {
-        if (fd_ >= 0)
+        if (fd_ >= 0) {
             ::close(fd_);
+        }
     }
     Systemaufrufe(const Systemaufrufe&) = delete;
     Systemaufrufe& operator=(const Systemaufrufe&) = delete;
@@ -54,15 +55,17 @@ class Systemaufrufe {
   private:
     template <class F>
     std::uint64_t roh(F&& f) {
-        if (fd_ < 0)
+        if (fd_ < 0) {
             return 0;
+        }
         ::ioctl(fd_, PERF_EVENT_IOC_RESET, 0);
         ::ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
         f();
         ::ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0);
         std::uint64_t wert = 0;
-        if (::read(fd_, &wert, sizeof wert) != static_cast<ssize_t>(sizeof wert))
+        if (::read(fd_, &wert, sizeof wert) != static_cast<ssize_t>(sizeof wert)) {
             return 0;
+        }
         return wert;
     }
 

@@ -46,8 +46,9 @@ fs::path freierOrt(const fs::path& ordner, const std::function<std::string(unsig
         ort += name(nummer);
         // A dangling link takes its name too: a new entry is created exclusively and
         // could never be made there.
-        if (belegung(ort) != Belegung::belegt)
+        if (belegung(ort) != Belegung::belegt) {
             return ort;
+        }
     }
 }
 

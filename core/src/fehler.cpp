@@ -108,11 +108,13 @@ constexpr std::pair<int, std::string_view> kGruende[] = {
 // The text of `schluessel` in the running program's table; nothing when it has none.
 std::optional<std::string> text(std::string_view schluessel) {
     const auto bundle = Bundle::haupt();
-    if (!bundle)
+    if (!bundle) {
         return std::nullopt;
+    }
     auto text = bundle->lokalisiert(schluessel);
-    if (text == schluessel)
+    if (text == schluessel) {
         return std::nullopt;
+    }
     return text;
 }
 
@@ -120,10 +122,12 @@ std::optional<std::string> text(std::string_view schluessel) {
 
 std::string grund(int fehlernummer) {
     for (const auto& [nummer, name] : kGruende) {
-        if (nummer != fehlernummer)
+        if (nummer != fehlernummer) {
             continue;
-        if (auto uebersetzt = text("fehler.grund." + std::string(name)))
+        }
+        if (auto uebersetzt = text("fehler.grund." + std::string(name))) {
             return std::move(*uebersetzt);
+        }
         break;
     }
     char puffer[256] = {};

@@ -19,8 +19,9 @@ std::int64_t nanos(const timespec& zeit) {
 
 Stempel stempel(const std::filesystem::path& ort) noexcept {
     struct stat st {};
-    if (::stat(ort.c_str(), &st) != 0)
+    if (::stat(ort.c_str(), &st) != 0) {
         return {};
+    }
     return Stempel{true, st.st_dev, st.st_ino, st.st_size, nanos(st.st_mtim), nanos(st.st_ctim)};
 }
 
@@ -31,8 +32,9 @@ std::int64_t uhrzeit() noexcept {
 }
 
 bool verlaesslich(const Stempel& stempel, std::int64_t gelesen) noexcept {
-    if (!stempel.da)
+    if (!stempel.da) {
         return true;
+    }
     return stempel.geaendert < gelesen - kKoernung && stempel.status < gelesen - kKoernung;
 }
 

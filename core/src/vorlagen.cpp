@@ -56,8 +56,7 @@ std::vector<Vorlage> eingebauteUngeordnet(const plattform::Bundle& aus) {
         std::string schluessel = "vorlage.";
         schluessel += zeile.id;
         liste.emplace_back(std::string(kEingebautPraefix) + std::string(zeile.id),
-                           plattform::nachschlagen(*tabellen, schluessel), std::move(quelle),
-                           true);
+                           plattform::nachschlagen(*tabellen, schluessel), std::move(quelle), true);
     }
     return liste;
 }
@@ -284,16 +283,16 @@ std::optional<Namensmangel> namensmangel(std::string_view name, const fs::path& 
 
 std::string_view mangelSchluessel(Namensmangel mangel) {
     switch (mangel) {
-    case Namensmangel::leer:
-        return "name.mangel.leer";
-    case Namensmangel::punkte:
-        return "name.mangel.punkte";
-    case Namensmangel::schraegstrich:
-        return "name.mangel.schraegstrich";
-    case Namensmangel::zuLang:
-        return "name.mangel.zulang";
-    case Namensmangel::vergeben:
-        break;
+        case Namensmangel::leer:
+            return "name.mangel.leer";
+        case Namensmangel::punkte:
+            return "name.mangel.punkte";
+        case Namensmangel::schraegstrich:
+            return "name.mangel.schraegstrich";
+        case Namensmangel::zuLang:
+            return "name.mangel.zulang";
+        case Namensmangel::vergeben:
+            break;
     }
     return "name.mangel.vergeben";
 }

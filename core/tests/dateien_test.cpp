@@ -57,10 +57,8 @@ TEST_F(Dateien, BelegungUndFreierOrt) {
         fs::path pfad;
         Belegung erwartet;
     } faelle[] = {
-        {arbeit() / "nichts", Belegung::frei},
-        {arbeit() / "datei" / "unter", Belegung::frei},
-        {arbeit() / "datei", Belegung::belegt},
-        {arbeit() / "toter-link", Belegung::belegt},
+        {arbeit() / "nichts", Belegung::frei},  {arbeit() / "datei" / "unter", Belegung::frei},
+        {arbeit() / "datei", Belegung::belegt}, {arbeit() / "toter-link", Belegung::belegt},
         {arbeit() / zuLang, Belegung::unklar},
     };
     for (const auto& fall : faelle) {

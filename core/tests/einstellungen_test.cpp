@@ -145,8 +145,7 @@ TEST(EinstellungenDekodieren, NamenErfragenAlsDrittesGlied) {
          Einstellungen({"a"}, true, false)},
         {"null", R"({"ausgeblendet":[],"nameErfragen":null,"oeffnen":false})",
          Einstellungen({}, false, false)},
-        {"on, but the flag is missing", R"({"ausgeblendet":[],"nameErfragen":true})",
-         std::nullopt},
+        {"on, but the flag is missing", R"({"ausgeblendet":[],"nameErfragen":true})", std::nullopt},
     };
     for (const auto& f : faelle) {
         EXPECT_EQ(einstellungenDekodieren(f.bytes), f.erwartet) << f.name;

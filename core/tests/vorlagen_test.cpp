@@ -882,7 +882,9 @@ TEST(FelderFuellen, BekannteFelderUnbekannteBleiben) {
 }
 
 TEST(FelderFuellen, OrdnernameBleibtEinName) {
-    EXPECT_EQ(Vorlagen::felderFuellen("{folder}", feldwerte("a\nb\tc\x7F" "d\x01")), "a_b_c_d_");
+    EXPECT_EQ(Vorlagen::felderFuellen("{folder}", feldwerte("a\nb\tc\x7F"
+                                                            "d\x01")),
+              "a_b_c_d_");
     EXPECT_EQ(Vorlagen::felderFuellen("{folder}", feldwerte("/")), "_");
     // Bytes that are not UTF-8 are the folder's real name and stay.
     EXPECT_EQ(Vorlagen::felderFuellen("{folder}", feldwerte("Caf\xE9")), "Caf\xE9");
@@ -930,9 +932,9 @@ TEST(Beispiel, NurWennFelderEtwasAendern) {
     EXPECT_EQ(Vorlagen::beispiel(eigen("{folder} {time}"), feldwerte()), "Projekte 09.05");
     EXPECT_EQ(Vorlagen::beispiel(eigen("Brief.docx"), feldwerte()), std::nullopt);
     EXPECT_EQ(Vorlagen::beispiel(eigen("{x}.md"), feldwerte()), std::nullopt);
-    EXPECT_EQ(Vorlagen::beispiel(Vorlage("eingebaut:text", "Text", "/b/{date}.txt", true),
-                                 feldwerte()),
-              std::nullopt);
+    EXPECT_EQ(
+        Vorlagen::beispiel(Vorlage("eingebaut:text", "Text", "/b/{date}.txt", true), feldwerte()),
+        std::nullopt);
 }
 
 TEST_F(Anlegen, FelderGefuelltDannFreierName) {

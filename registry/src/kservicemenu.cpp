@@ -17,8 +17,9 @@ namespace {
 std::string_view ohneRand(std::string_view text) {
     constexpr std::string_view rand = " \t\r";
     const auto anfang = text.find_first_not_of(rand);
-    if (anfang == std::string_view::npos)
+    if (anfang == std::string_view::npos) {
         return {};
+    }
     const auto ende = text.find_last_not_of(rand);
     return text.substr(anfang, ende - anfang + 1);
 }
@@ -50,11 +51,13 @@ bool istGruppe(std::string_view zeile) {
 // The key of an entry line, or nothing for comments, blank lines and group headers.
 std::optional<std::string_view> schluesselVon(std::string_view zeile) {
     const auto text = ohneRand(zeile);
-    if (text.empty() || text.front() == '#' || text.front() == '[')
+    if (text.empty() || text.front() == '#' || text.front() == '[') {
         return std::nullopt;
+    }
     const auto gleich = text.find('=');
-    if (gleich == std::string_view::npos)
+    if (gleich == std::string_view::npos) {
         return std::nullopt;
+    }
     return ohneRand(text.substr(0, gleich));
 }
 
@@ -104,16 +107,20 @@ std::string mitEintrag(std::string_view inhalt, std::string_view gruppenname,
     for (std::size_t i = 0; i < aus.size(); ++i) {
         ergebnis += aus[i];
         const bool hierEinfuegen = !ersetzt && einfuegenNach == i;
-        if (alle[i].umbruch || hierEinfuegen)
+        if (alle[i].umbruch || hierEinfuegen) {
             ergebnis += '\n';
-        if (hierEinfuegen)
+        }
+        if (hierEinfuegen) {
             ergebnis += neueZeile + "\n";
+        }
     }
     if (!ersetzt && !einfuegenNach) {
-        if (!ergebnis.empty() && ergebnis.back() != '\n')
+        if (!ergebnis.empty() && ergebnis.back() != '\n') {
             ergebnis += '\n';
-        if (!ergebnis.empty())
+        }
+        if (!ergebnis.empty()) {
             ergebnis += '\n';
+        }
         ergebnis += gruppe + "\n" + neueZeile + "\n";
     }
     return ergebnis;

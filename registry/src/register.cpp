@@ -32,14 +32,17 @@ constexpr std::string_view benutzung =
 std::optional<std::vector<std::string>> textListe(const nlohmann::json& objekt,
                                                   std::string_view name) {
     const auto it = objekt.find(name);
-    if (it == objekt.end())
+    if (it == objekt.end()) {
         return std::vector<std::string>{};
-    if (!it->is_array())
+    }
+    if (!it->is_array()) {
         return std::nullopt;
+    }
     std::vector<std::string> liste;
     for (const auto& element : *it) {
-        if (!element.is_string())
+        if (!element.is_string()) {
             return std::nullopt;
+        }
         liste.push_back(element.get<std::string>());
     }
     return liste;
@@ -47,12 +50,14 @@ std::optional<std::vector<std::string>> textListe(const nlohmann::json& objekt,
 
 std::optional<Stand> dekodieren(const std::string& bytes) {
     const auto wert = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-    if (!wert.is_object())
+    if (!wert.is_object()) {
         return std::nullopt;
+    }
     auto bundles = textListe(wert, "bundles");
     auto eingeschaltet = textListe(wert, "eingeschaltet");
-    if (!bundles || !eingeschaltet)
+    if (!bundles || !eingeschaltet) {
         return std::nullopt;
+    }
     return Stand{std::move(*bundles), std::move(*eingeschaltet)};
 }
 
@@ -84,8 +89,9 @@ void beiseiteLegen(const fs::path& pfad) {
     // "plugins.json.defekt", then "plugins.json 2.defekt", …
     const auto ziel = plattform::freierOrt(pfad.parent_path(), [&](unsigned long nummer) {
         auto name = pfad.filename().string();
-        if (nummer > 1)
+        if (nummer > 1) {
             name += " " + std::to_string(nummer);
+        }
         return name + ".defekt";
     });
     std::error_code fehler;
@@ -111,10 +117,12 @@ std::optional<Auftrag> auftragAus(const std::vector<std::string>& a) {
         return Auftrag{Auftrag::Handlung::registrieren, a[1]};
     }
     if (a.size() == 4 && a[0] == "-e" && a[2] == "-i" && !a[3].empty()) {
-        if (a[1] == "use")
+        if (a[1] == "use") {
             return Auftrag{Auftrag::Handlung::einschalten, a[3]};
-        if (a[1] == "ignore")
+        }
+        if (a[1] == "ignore") {
             return Auftrag{Auftrag::Handlung::ausschalten, a[3]};
+        }
     }
     return std::nullopt;
 }
@@ -123,13 +131,15 @@ std::optional<Auftrag> auftragAus(const std::vector<std::string>& a) {
 bool anwenden(const Auftrag& auftrag, Stand& stand) {
     switch (auftrag.handlung) {
         case Auftrag::Handlung::registrieren:
-            if (enthaelt(stand.bundles, auftrag.wert))
+            if (enthaelt(stand.bundles, auftrag.wert)) {
                 return false;
+            }
             stand.bundles.push_back(auftrag.wert);
             return true;
         case Auftrag::Handlung::einschalten:
-            if (enthaelt(stand.eingeschaltet, auftrag.wert))
+            if (enthaelt(stand.eingeschaltet, auftrag.wert)) {
                 return false;
+            }
             stand.eingeschaltet.push_back(auftrag.wert);
             return true;
         case Auftrag::Handlung::ausschalten: {
@@ -146,16 +156,18 @@ std::optional<std::string> pruefen(Auftrag& auftrag) {
     if (plattform::gueltigesUtf8(auftrag.wert) != auftrag.wert) {
         return "argument is not valid UTF-8";
     }
-    if (auftrag.handlung != Auftrag::Handlung::registrieren)
+    if (auftrag.handlung != Auftrag::Handlung::registrieren) {
         return std::nullopt;
+    }
     std::error_code fehler;
     const auto absolut = fs::absolute(fs::path(auftrag.wert), fehler).lexically_normal();
     if (fehler || !fs::is_directory(absolut, fehler)) {
         return "no bundle at " + auftrag.wert;
     }
     auftrag.wert = absolut.string();
-    if (auftrag.wert.size() > 1 && auftrag.wert.back() == '/')
+    if (auftrag.wert.size() > 1 && auftrag.wert.back() == '/') {
         auftrag.wert.pop_back();
+    }
     return std::nullopt;
 }
 
@@ -177,8 +189,9 @@ Stand lesen(const fs::path& pfad) {
     // reads as the empty stand.
     try {
         const auto bytes = plattform::lesen(pfad);
-        if (!bytes)
+        if (!bytes) {
             return {};
+        }
         return dekodieren(*bytes).value_or(Stand{});
     } catch (const std::exception&) {
         return {};

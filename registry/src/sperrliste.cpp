@@ -38,8 +38,9 @@ std::unique_ptr<GSettings, GObjektFreigabe> einstellungen(const Module::Freigabe
 std::vector<std::string> liste(GSettings* einstellungen, const std::string& schluessel) {
     gchar** werte = g_settings_get_strv(einstellungen, schluessel.c_str());
     std::vector<std::string> ergebnis;
-    for (gchar** w = werte; w && *w; ++w)
+    for (gchar** w = werte; w && *w; ++w) {
         ergebnis.emplace_back(*w);
+    }
     g_strfreev(werte);
     return ergebnis;
 }
@@ -49,10 +50,11 @@ std::vector<std::string> liste(GSettings* einstellungen, const std::string& schl
 std::vector<std::string> mitName(std::vector<std::string> liste, std::string_view name,
                                  bool verbergen) {
     const bool drin = std::find(liste.begin(), liste.end(), name) != liste.end();
-    if (!verbergen)
+    if (!verbergen) {
         std::erase(liste, name);
-    else if (!drin)
+    } else if (!drin) {
         liste.emplace_back(name);
+    }
     return liste;
 }
 
@@ -73,15 +75,18 @@ bool setzen(const Module::Freigabe& freigabe, bool verbergen) {
     const std::string schluessel(freigabe.schluessel);
     const auto vorher = liste(e.get(), schluessel);
     const auto nachher = mitName(vorher, freigabe.name, verbergen);
-    if (nachher == vorher)
+    if (nachher == vorher) {
         return true;
+    }
     std::vector<const gchar*> zeiger;
-    for (const auto& wert : nachher)
+    for (const auto& wert : nachher) {
         zeiger.push_back(wert.c_str());
+    }
     zeiger.push_back(nullptr);
-    if (!g_settings_set_strv(e.get(), schluessel.c_str(), zeiger.data()))
+    if (!g_settings_set_strv(e.get(), schluessel.c_str(), zeiger.data())) {
         throw std::runtime_error("the setting " + std::string(freigabe.schema) + " " + schluessel +
                                  " is not writable");
+    }
     // The tool ends right after; the backend must have written the change by then.
     g_settings_sync();
     return true;

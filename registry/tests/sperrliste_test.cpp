@@ -36,15 +36,17 @@ TEST(Sperrliste, mitNameAendertNurDenEigenenNamen) {
         {{"a", "m", "b", "m"}, false, {"a", "b"}},
         {{"mm", "M", "m "}, false, {"mm", "M", "m "}},
     };
-    for (const auto& fall : faelle)
+    for (const auto& fall : faelle) {
         EXPECT_EQ(Sperrliste::mitName(fall.vorher, "m", fall.verbergen), fall.nachher);
+    }
 }
 
 void listeSetzen(const char* schema, const Liste& werte) {
     GSettings* e = g_settings_new(schema);
     std::vector<const gchar*> zeiger;
-    for (const auto& w : werte)
+    for (const auto& w : werte) {
         zeiger.push_back(w.c_str());
+    }
     zeiger.push_back(nullptr);
     g_settings_set_strv(e, "disabled-extensions", zeiger.data());
     g_settings_sync();
@@ -55,8 +57,9 @@ Liste liste(const char* schema) {
     GSettings* e = g_settings_new(schema);
     gchar** werte = g_settings_get_strv(e, "disabled-extensions");
     Liste ergebnis;
-    for (gchar** w = werte; *w; ++w)
+    for (gchar** w = werte; *w; ++w) {
         ergebnis.emplace_back(*w);
+    }
     g_strfreev(werte);
     g_object_unref(e);
     return ergebnis;

@@ -53,7 +53,7 @@ struct Modell::Lauf {
     std::atomic<std::uint64_t> umfang{0};
     std::mutex sperre;
     std::condition_variable wink;
-    Stand stand = Stand::startet;       // under sperre
+    Stand stand = Stand::startet;      // under sperre
     std::vector<Fehlschlag> ergebnis;  // the worker's, read once stand is fertig
 
     void setzen(Stand neu) {
@@ -202,9 +202,9 @@ std::vector<Modell::Fehlschlag> Modell::abarbeiten(const Auftrag& auftrag,
         // The reason is put into words on the UI thread, from the error number where the
         // error has one.
         const auto* system = dynamic_cast<const std::system_error*>(&e);
-        const bool nummer = system != nullptr &&
-                            (system->code().category() == std::generic_category() ||
-                             system->code().category() == std::system_category());
+        const bool nummer =
+            system != nullptr && (system->code().category() == std::generic_category() ||
+                                  system->code().category() == std::system_category());
         fehler.push_back({schritt, quelle, nummer ? system->code().value() : 0, e.what()});
     };
     try {
@@ -320,8 +320,8 @@ void Modell::abschliessen(const std::vector<Fehlschlag>& fehler) {
         std::string zeile;
         switch (f.schritt) {
             case Fehlschlag::Schritt::ordner:
-                zeile = formatiere(L("app.fehler.ordner"),
-                                   {pfadText(Ablage::eigeneVorlagen()), warum});
+                zeile =
+                    formatiere(L("app.fehler.ordner"), {pfadText(Ablage::eigeneVorlagen()), warum});
                 break;
             case Fehlschlag::Schritt::quelle:
                 zeile = formatiere(L("app.fehler.hinzufuegen"), {nameText(f.quelle), warum});

@@ -3,17 +3,17 @@
 
 #include <glib.h>
 
-#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 
@@ -51,9 +51,15 @@ constexpr std::size_t kHoechstensEintraege = 100'000;
 enum class Eintragsart { datei, ordner, verweis, anderes, fehlt };
 
 Eintragsart artVon(const struct stat& st) {
-    if (S_ISREG(st.st_mode)) return Eintragsart::datei;
-    if (S_ISDIR(st.st_mode)) return Eintragsart::ordner;
-    if (S_ISLNK(st.st_mode)) return Eintragsart::verweis;
+    if (S_ISREG(st.st_mode)) {
+        return Eintragsart::datei;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return Eintragsart::ordner;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        return Eintragsart::verweis;
+    }
     return Eintragsart::anderes;
 }
 
@@ -85,8 +91,8 @@ std::optional<std::vector<std::string>> namenIn(const fs::path& ordner) {
 
 // Opens a regular file for reading without blocking; -1 for anything else.
 int dateiOeffnen(const fs::path& pfad, bool verweisFolgen) {
-    const int fd = ::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC |
-                                            (verweisFolgen ? 0 : O_NOFOLLOW));
+    const int fd =
+        ::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (verweisFolgen ? 0 : O_NOFOLLOW));
     struct stat st {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
@@ -122,8 +128,12 @@ bool gleicheBytes(const fs::path& a, const fs::path& b, bool oben) {
             break;
         }
     }
-    if (x >= 0) ::close(x);
-    if (y >= 0) ::close(y);
+    if (x >= 0) {
+        ::close(x);
+    }
+    if (y >= 0) {
+        ::close(y);
+    }
     return gleich;
 }
 
@@ -135,7 +145,8 @@ bool statVon(const fs::path& pfad, bool oben, struct stat& st) {
 // two folders with the same names holding the same contents.
 bool gleicherInhalt(const fs::path& a, const fs::path& b, int tiefe = 0) {
     const bool oben = tiefe == 0;
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (tiefe > kHoechsteTiefe || !statVon(a, oben, sa) || !statVon(b, oben, sb)) {
         return false;
     }
@@ -177,8 +188,7 @@ bool abdruckTeil(const fs::path& pfad, const std::string& relativ, int tiefe, Ab
                  std::size_t& eintraege) {
     const bool oben = tiefe == 0;
     struct stat st {};
-    if (tiefe > kHoechsteTiefe || ++eintraege > kHoechstensEintraege ||
-        !statVon(pfad, oben, st)) {
+    if (tiefe > kHoechsteTiefe || ++eintraege > kHoechstensEintraege || !statVon(pfad, oben, st)) {
         return false;
     }
     const Eintragsart art = artVon(st);
@@ -355,9 +365,10 @@ class Seite {
 // Whether both name the same file or folder (links followed): then they hold the same
 // without a byte read.
 bool selbeDatei(const fs::path& a, const fs::path& b) {
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    struct stat sa {
+    }, sb{};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 // Whether `a` and `b` hold the same: one file, or known from the record while neither

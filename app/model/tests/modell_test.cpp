@@ -705,9 +705,7 @@ TEST_F(ModellTest, GrosseKopieLaeuftNebenherUndAbbrechenHinterlaesstNichts) {
     auto m = modell();
     const fs::path klein = quelle("klein.txt", "klein");
     const fs::path gross = heim_ / "quellen" / "gross.bin";
-    {
-        std::ofstream(gross, std::ios::binary).put('x');
-    }
+    { std::ofstream(gross, std::ios::binary).put('x'); }
     // Sparse: takes no room in the source.
     fs::resize_file(gross, Modell::kGrosseKopie + (64 << 20));
     int begonnen = 0;
@@ -765,8 +763,7 @@ TEST_F(ModellTest, NamensBeispielNurBeiFeldern) {
     EXPECT_EQ(beispiel->substr(0, 21), "Beispiel: Aus Ablage ");
     EXPECT_EQ(beispiel->size(), std::string("Beispiel: Aus Ablage 2026.md").size());
     EXPECT_EQ(namensBeispiel(eigen("Brief.md")), std::nullopt);
-    EXPECT_EQ(namensBeispiel(Vorlage("eingebaut:text", "Text", "/b/text.txt", true)),
-              std::nullopt);
+    EXPECT_EQ(namensBeispiel(Vorlage("eingebaut:text", "Text", "/b/text.txt", true)), std::nullopt);
 }
 
 }  // namespace

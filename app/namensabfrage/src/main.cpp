@@ -44,11 +44,13 @@ int main(int argc, char** argv) {
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
-    if (dialog.exec() != QDialog::Accepted || !dialog.angelegt())
+    if (dialog.exec() != QDialog::Accepted || !dialog.angelegt()) {
         return 0;
-    if (Einstellungen::laden().oeffnen)
+    }
+    if (Einstellungen::laden().oeffnen) {
         arbeitsplatz.oeffnen(*dialog.angelegt());
-    else
+    } else {
         arbeitsplatz.zeigen({*dialog.angelegt()});
+    }
     return 0;
 }

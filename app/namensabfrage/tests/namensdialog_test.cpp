@@ -42,8 +42,9 @@ class NamensdialogTest : public ::testing::Test {
         static int argc = 1;
         static char name[] = "namensdialog_test";
         static char* argv[] = {name, nullptr};
-        if (QApplication::instance() == nullptr)
+        if (QApplication::instance() == nullptr) {
             anwendung_ = std::make_unique<QApplication>(argc, argv);
+        }
         plattform::hauptBundleFestlegen(fs::path(FRISCHBLATT_APPEX_BUNDLE));
     }
     static void TearDownTestSuite() {
@@ -139,9 +140,9 @@ TEST_F(NamensdialogTest, EnterLegtAnEscapeBricht) {
         EXPECT_FALSE(d->isVisible());
         ASSERT_TRUE(d->angelegt().has_value());
         EXPECT_EQ(*d->angelegt(), ordner / "Meine Notiz.md");
-        EXPECT_EQ(inhalt(ordner / "Meine Notiz.md"),
-                  inhalt(fs::path(FRISCHBLATT_APPEX_BUNDLE) /
-                         "Contents/Resources/Vorlagen/markdown.md"));
+        EXPECT_EQ(
+            inhalt(ordner / "Meine Notiz.md"),
+            inhalt(fs::path(FRISCHBLATT_APPEX_BUNDLE) / "Contents/Resources/Vorlagen/markdown.md"));
     }
     {
         const auto d = dialog();

@@ -18,8 +18,8 @@ Startvorlauf::Startvorlauf(Teile teile) noexcept {
             if (teile == Teile::mitTypen) {
                 try {
                     // The first question loads the database; the answer does not matter.
-                    static_cast<void>(QMimeDatabase().mimeTypeForName(
-                        QStringLiteral("text/plain")));
+                    static_cast<void>(
+                        QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")));
                 } catch (const std::exception&) {
                     // Out of memory here fails again where the type is needed, and is
                     // handled there.

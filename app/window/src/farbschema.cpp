@@ -108,8 +108,8 @@ Schema ausKde(const QString& datei) {
 }
 
 bool kdeSitzung() {
-    return qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QLatin1String("KDE"),
-                                                               Qt::CaseInsensitive);
+    return qEnvironmentVariable("XDG_CURRENT_DESKTOP")
+        .contains(QLatin1String("KDE"), Qt::CaseInsensitive);
 }
 
 }  // namespace
@@ -140,9 +140,8 @@ bool Farbschema::portalLesen() {
     if (!bus.isConnected()) {
         return false;
     }
-    QDBusMessage aufruf = QDBusMessage::createMethodCall(kPortalDienst, kPortalPfad,
-                                                         kPortalSchnittstelle,
-                                                         QStringLiteral("Read"));
+    QDBusMessage aufruf = QDBusMessage::createMethodCall(
+        kPortalDienst, kPortalPfad, kPortalSchnittstelle, QStringLiteral("Read"));
     aufruf << kNamensraum << kSchluessel;
     const QDBusMessage antwort = bus.call(aufruf, QDBus::Block, kPortalFrist);
     if (antwort.type() != QDBusMessage::ReplyMessage || antwort.arguments().isEmpty()) {
@@ -150,9 +149,8 @@ bool Farbschema::portalLesen() {
         // NotFound): the desktop's own settings answer.
         return false;
     }
-    bus.connect(kPortalDienst, kPortalPfad, kPortalSchnittstelle,
-                QStringLiteral("SettingChanged"), this,
-                SLOT(portalGeaendert(QString, QString, QDBusVariant)));
+    bus.connect(kPortalDienst, kPortalPfad, kPortalSchnittstelle, QStringLiteral("SettingChanged"),
+                this, SLOT(portalGeaendert(QString, QString, QDBusVariant)));
     quelle_ = QStringLiteral("portal");
     schema_ = ausPortal(antwort.arguments().constFirst());
     return true;
@@ -183,8 +181,8 @@ bool Farbschema::gnomeLesen() {
     }
     auto* einstellungen = g_settings_new(kGnomeSchema);
     gnome_ = einstellungen;
-    gnomeVerbindung_ = g_signal_connect(einstellungen, "changed::color-scheme",
-                                        G_CALLBACK(gnomeGeaendert), this);
+    gnomeVerbindung_ =
+        g_signal_connect(einstellungen, "changed::color-scheme", G_CALLBACK(gnomeGeaendert), this);
     quelle_ = QStringLiteral("gnome");
     schema_ = ausGnome(einstellungen);
     return true;

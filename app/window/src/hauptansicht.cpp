@@ -5,8 +5,8 @@
 #include <QDropEvent>
 #include <QEvent>
 #include <QLayout>
-#include <QMimeData>
 #include <QLocale>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QScrollArea>
 #include <QTimer>
@@ -63,8 +63,8 @@ Hauptansicht::Hauptansicht(QWidget* parent) : Hauptansicht(nullptr, parent) {}
 
 Hauptansicht::Hauptansicht(std::unique_ptr<DateiAuswahl> auswahl, QWidget* parent)
     : QWidget(parent),
-      modell_(std::make_unique<Modell>(auswahl ? std::move(auswahl)
-                                               : std::make_unique<DateiDialog>())),
+      modell_(
+          std::make_unique<Modell>(auswahl ? std::move(auswahl) : std::make_unique<DateiDialog>())),
       m(*modell_) {
     symbolthemaEinrichten();
     // The icon the window manager shows, and the launcher entry a Wayland compositor

@@ -1,14 +1,14 @@
 #include "frischblatt/app/window/symbole.hpp"
 
+#include <sys/stat.h>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
+#include <QMimeType>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QHash>
-#include <QMimeType>
-#include <sys/stat.h>
 
 namespace frischblatt::fenster {
 
@@ -18,8 +18,7 @@ namespace {
 const QString kBasisThema = QStringLiteral("hicolor");
 
 // Themes to fall back on, most complete first.
-const QStringList kErsatzThemen{QStringLiteral("Adwaita"), QStringLiteral("breeze"),
-                                kBasisThema};
+const QStringList kErsatzThemen{QStringLiteral("Adwaita"), QStringLiteral("breeze"), kBasisThema};
 
 // An icon every full theme has; its absence means the current theme is unusable.
 const QString kPruefSymbol = QStringLiteral("text-x-generic");
@@ -171,12 +170,11 @@ QPixmap eingefaerbt(const QIcon& symbol, QSize groesse, const QColor& farbe,
 QPixmap eingefaerbt(const QStringList& namen, QStyle::StandardPixmap ersatz, QSize groesse,
                     const QColor& farbe, qreal pixelVerhaeltnis) {
     static QHash<QString, QPixmap> gemerkt;
-    const QString schluessel = QIcon::themeName() + QLatin1Char('\n') +
-                               namen.join(QLatin1Char('\n')) + QLatin1Char('\n') +
-                               QString::number(groesse.width()) + QLatin1Char('x') +
-                               QString::number(groesse.height()) + QLatin1Char('\n') +
-                               farbe.name(QColor::HexArgb) + QLatin1Char('\n') +
-                               QString::number(pixelVerhaeltnis);
+    const QString schluessel =
+        QIcon::themeName() + QLatin1Char('\n') + namen.join(QLatin1Char('\n')) + QLatin1Char('\n') +
+        QString::number(groesse.width()) + QLatin1Char('x') + QString::number(groesse.height()) +
+        QLatin1Char('\n') + farbe.name(QColor::HexArgb) + QLatin1Char('\n') +
+        QString::number(pixelVerhaeltnis);
     const auto it = gemerkt.constFind(schluessel);
     if (it != gemerkt.cend()) {
         return *it;

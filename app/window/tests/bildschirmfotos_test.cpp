@@ -98,8 +98,8 @@ class Bildschirmfotos : public ::testing::Test {
 
     static void speichern(QWidget* w, const QString& name, QSize erwartet) {
         ereignisse();
-        const QString datei = QStringLiteral(FRISCHBLATT_BILDSCHIRMFOTOS "/") + name +
-                              endung() + QStringLiteral(".png");
+        const QString datei = QStringLiteral(FRISCHBLATT_BILDSCHIRMFOTOS "/") + name + endung() +
+                              QStringLiteral(".png");
         // A compositor's configure that arrives late may still undo the size: ask for it
         // again and grab at once, without handing the event loop another turn.
         for (int versuch = 0; versuch < 5 && w->size() != erwartet; ++versuch) {
@@ -233,8 +233,8 @@ TEST_F(Bildschirmfotos, NamenErfragenUndBeispiel) {
 // size), and an icon must be drawn for the screen's pixel density.
 void ueberpruefen(QWidget* w, std::vector<std::string>& fehler) {
     const auto name = [](const QWidget* x) {
-        return std::string(x->metaObject()->className()) + " '" +
-               x->objectName().toStdString() + "'";
+        return std::string(x->metaObject()->className()) + " '" + x->objectName().toStdString() +
+               "'";
     };
     std::vector<QWidget*> kinder;
     for (QObject* o : w->children()) {

@@ -301,9 +301,9 @@ TEST_F(Fenster, GefahrenImVorlagenordnerUndFehlerBeimImport) {
     for (const QCheckBox* k : d->kaestchen()) {
         namen << k->text();
     }
-    EXPECT_EQ(namen, (QStringList{QStringLiteral("Angebot.odt"), QStringLiteral("Lebenslauf.docx"),
-                                  QStringLiteral("Reisekosten.ods"),
-                                  QStringLiteral("Verschwindet.md")}));
+    EXPECT_EQ(namen,
+              (QStringList{QStringLiteral("Angebot.odt"), QStringLiteral("Lebenslauf.docx"),
+                           QStringLiteral("Reisekosten.ods"), QStringLiteral("Verschwindet.md")}));
     // Gone between the offer and the click: the others go in all the same.
     fs::remove(xdg / "Verschwindet.md");
     QTest::mouseClick(d->uebernehmenKnopf(), Qt::LeftButton);
@@ -312,7 +312,8 @@ TEST_F(Fenster, GefahrenImVorlagenordnerUndFehlerBeimImport) {
     ASSERT_TRUE(a->modell().fehler().has_value());
     auto* fehler = kind<QLabel>(a.get(), "fehlerText");
     EXPECT_TRUE(fehler->isVisible());
-    EXPECT_TRUE(fehler->text().contains(QStringLiteral("Verschwindet.md"))) << fehler->text().toStdString();
+    EXPECT_TRUE(fehler->text().contains(QStringLiteral("Verschwindet.md")))
+        << fehler->text().toStdString();
 }
 
 // ---- Large fonts ------------------------------------------------------------------------

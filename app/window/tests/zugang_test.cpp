@@ -6,10 +6,10 @@
 // accessibility tree and the model, never the rows' widgets.
 #include <gtest/gtest.h>
 
-#include <QAccessible>
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
+#include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -91,9 +91,8 @@ class Zugang : public ::testing::Test {
         // As when a screen reader runs (the platform's switch; the offscreen platform has
         // no bridge that would flip it); the events come here instead of to the bridge.
         QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
-        QAccessible::installUpdateHandler([](QAccessibleEvent* e) {
-            gemeldet.emplace_back(e->type(), e->object());
-        });
+        QAccessible::installUpdateHandler(
+            [](QAccessibleEvent* e) { gemeldet.emplace_back(e->type(), e->object()); });
     }
     void TearDown() override {
         QAccessible::installUpdateHandler(nullptr);
@@ -219,8 +218,8 @@ TEST_F(Zugang, TabErreichtJedesBedienelementInLeserichtungUndShiftTabZurueck) {
     EXPECT_EQ(erreicht.size(), vor.size()) << "a control is reached twice";
     for (QWidget* w : spalte->findChildren<QWidget*>()) {
         if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(a.get()) && w->isEnabled()) {
-            EXPECT_TRUE(erreicht.count(w)) << "not reached: " << w->metaObject()->className()
-                                           << " " << w->objectName().toStdString();
+            EXPECT_TRUE(erreicht.count(w)) << "not reached: " << w->metaObject()->className() << " "
+                                           << w->objectName().toStdString();
         }
     }
 
@@ -237,8 +236,8 @@ TEST_F(Zugang, TabErreichtJedesBedienelementInLeserichtungUndShiftTabZurueck) {
 
     // The named controls in their sections' order; the rows' controls between them.
     const auto stelle = [&](const char* name) {
-        const auto it = std::find(vor.begin(), vor.end(),
-                                  a->findChild<QWidget*>(QString::fromLatin1(name)));
+        const auto it =
+            std::find(vor.begin(), vor.end(), a->findChild<QWidget*>(QString::fromLatin1(name)));
         return it == vor.end() ? -1 : static_cast<int>(it - vor.begin());
     };
     const auto imAbschnitt = [&](const char* abschnitt) {
@@ -289,8 +288,8 @@ TEST_F(Zugang, LeertasteSchaltetEinenSchalter) {
     EXPECT_EQ(a->modell().einst().oeffnen, !vorher);
     EXPECT_EQ(oeffnen->isChecked(), !vorher);
 
-    // The first control after the settings switches is the first built-in template's switch (or the list
-    // with that template current): Space hides the template from the menu.
+    // The first control after the settings switches is the first built-in template's switch (or the
+    // list with that template current): Space hides the template from the menu.
     auto* nameErfragen = kind<Schalter>(a.get(), "nameErfragen");
     nameErfragen->setFocus(Qt::TabFocusReason);
     QTest::keyClick(nameErfragen, Qt::Key_Tab);

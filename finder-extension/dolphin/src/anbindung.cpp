@@ -27,43 +27,51 @@ QIcon symbolFuer(const std::string& name) {
         QString typName = gesucht;
         typName[strich] = QLatin1Char('/');
         const QMimeType typ = QMimeDatabase().mimeTypeForName(typName);
-        if (typ.isValid())
+        if (typ.isValid()) {
             kandidaten << typ.iconName() << typ.genericIconName();
+        }
     }
     for (const QString& kandidat : kandidaten) {
         for (const QString& form : {kandidat, kandidat + QStringLiteral("-symbolic")}) {
-            if (QIcon::hasThemeIcon(form))
+            if (QIcon::hasThemeIcon(form)) {
                 return QIcon::fromTheme(form);
+            }
         }
     }
     return QIcon::fromTheme(gesucht);
 }
 
 std::optional<fs::path> pfadAus(const QUrl& url) {
-    if (!url.isValid() || !url.isLocalFile())
+    if (!url.isValid() || !url.isLocalFile()) {
         return std::nullopt;
+    }
     const QByteArray bytes = QFile::encodeName(url.toLocalFile());
-    if (bytes.isEmpty())
+    if (bytes.isEmpty()) {
         return std::nullopt;
+    }
     fs::path pfad = fs::path(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())))
                         .lexically_normal();
-    if (!pfad.is_absolute())
+    if (!pfad.is_absolute()) {
         return std::nullopt;
+    }
     // "/a/b/" names the folder "/a/b"; the root keeps its one separator.
-    if (!pfad.has_filename() && pfad != pfad.root_path())
+    if (!pfad.has_filename() && pfad != pfad.root_path()) {
         pfad = pfad.parent_path();
+    }
     return pfad;
 }
 
 std::optional<Anfrage> anfrageAus(const std::vector<Eintrag>& eintraege) {
-    if (eintraege.empty())
+    if (eintraege.empty()) {
         return std::nullopt;
+    }
     std::vector<fs::path> orte;
     orte.reserve(eintraege.size());
     for (const auto& eintrag : eintraege) {
         auto ort = pfadAus(eintrag.url);
-        if (!ort)
+        if (!ort) {
             return std::nullopt;
+        }
         orte.push_back(std::move(*ort));
     }
     if (eintraege.size() == 1 && eintraege.front().istOrdner) {
@@ -77,8 +85,9 @@ std::optional<Anfrage> anfrageAus(const KFileItemListProperties& eigenschaften) 
     std::vector<Eintrag> eintraege;
     eintraege.reserve(static_cast<std::size_t>(elemente.size()));
     for (const KFileItem& element : elemente) {
-        if (element.isNull())
+        if (element.isNull()) {
             return std::nullopt;
+        }
         eintraege.push_back({element.url(), element.isDir()});
     }
     return anfrageAus(eintraege);
@@ -95,8 +104,9 @@ namespace {
 // window take the focus. On Wayland an activation token only arrives later, by a signal:
 // the launch goes without one.
 GAppLaunchContext* startkontext() {
-    if (!KWindowSystem::isPlatformX11())
+    if (!KWindowSystem::isPlatformX11()) {
         return nullptr;
+    }
     GAppLaunchContext* kontext = g_app_launch_context_new();
     g_app_launch_context_setenv(kontext, "DESKTOP_STARTUP_ID",
                                 KStartupInfo::createNewStartupId().constData());
@@ -112,8 +122,9 @@ Anbindung::~Anbindung() = default;
 QList<QAction*> Anbindung::aktionen(const KFileItemListProperties& eigenschaften) noexcept {
     return kern_.sicher("actions", [&]() -> QList<QAction*> {
         const auto anfrage = anfrageAus(eigenschaften);
-        if (!anfrage)
+        if (!anfrage) {
             return {};
+        }
         const auto* satz = kern_.anfragen<Aktionssatz>(
             anfrage->art, anfrage->kontext,
             [&](const std::shared_ptr<const Antwort>& antwort) { return satzFuer(antwort); });
@@ -123,8 +134,9 @@ QList<QAction*> Anbindung::aktionen(const KFileItemListProperties& eigenschaften
 
 Anbindung::Aktionssatz Anbindung::satzFuer(const std::shared_ptr<const Antwort>& antwort) {
     Aktionssatz satz{std::make_unique<QMenu>(), {}};
-    for (const auto& eintrag : antwort->menue.items)
+    for (const auto& eintrag : antwort->menue.items) {
         satz.aktionen.append(aktionFuer(antwort, eintrag, *satz.halter));
+    }
     return satz;
 }
 
@@ -145,8 +157,9 @@ QAction* Anbindung::aktionFuer(const std::shared_ptr<const Antwort>& antwort,
     if (eintrag.submenu) {
         auto* unter = new QMenu(&eltern);
         unter->setTitle(aktion->text());
-        for (const auto& kind : eintrag.submenu->items)
+        for (const auto& kind : eintrag.submenu->items) {
             unter->addAction(aktionFuer(antwort, kind, *unter));
+        }
         aktion->setMenu(unter);
     }
     if (eintrag.action == Aktion::anlegen) {

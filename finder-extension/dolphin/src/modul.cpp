@@ -23,8 +23,9 @@ class FrischblattDolphin final : public KAbstractFileItemActionPlugin {
     // outlives every menu and would collect one set of actions per right-click.
     QList<QAction*> actions(const KFileItemListProperties& eigenschaften,
                             QWidget* /*parentWidget*/) override {
-        if (!anbindung_)
+        if (!anbindung_) {
             return {};
+        }
         return anbindung_->aktionen(eigenschaften);
     }
 

@@ -103,8 +103,9 @@ class DolphinModul : public ::testing::Test {
     void einschalten(bool an) {
         Register::Stand stand;
         stand.bundles = {umgebung("FRISCHBLATT_APPEX")};
-        if (an)
+        if (an) {
             stand.eingeschaltet = {FRISCHBLATT_ERWEITERUNGS_KENNUNG};
+        }
         Register::schreiben(stand);
     }
 
@@ -123,8 +124,9 @@ class DolphinModul : public ::testing::Test {
         aktionen_.addActionsTo(menue_.get());
         const QString titel = QString::fromStdString(bundle_->lokalisiert("menu.titel"));
         for (QAction* aktion : menue_->actions()) {
-            if (aktion->text() == titel)
+            if (aktion->text() == titel) {
                 return aktion;
+            }
         }
         return nullptr;
     }
@@ -254,8 +256,9 @@ TEST_F(DolphinModul, dolphinsSchalterVerbirgtDasModul) {
     QMenu menue;
     frisch.addActionsTo(&menue);
     const QString titel = QString::fromStdString(bundle_->lokalisiert("menu.titel"));
-    for (QAction* aktion : menue.actions())
+    for (QAction* aktion : menue.actions()) {
         EXPECT_NE(aktion->text(), titel);
+    }
     // KIO reads the file when KFileItemActions is made, before the next test's SetUp.
     fs::remove(Dienstmenue::datei(Module::fuer("dolphin").freigabe));
 }
@@ -264,8 +267,9 @@ TEST_F(DolphinModul, wiederholteMenuesHinterlassenNichts) {
     ASSERT_NE(frischblattEintrag({alsUrl(ordner_)}), nullptr);
     const auto imFenster =
         fenster_.findChildren<QObject*>().size() - menue_->findChildren<QObject*>().size();
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 5; ++i) {
         ASSERT_NE(frischblattEintrag({alsUrl(ordner_)}), nullptr);
+    }
     EXPECT_EQ(fenster_.findChildren<QObject*>().size() - menue_->findChildren<QObject*>().size(),
               imFenster);
 }
@@ -275,8 +279,9 @@ TEST_F(DolphinModul, wiederholteMenuesHinterlassenNichts) {
 TEST_F(DolphinModul, unveraenderteAnfragenBekommenDieselbenAktionen) {
     QPointer<QAction> erste = frischblattEintrag({alsUrl(ordner_)});
     ASSERT_TRUE(erste);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(frischblattEintrag({alsUrl(ordner_)}), erste.data());
+    }
     EXPECT_NE(frischblattEintrag({alsUrl(ordner_ / "Unterordner")}), erste.data());
 
     fs::create_directories(Ablage::eigeneVorlagen());

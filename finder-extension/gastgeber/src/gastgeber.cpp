@@ -32,8 +32,9 @@ void Gastgeber::protokollieren(const char* wo, const char* was) noexcept {
 std::shared_ptr<void>& Gastgeber::platzFuer(const Antwort& antwort) {
     // beantworten() has just handed the answer out, so the extension keeps it.
     auto* platz = erweiterung_.gastobjekte(antwort);
-    if (!platz)
+    if (!platz) {
         throw std::logic_error("an answer just handed out is not kept");
+    }
     return *platz;
 }
 

@@ -44,17 +44,20 @@ ArbeitsplatzGio::ArbeitsplatzGio(std::function<void()> piepen, bool symbole,
     : piepen_(std::move(piepen)), symbole_(symbole), startkontext_(std::move(startkontext)) {}
 
 std::string ArbeitsplatzGio::dateiSymbol(const std::filesystem::path& datei) {
-    if (!symbole_)
+    if (!symbole_) {
         return {};
+    }
     const auto name = datei.filename().string();
     const GText typ(g_content_type_guess(name.c_str(), nullptr, 0, nullptr));
-    if (!typ)
+    if (!typ) {
         return allgemeinesSymbol;
+    }
     const GRef<GIcon> symbol(g_content_type_get_icon(typ.get()));
     if (symbol && G_IS_THEMED_ICON(symbol.get())) {
         const gchar* const* namen = g_themed_icon_get_names(G_THEMED_ICON(symbol.get()));
-        if (namen && namen[0])
+        if (namen && namen[0]) {
             return namen[0];
+        }
     }
     const GText allgemein(g_content_type_get_generic_icon_name(typ.get()));
     return allgemein ? std::string(allgemein.get()) : allgemeinesSymbol;
@@ -62,8 +65,9 @@ std::string ArbeitsplatzGio::dateiSymbol(const std::filesystem::path& datei) {
 
 void ArbeitsplatzGio::oeffnen(const std::filesystem::path& datei) {
     const auto uri = uriAus(datei);
-    if (!uri)
+    if (!uri) {
         return;
+    }
     const GRef<GAppLaunchContext> kontext(startkontext_ ? startkontext_() : nullptr);
     GError* fehler = nullptr;
     g_app_info_launch_default_for_uri(uri.get(), kontext.get(), &fehler);
@@ -93,13 +97,15 @@ void busSenden(const char* ziel, const char* objekt, const char* schnittstelle, 
 }  // namespace
 
 void ArbeitsplatzGio::zeigen(const std::vector<std::filesystem::path>& dateien) {
-    if (dateien.empty())
+    if (dateien.empty()) {
         return;
+    }
     GVariantBuilder uris;
     g_variant_builder_init(&uris, G_VARIANT_TYPE("as"));
     for (const auto& datei : dateien) {
-        if (const auto uri = uriAus(datei))
+        if (const auto uri = uriAus(datei)) {
             g_variant_builder_add(&uris, "s", uri.get());
+        }
     }
     busSenden("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
               "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(ass)", &uris, ""));
@@ -125,8 +131,9 @@ bool ArbeitsplatzGio::befehlStarten(const std::vector<std::string>& teile, const
     // command reads it as the start of a field code.
     std::string befehl;
     for (const auto& teil : teile) {
-        if (!befehl.empty())
+        if (!befehl.empty()) {
             befehl += ' ';
+        }
         const GText zitiert(g_shell_quote(teil.c_str()));
         // '%' marks a field code as '_' marks a mnemonic: doubled, it stands for itself.
         befehl += ohneKuerzel(zitiert.get(), '%');
@@ -153,16 +160,18 @@ bool ArbeitsplatzGio::programmStarten(const std::filesystem::path& programm,
                                       const std::vector<std::string>& argumente) {
     // GLib starts through an intermediate child, which does not report a failed exec:
     // a missing program is found here.
-    if (::access(programm.c_str(), X_OK) != 0)
+    if (::access(programm.c_str(), X_OK) != 0) {
         return false;
+    }
     std::vector<std::string> teile{programm.native()};
     teile.insert(teile.end(), argumente.begin(), argumente.end());
     return befehlStarten(teile, "Frischblatt");
 }
 
 void ArbeitsplatzGio::piepen() {
-    if (piepen_)
+    if (piepen_) {
         piepen_();
+    }
 }
 
 void ArbeitsplatzGio::protokollieren(std::string_view zeile) {

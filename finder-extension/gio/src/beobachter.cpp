@@ -25,8 +25,9 @@ struct Beobachter::Wache {
     gulong verbindung = 0;
 
     ~Wache() {
-        if (!monitor)
+        if (!monitor) {
             return;
+        }
         g_signal_handler_disconnect(monitor, verbindung);
         g_file_monitor_cancel(monitor);
         g_object_unref(monitor);
@@ -37,14 +38,17 @@ namespace {
 
 // The nearest existing folder at or above `ort`, with its identity.
 fs::path naechsterOrdner(fs::path ort, struct stat& werte) {
-    while ((::stat(ort.c_str(), &werte) != 0 || !S_ISDIR(werte.st_mode)) && ort.has_relative_path())
+    while ((::stat(ort.c_str(), &werte) != 0 || !S_ISDIR(werte.st_mode)) &&
+           ort.has_relative_path()) {
         ort = ort.parent_path();
+    }
     return ort;
 }
 
 std::string nameVon(GFile* datei) {
-    if (!datei)
+    if (!datei) {
         return {};
+    }
     gchar* name = g_file_get_basename(datei);
     std::string ergebnis = name ? name : "";
     g_free(name);
@@ -79,16 +83,18 @@ Beobachter::~Beobachter() {
 bool Beobachter::einrichten(std::optional<std::size_t> verloren) {
     bool veraendert = false;
     for (std::size_t i = 0; i < ziele_.size(); ++i) {
-        if (wartet_[i])
+        if (wartet_[i]) {
             continue;
+        }
         struct stat werte {};
         const fs::path ort = naechsterOrdner(ziele_[i].ordner, werte);
         auto& wache = wachen_[i];
         // A folder made anew at once may even get the old one's inode number: the
         // watch's own report that its folder went decides then.
         if (wache && wache->ort == ort && wache->geraet == werte.st_dev &&
-            wache->knoten == werte.st_ino && verloren != i)
+            wache->knoten == werte.st_ino && verloren != i) {
             continue;
+        }
         if (wache) {
             // The watch moves. GLib watches by path, and until its worker has heard that
             // the old folder went, a new watch of the same path would join the old one
@@ -106,18 +112,20 @@ bool Beobachter::einrichten(std::optional<std::size_t> verloren) {
         auto neu = std::make_unique<Wache>(
             Wache{this, i, ort, werte.st_dev, werte.st_ino, ort == ziele_[i].ordner});
         GFile* ordner = g_file_new_for_path(ort.c_str());
-        neu->monitor = g_file_monitor_directory(ordner, G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr);
+        neu->monitor =
+            g_file_monitor_directory(ordner, G_FILE_MONITOR_WATCH_MOVES, nullptr, nullptr);
         g_object_unref(ordner);
-        if (!neu->monitor)
+        if (!neu->monitor) {
             continue;  // no watch here: the host still asks when its views change
-        neu->verbindung = g_signal_connect(
-            neu->monitor, "changed",
-            G_CALLBACK(+[](GFileMonitor*, GFile* datei, GFile* andere, GFileMonitorEvent art,
-                           gpointer daten) {
-                auto* w = static_cast<Wache*>(daten);
-                w->besitzer->ereignis(*w, datei, andere, art);
-            }),
-            neu.get());
+        }
+        neu->verbindung =
+            g_signal_connect(neu->monitor, "changed",
+                             G_CALLBACK(+[](GFileMonitor*, GFile* datei, GFile* andere,
+                                            GFileMonitorEvent art, gpointer daten) {
+                                 auto* w = static_cast<Wache*>(daten);
+                                 w->besitzer->ereignis(*w, datei, andere, art);
+                             }),
+                             neu.get());
         wache = std::move(neu);
         // A watch where there was none (the folder could not be watched before): what
         // changed meanwhile was not heard.
@@ -156,24 +164,26 @@ void Beobachter::ereignis(const Wache& wache, GFile* datei, GFile* andere,
         }
         // The watched folder itself went (removed, or moved away).
         bool selbst = false;
-        if (datei && (art == G_FILE_MONITOR_EVENT_DELETED ||
-                      art == G_FILE_MONITOR_EVENT_MOVED_OUT || art == G_FILE_MONITOR_EVENT_RENAMED ||
-                      art == G_FILE_MONITOR_EVENT_MOVED)) {
+        if (datei &&
+            (art == G_FILE_MONITOR_EVENT_DELETED || art == G_FILE_MONITOR_EVENT_MOVED_OUT ||
+             art == G_FILE_MONITOR_EVENT_RENAMED || art == G_FILE_MONITOR_EVENT_MOVED)) {
             gchar* pfad = g_file_get_path(datei);
             selbst = pfad && wache.ort == pfad;
             g_free(pfad);
         }
         // The watches follow folders that come and go; `wache` may be gone after this.
-        if (einrichten(selbst ? std::optional<std::size_t>(wache.ziel) : std::nullopt) || zaehlt)
+        if (einrichten(selbst ? std::optional<std::size_t>(wache.ziel) : std::nullopt) || zaehlt) {
             vormerken();
+        }
     } catch (...) {
     }
 }
 
 void Beobachter::vormerken() {
     letzteAenderung_ = g_get_monotonic_time();
-    if (zeitgeber_)
+    if (zeitgeber_) {
         return;
+    }
     ersteAenderung_ = letzteAenderung_;
     zeitgeber_ = g_timeout_source_new(static_cast<guint>(ruhe_.count()));
     g_source_set_callback(zeitgeber_, &Beobachter::faellig, this, nullptr);
@@ -196,8 +206,9 @@ gboolean Beobachter::nachholen(gpointer daten) noexcept {
 gboolean Beobachter::faellig(gpointer daten) noexcept {
     auto* selbst = static_cast<Beobachter*>(daten);
     // A watch that comes back soon reports what changed meanwhile: one report for both.
-    if (selbst->nachholen_)
+    if (selbst->nachholen_) {
         return G_SOURCE_CONTINUE;
+    }
     const gint64 jetzt = g_get_monotonic_time();
     const gint64 ruhe = std::chrono::microseconds(selbst->ruhe_).count();
     const gint64 hoechstens = std::chrono::microseconds(selbst->hoechstens_).count();
@@ -210,8 +221,9 @@ gboolean Beobachter::faellig(gpointer daten) noexcept {
     g_source_unref(selbst->zeitgeber_);
     selbst->zeitgeber_ = nullptr;
     try {
-        if (selbst->geaendert_)
+        if (selbst->geaendert_) {
             selbst->geaendert_();
+        }
     } catch (...) {
     }
     return G_SOURCE_REMOVE;

@@ -50,8 +50,9 @@ void schreibe(const fs::path& pfad, const std::string& inhalt,
 // Waits up to five seconds for a file that another process writes.
 std::optional<std::string> warteAufDatei(const fs::path& pfad) {
     for (int i = 0; i < 500; ++i) {
-        if (auto inhalt = plattform::lesen(pfad); inhalt && !inhalt->empty())
+        if (auto inhalt = plattform::lesen(pfad); inhalt && !inhalt->empty()) {
             return inhalt;
+        }
         g_usleep(10000);
     }
     return std::nullopt;

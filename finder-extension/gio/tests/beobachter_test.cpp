@@ -83,8 +83,9 @@ TEST_F(BeobachterTest, JedeAenderungEinmalJeSchub) {
          1},
         {"50 templates imported",
          [&] {
-             for (int i = 0; i < 50; ++i)
+             for (int i = 0; i < 50; ++i) {
                  schreiben(vorlagen / ("Vorlage " + std::to_string(i) + ".txt"));
+             }
          },
          1},
         {"a folder template added", [&] { fs::create_directories(vorlagen / "Projekt/src"); }, 1},
@@ -94,8 +95,9 @@ TEST_F(BeobachterTest, JedeAenderungEinmalJeSchub) {
         {"another file of the app's folder", [&] { schreiben(basis / "app/anderes.txt"); }, 0},
         {"a template's content", [&] { schreiben(vorlagen / "Vorlage 3.txt", "neu"); }, 0},
     };
-    for (const auto& fall : faelle)
+    for (const auto& fall : faelle) {
         EXPECT_EQ(nach(fall.aenderung), fall.erwartet) << fall.name;
+    }
 }
 
 // Folders that do not exist yet are watched once they come, and again when they go and

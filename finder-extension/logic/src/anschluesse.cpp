@@ -7,8 +7,9 @@ namespace frischblatt {
 std::optional<Ressourcenwerte> ressourcenWerteAusDateisystem(const std::filesystem::path& ort) {
     std::error_code fehler;
     const auto status = std::filesystem::status(ort, fehler);
-    if (fehler)
+    if (fehler) {
         return std::nullopt;
+    }
     return Ressourcenwerte{std::filesystem::is_directory(status), false};
 }
 

@@ -45,8 +45,9 @@ const std::vector<Vorlage> keineVorlagen;
 // without read permission cannot.
 bool lesbar(const fs::path& quelle) {
     const int fd = ::open(quelle.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
         return false;
+    }
     ::close(fd);
     return true;
 }
@@ -106,8 +107,9 @@ std::optional<Menue> FBFinderErweiterung::menu(MenueArt kind) {
     const Kontext kontext{steuerung_.gezielterOrdner(),
                           steuerung_.ausgewaehlt().value_or(std::vector<fs::path>{})};
     const auto beantwortet = antwort(kind, kontext);
-    if (!beantwortet)
+    if (!beantwortet) {
         return std::nullopt;
+    }
     return beantwortet->menue;
 }
 
@@ -128,8 +130,9 @@ std::shared_ptr<const Antwort> FBFinderErweiterung::antwort(MenueArt art, const 
         });
     };
     if (const auto gemerkt = fuer([&](const Gemerkt& g) { return g.stand == stand; });
-        gemerkt != antworten_.end())
+        gemerkt != antworten_.end()) {
         return vorne(gemerkt);
+    }
     auto neu = antwortFuer(art, ziel, stand);
     // A changed offer whose menu is one handed out before (a template hidden and shown
     // again, a setting the menu does not show): that answer again, so that hosts show it
@@ -141,8 +144,9 @@ std::shared_ptr<const Antwort> FBFinderErweiterung::antwort(MenueArt art, const 
         return vorne(gemerkt);
     }
     antworten_.push_front(Gemerkt{art, std::move(ziel), std::move(stand), neu, nullptr});
-    if (antworten_.size() > kGemerkteAntworten)
+    if (antworten_.size() > kGemerkteAntworten) {
         antworten_.pop_back();
+    }
     return neu;
 }
 
@@ -187,8 +191,9 @@ std::shared_ptr<void>* FBFinderErweiterung::gastobjekte(const Antwort& antwort) 
 
 void FBFinderErweiterung::verwalten() {
     const auto& bundle = vorrat_->bundle();
-    if (!bundle)
+    if (!bundle) {
         return;
+    }
     arbeitsplatz_.appStarten(bundle->umgebendeAppURL());
 }
 
@@ -198,11 +203,13 @@ void FBFinderErweiterung::anlegen(Tag tag) {
         return;
     }
     const auto zuhause = Ablage::zuhause();
-    if (liste().empty())
+    if (liste().empty()) {
         liste_ = vorrat_->aktuell(zuhause);
+    }
     const auto& vorlagen = liste();
-    if (tag < 0 || static_cast<std::size_t>(tag) >= vorlagen.size())
+    if (tag < 0 || static_cast<std::size_t>(tag) >= vorlagen.size()) {
         return;
+    }
     const Vorlage vorlage = vorlagen[static_cast<std::size_t>(tag)];
     const Kontext kontext{steuerung_.gezielterOrdner(),
                           steuerung_.ausgewaehlt().value_or(std::vector<fs::path>{})};
@@ -210,8 +217,9 @@ void FBFinderErweiterung::anlegen(Tag tag) {
 }
 
 void FBFinderErweiterung::anlegen(const MenueEintrag& eintrag, const Kontext& kontext) {
-    if (eintrag.action != Aktion::anlegen)
+    if (eintrag.action != Aktion::anlegen) {
         return;
+    }
     if (eintrag.tag == verwaltenTag) {
         verwalten();
         return;
@@ -233,17 +241,20 @@ void FBFinderErweiterung::anlegen(const MenueEintrag& eintrag, const Kontext& ko
 }
 
 fs::path FBFinderErweiterung::ortFuer(const Kontext& kontext) const {
-    if (auto ziel = zielOrdner(kontext, steuerung_))
+    if (auto ziel = zielOrdner(kontext, steuerung_)) {
         return *std::move(ziel);
+    }
     // No one folder: the folders the items lie in, each once, in the order of the items.
     std::vector<fs::path> ordner;
     for (const auto& ort : kontext.auswahl) {
-        if (std::find(ordner.begin(), ordner.end(), ort.parent_path()) == ordner.end())
+        if (std::find(ordner.begin(), ordner.end(), ort.parent_path()) == ordner.end()) {
             ordner.push_back(ort.parent_path());
+        }
     }
     std::string orte;
-    for (const auto& o : ordner)
+    for (const auto& o : ordner) {
         orte += (orte.empty() ? "" : ", ") + o.native();
+    }
     return orte;
 }
 
@@ -276,8 +287,9 @@ void FBFinderErweiterung::anlegenIn(const Vorlage& vorlage, const Kontext& konte
             scheitern(*ziel, mangel->titel, mangel->titel, mangel->text);
             return;
         }
-        if (namenErfragen(vorlage, *ziel))
+        if (namenErfragen(vorlage, *ziel)) {
             return;
+        }
     }
     fs::path neu;
     try {
@@ -302,12 +314,14 @@ void FBFinderErweiterung::anlegenIn(const Vorlage& vorlage, const Kontext& konte
 
 bool FBFinderErweiterung::namenErfragen(const Vorlage& vorlage, const fs::path& ziel) {
     const auto& bundle = vorrat_->bundle();
-    if (!bundle)
+    if (!bundle) {
         return false;
+    }
     const fs::path programm =
         bundle->bundleURL() / "Contents/MacOS" / std::string(Namensabfrage::programm);
-    if (arbeitsplatz_.programmStarten(programm, Namensabfrage::argumente({ziel, vorlage.id})))
+    if (arbeitsplatz_.programmStarten(programm, Namensabfrage::argumente({ziel, vorlage.id}))) {
         return true;
+    }
     arbeitsplatz_.protokollieren("Frischblatt: Namensabfrage nicht gestartet: " +
                                  programm.string());
     return false;

@@ -16,8 +16,9 @@ Kontext Kontext::ausAuswahl(std::vector<fs::path> auswahl) {
         const bool einOrdner =
             std::all_of(auswahl.begin(), auswahl.end(),
                         [&](const fs::path& ort) { return ort.parent_path() == ordner; });
-        if (einOrdner && !ordner.empty())
+        if (einOrdner && !ordner.empty()) {
             kontext.ziel = ordner;
+        }
     }
     kontext.auswahl = std::move(auswahl);
     return kontext;
@@ -26,8 +27,9 @@ Kontext Kontext::ausAuswahl(std::vector<fs::path> auswahl) {
 std::optional<fs::path> zielOrdner(const Kontext& kontext, const Steuerung& steuerung) {
     if (kontext.auswahl.size() == 1) {
         const auto werte = steuerung.ressourcenWerte(kontext.auswahl.front());
-        if (werte && werte->istOrdner == true && werte->istPaket != true)
+        if (werte && werte->istOrdner == true && werte->istPaket != true) {
             return kontext.auswahl.front();
+        }
     }
     return kontext.ziel;
 }

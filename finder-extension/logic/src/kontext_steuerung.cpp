@@ -33,8 +33,9 @@ std::optional<Ressourcenwerte> KontextSteuerung::ressourcenWerte(const fs::path&
 }
 
 void KontextSteuerung::menuesVeraltet() {
-    if (veraltet_)
+    if (veraltet_) {
         veraltet_();
+    }
 }
 
 void KontextSteuerung::beiVeraltet(std::function<void()> veraltet) {
@@ -42,8 +43,9 @@ void KontextSteuerung::beiVeraltet(std::function<void()> veraltet) {
 }
 
 bool KontextSteuerung::ueberwacht(const fs::path& ort) const {
-    if (!ort.is_absolute())
+    if (!ort.is_absolute()) {
         return false;
+    }
     const auto normal = ort.lexically_normal();
     return std::any_of(ordner_.begin(), ordner_.end(), [&](const fs::path& ordner) {
         const auto basis = ordner.lexically_normal();
@@ -54,10 +56,12 @@ bool KontextSteuerung::ueberwacht(const fs::path& ort) const {
 }
 
 bool KontextSteuerung::bedient(const Kontext& kontext) const {
-    if (!kontext.ziel && kontext.auswahl.empty())
+    if (!kontext.ziel && kontext.auswahl.empty()) {
         return false;
-    if (kontext.ziel && !ueberwacht(*kontext.ziel))
+    }
+    if (kontext.ziel && !ueberwacht(*kontext.ziel)) {
         return false;
+    }
     const bool alleUeberwacht = std::all_of(kontext.auswahl.begin(), kontext.auswahl.end(),
                                             [&](const fs::path& ort) { return ueberwacht(ort); });
     return alleUeberwacht && eingeschaltet();
@@ -66,8 +70,9 @@ bool KontextSteuerung::bedient(const Kontext& kontext) const {
 std::shared_ptr<const Antwort> beantworten(FBFinderErweiterung& erweiterung,
                                            const KontextSteuerung& steuerung, MenueArt art,
                                            const Kontext& kontext) {
-    if (!steuerung.bedient(kontext))
+    if (!steuerung.bedient(kontext)) {
         return nullptr;
+    }
     return erweiterung.antwort(art, kontext);
 }
 

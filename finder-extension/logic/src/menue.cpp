@@ -21,8 +21,9 @@ std::string ohneKuerzel(std::string_view titel, char zeichen) {
     ergebnis.reserve(titel.size());
     for (const char z : titel) {
         ergebnis += z;
-        if (z == zeichen)
+        if (z == zeichen) {
             ergebnis += z;
+        }
     }
     return ergebnis;
 }

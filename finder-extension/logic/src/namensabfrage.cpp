@@ -7,8 +7,8 @@ namespace {
 constexpr std::string_view kHex = "0123456789ABCDEF";
 
 bool bleibt(unsigned char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.' || c == '_' || c == '/' || c == ':';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '/' || c == ':';
 }
 
 std::string kodieren(std::string_view bytes) {

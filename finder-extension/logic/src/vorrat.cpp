@@ -18,8 +18,9 @@ namespace {
 std::string sprachumgebung() {
     std::string schluessel;
     for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LC_COLLATE", "LANG"}) {
-        if (const char* wert = std::getenv(name))
+        if (const char* wert = std::getenv(name)) {
             schluessel += wert;
+        }
         schluessel += '\n';
     }
     return schluessel;
@@ -56,8 +57,9 @@ std::shared_ptr<const Angebotsstand> Vorrat::aktuell(const fs::path& zuhause) {
         }
         return e;
     });
-    if (stand_ && !einstellungsDatei_.frisch() && !eigene_.frisch() && !eingebaut_.frisch())
+    if (stand_ && !einstellungsDatei_.frisch() && !eigene_.frisch() && !eingebaut_.frisch()) {
         return stand_;
+    }
 
     Angebotsstand neu;
     neu.liste = einstellungen_->ohneVerborgene(eingebaut.vorlagen);
@@ -67,8 +69,9 @@ std::shared_ptr<const Angebotsstand> Vorrat::aktuell(const fs::path& zuhause) {
                      std::make_move_iterator(sichtbareEigene.end()));
     neu.titel = eingebaut.titel;
     neu.verwalten = eingebaut.verwalten;
-    if (!stand_ || !(*stand_ == neu))
+    if (!stand_ || !(*stand_ == neu)) {
         stand_ = std::make_shared<const Angebotsstand>(std::move(neu));
+    }
     return stand_;
 }
 

@@ -26,8 +26,9 @@ class AttrappeSteuerung : public Steuerung {
     bool eingeschaltet() const override { return an; }
     std::optional<Ressourcenwerte> ressourcenWerte(
         const std::filesystem::path& ort) const override {
-        if (const auto it = werte.find(ort); it != werte.end())
+        if (const auto it = werte.find(ort); it != werte.end()) {
             return it->second;
+        }
         return ressourcenWerteAusDateisystem(ort);
     }
 

@@ -40,8 +40,9 @@ void schreibe(const fs::path& pfad, const std::string& inhalt) {
 std::string gestalt(const Menue& menue) {
     std::string text;
     for (const auto& e : menue.items) {
-        if (!text.empty())
+        if (!text.empty()) {
             text += " ";
+        }
         text += e.isSeparatorItem() ? "|" : std::to_string(e.tag);
     }
     return text;
@@ -65,8 +66,9 @@ class ErweiterungTest : public ::testing::Test {
         }
     }
     void eigene(std::initializer_list<std::string> dateien) {
-        for (const auto& d : dateien)
+        for (const auto& d : dateien) {
             schreibe(Ablage::eigeneVorlagen() / d, "eigen " + d);
+        }
     }
     static void einstellen(std::vector<std::string> ausgeblendet, bool oeffnen = false) {
         Einstellungen(std::move(ausgeblendet), oeffnen).speichern();
@@ -87,8 +89,9 @@ class ErweiterungTest : public ::testing::Test {
     // The entry of the answer's template menu with `tag`.
     static const MenueEintrag& mitTag(const Antwort& antwort, Tag tag) {
         for (const auto& e : vorlagenmenue(antwort).items) {
-            if (!e.isSeparatorItem() && e.tag == tag)
+            if (!e.isSeparatorItem() && e.tag == tag) {
                 return e;
+            }
         }
         ADD_FAILURE() << "no entry with tag " << tag;
         static const MenueEintrag keiner;
@@ -99,8 +102,9 @@ class ErweiterungTest : public ::testing::Test {
     void klicken(FBFinderErweiterung& erweiterung, const fs::path& ziel, Tag tag) {
         const Kontext kontext{ziel, {}};
         const auto antwort = fragen(erweiterung, menuearten::contextualMenuForContainer, kontext);
-        if (antwort)
+        if (antwort) {
             erweiterung.anlegen(mitTag(*antwort, tag), kontext);
+        }
     }
 
     const fs::path heim = std::getenv("FRISCHBLATT_TEST_HOME");
@@ -277,10 +281,12 @@ TEST_F(ErweiterungTest, TagsUndTrennerJeNachGruppen) {
     };
     for (const auto& fall : faelle) {
         SetUp();
-        for (const auto& d : fall.eingebaut)
+        for (const auto& d : fall.eingebaut) {
             eingebaute({d});
-        for (const auto& d : fall.eigen)
+        }
+        for (const auto& d : fall.eigen) {
             eigene({d});
+        }
         FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
         const auto antwort = fragen(erweiterung, menuearten::toolbarItemMenu, {arbeit, {}});
         ASSERT_TRUE(antwort);
@@ -293,8 +299,9 @@ TEST_F(ErweiterungTest, TagsUndTrennerJeNachGruppen) {
             EXPECT_EQ(liste[i].eingebaut, i < fall.eingebaut.size()) << "built-in ones first";
         }
         for (const auto& e : menue->items) {
-            if (e.isSeparatorItem())
+            if (e.isSeparatorItem()) {
                 continue;
+            }
             EXPECT_EQ(e.action, Aktion::anlegen);
             EXPECT_EQ(e.keyEquivalent, "");
             EXPECT_FALSE(e.submenu);
@@ -409,8 +416,9 @@ TEST_F(ErweiterungTest, JedeAenderungZeigtSichBeiDerNaechstenAnfrage) {
         const auto antwort = erweiterung.antwort(menuearten::toolbarItemMenu, kontext);
         std::vector<std::string> ergebnis;
         for (const auto& e : antwort->menue.items) {
-            if (!e.isSeparatorItem() && e.tag != verwaltenTag)
+            if (!e.isSeparatorItem() && e.tag != verwaltenTag) {
                 ergebnis.push_back(e.title);
+            }
         }
         return ergebnis;
     };
@@ -496,8 +504,9 @@ TEST_F(ErweiterungTest, ZielordnerNachAuswahl) {
     const auto ordnerB = arbeit / "B";
     const auto paket = arbeit / "Programm.app";
     const auto datei = arbeit / "notiz.txt";
-    for (const auto& o : {ordnerA, ordnerB, paket})
+    for (const auto& o : {ordnerA, ordnerB, paket}) {
         fs::create_directories(o);
+    }
     schreibe(datei, "x");
     steuerung.werte[paket] = Ressourcenwerte{true, true};
     steuerung.werte[arbeit / "unlesbar"] = std::nullopt;
@@ -722,8 +731,9 @@ TEST(OhneKuerzel, VerdoppeltNurDasZeichen) {
         {"&&_", '&', "&&&&_"},
         {"", '_', ""},
     };
-    for (const auto& fall : faelle)
+    for (const auto& fall : faelle) {
         EXPECT_EQ(ohneKuerzel(fall.titel, fall.zeichen), fall.erwartet) << fall.titel;
+    }
 }
 
 TEST_F(ErweiterungTest, FehlerzeileSetztPfadUndTextEin) {

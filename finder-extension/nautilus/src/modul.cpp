@@ -16,8 +16,9 @@ GType typen[1];
 extern "C" {
 
 G_MODULE_EXPORT void nautilus_module_initialize(GTypeModule* modul) {
-    if (!modul)
+    if (!modul) {
         return;
+    }
     frischblatt_nautilus_anbieter_registrieren(modul);
     typen[0] = frischblatt_nautilus_anbieter_get_type();
     frischblatt::nautilus::Anbieter::starten();
@@ -28,8 +29,9 @@ G_MODULE_EXPORT void nautilus_module_shutdown(void) {
 }
 
 G_MODULE_EXPORT void nautilus_module_list_types(const GType** types, int* num_types) {
-    if (!types || !num_types)
+    if (!types || !num_types) {
         return;
+    }
     *types = typen;
     *num_types = typen[0] ? 1 : 0;
 }

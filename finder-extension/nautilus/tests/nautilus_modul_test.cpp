@@ -21,8 +21,9 @@ __attribute__((visibility("default"))) void* gdk_display_get_default() {
     return &anzeige;
 }
 __attribute__((visibility("default"))) void gdk_display_beep(void* display) {
-    if (display == &anzeige)
+    if (display == &anzeige) {
         ++piepZaehler;
+    }
 }
 }
 
@@ -55,8 +56,9 @@ struct Gast {
         }
         const GType* typen = nullptr;
         reinterpret_cast<TestModul*>(typModul)->list_types(&typen, &typAnzahl);
-        if (typAnzahl != 1)
+        if (typAnzahl != 1) {
             return nullptr;
+        }
         anbieterTyp = typen[0];
         return G_OBJECT(g_object_new(anbieterTyp, nullptr));
     }
@@ -169,12 +171,14 @@ TEST_F(NautilusModulTest, EinAlterEintragLegtDieVorlageAnDieErZeigte) {
 // change: requests that changed nothing must make no new items at all.
 TEST_F(NautilusModulTest, UnveraenderteAnfragenMachenKeineNeuenEintraege) {
     einschalten("use");
-    for (const auto& name : {"a.txt", "b.txt"})
+    for (const auto& name : {"a.txt", "b.txt"}) {
         std::ofstream(arbeit / name) << name;
+    }
 
     const auto gezeigt = std::vector{hintergrund(arbeit), auswahl({arbeit / "a.txt"})};
-    for (const auto& items : gezeigt)
+    for (const auto& items : gezeigt) {
         ASSERT_EQ(items.size(), 1u);
+    }
     const int danach = gemachteEintraege;
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(hintergrund(arbeit).size(), 1u);
@@ -196,8 +200,9 @@ TEST_F(NautilusModulTest, EinWiederGezeigtesMenueMachtKeineNeuenEintraege) {
     std::ofstream(arbeit / "a.txt") << "a";
     const auto anfragen = [&] {
         auto items = std::vector{hintergrund(arbeit), auswahl({arbeit / "a.txt"})};
-        for (const auto& gezeigt : items)
+        for (const auto& gezeigt : items) {
             EXPECT_EQ(gezeigt.size(), 1u);
+        }
         return items;
     };
     const auto sichtbar = anfragen();

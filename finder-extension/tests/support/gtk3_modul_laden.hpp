@@ -23,8 +23,9 @@ G_DEFINE_TYPE(TestGtk3Modul, test_gtk3_modul, G_TYPE_TYPE_MODULE)
 static gboolean test_gtk3_modul_load(GTypeModule* basis) {
     auto* modul = reinterpret_cast<TestGtk3Modul*>(basis);
     modul->bibliothek = g_module_open(modul->pfad, G_MODULE_BIND_LAZY);
-    if (!modul->bibliothek)
+    if (!modul->bibliothek) {
         return FALSE;
+    }
     const std::string praefix = modul->praefix;
     gpointer a = nullptr, b = nullptr, c = nullptr;
     if (!g_module_symbol(modul->bibliothek, (praefix + "_module_initialize").c_str(), &a) ||
@@ -49,8 +50,9 @@ inline GType test_gtk3_modul_typ(const char* pfad, const char* praefix) {
     auto* modul = static_cast<TestGtk3Modul*>(g_object_new(test_gtk3_modul_get_type(), nullptr));
     modul->pfad = pfad;
     modul->praefix = praefix;
-    if (!g_type_module_use(G_TYPE_MODULE(modul)))
+    if (!g_type_module_use(G_TYPE_MODULE(modul))) {
         return 0;
+    }
     const GType* typen = nullptr;
     int anzahl = 0;
     modul->list_types(&typen, &anzahl);

@@ -27,12 +27,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <thread>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frischblatt/core/ablage.hpp"
@@ -99,8 +99,9 @@ std::vector<Item> lesen(GList* items) {
 // The entry labelled `label`; the test fails when there is none.
 const Item& nachLabel(const std::vector<Item>& items, const std::string& label) {
     for (const auto& item : items) {
-        if (item.label == label)
+        if (item.label == label) {
             return item;
+        }
     }
     ADD_FAILURE() << "no entry '" << label << "'";
     static const Item keiner{};
@@ -108,8 +109,9 @@ const Item& nachLabel(const std::vector<Item>& items, const std::string& label) 
 }
 
 void waehlen(const Item& item) {
-    if (item.objekt)
+    if (item.objekt) {
         g_signal_emit_by_name(item.objekt.get(), "activate");
+    }
 }
 
 test::PrivaterBus* bus = nullptr;
@@ -136,8 +138,9 @@ class MenueModulTest : public ::testing::Test {
         fs::remove_all(arbeit);
         fs::create_directories(arbeit);
         fs::create_directories(Ablage::eigeneVorlagen());
-        for (const auto& name : {"Notiz.txt", "Skript.sh"})
+        for (const auto& name : {"Notiz.txt", "Skript.sh"}) {
             std::ofstream(Ablage::eigeneVorlagen() / name) << "eigen " << name;
+        }
         dateimanager->aufrufe.clear();
     }
     static void einschalten(const char* wie) {
@@ -195,29 +198,34 @@ TEST_F(MenueModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
     std::vector<std::string> labels;
     std::size_t trenner = 0;
     for (const auto& eintrag : untermenue) {
-        if (eintrag.label.empty())
+        if (eintrag.label.empty()) {
             ++trenner;
-        else
+        } else {
             labels.push_back(eintrag.label);
+        }
     }
     std::vector<std::string> erwartet;
-    for (const auto& vorlage : eingebaute)
+    for (const auto& vorlage : eingebaute) {
         erwartet.push_back(vorlage.name);
-    for (const auto& vorlage : eigene)
+    }
+    for (const auto& vorlage : eigene) {
         erwartet.push_back(vorlage.name);
+    }
     erwartet.push_back(bundle.lokalisiert("menu.verwalten"));
     EXPECT_EQ(labels, erwartet);
     EXPECT_EQ(trenner > 0, Gast::trenner) << trenner << " separators";
 
     // Every item of one menu is named "Frischblatt::<kind of menu>::<n>", each name once.
     std::set<std::string> namen{items[0].name};
-    for (const auto& eintrag : untermenue)
+    for (const auto& eintrag : untermenue) {
         namen.insert(eintrag.name);
+    }
     EXPECT_EQ(namen.size(), untermenue.size() + 1);
     const auto praefix = items[0].name.substr(0, items[0].name.rfind("::") + 2);
     EXPECT_TRUE(praefix.starts_with("Frischblatt::")) << items[0].name;
-    for (const auto& name : namen)
+    for (const auto& name : namen) {
         EXPECT_TRUE(name.starts_with(praefix)) << name;
+    }
 
     // Choosing "Notiz" creates the file and shows it selected.
     waehlen(nachLabel(untermenue, "Notiz"));
@@ -255,8 +263,9 @@ TEST_F(MenueModulTest, AuswahlBestimmtDenZielordner) {
         std::set<std::string> namen;
         for (const auto& item : items) {
             namen.insert(item.name);
-            for (const auto& eintrag : item.untermenue)
+            for (const auto& eintrag : item.untermenue) {
                 namen.insert(eintrag.name);
+            }
         }
         return namen;
     };
@@ -271,8 +280,9 @@ TEST_F(MenueModulTest, AuswahlBestimmtDenZielordner) {
         const auto ordnerMenue = hintergrund(arbeit);
         ASSERT_EQ(ordnerMenue.size(), 1u);
         const auto ordnerNamen = namenVon(ordnerMenue);
-        for (const auto& name : namenVon(items))
+        for (const auto& name : namenVon(items)) {
             EXPECT_FALSE(ordnerNamen.contains(name)) << name << " in both menus";
+        }
 
         waehlen(skript);
         if (!fall.ziel.empty()) {
@@ -280,8 +290,9 @@ TEST_F(MenueModulTest, AuswahlBestimmtDenZielordner) {
             fs::remove(fall.ziel / "Skript.sh");
         }
         for (const auto& ordner :
-             {arbeit, arbeit / "Unterordner", arbeit / "anderswo", heim / "Anderswo"})
+             {arbeit, arbeit / "Unterordner", arbeit / "anderswo", heim / "Anderswo"}) {
             EXPECT_FALSE(fs::exists(ordner / "Skript.sh")) << ordner;
+        }
     }
 }
 
@@ -313,8 +324,9 @@ TEST_F(MenueModulTest, AusgeschaltetNichtLokalOderFremdeEingabenZeigenNichts) {
 TEST_F(MenueModulTest, UnveraenderteAnfrageGibtDieselbenEintraege) {
     einschalten("use");
     fs::create_directories(arbeit / "sub");
-    for (const auto& name : {"a.txt", "b.txt"})
+    for (const auto& name : {"a.txt", "b.txt"}) {
         std::ofstream(arbeit / name) << name;
+    }
 
     const auto erste = hintergrund(arbeit);
     const auto zweite = hintergrund(arbeit);
@@ -368,8 +380,9 @@ inline gulong nachItemsUpdated(GObject* gegeben, GObject* info, int* zaehler) {
 // with the mark doubled, so they show as they are; a click creates the file of that name.
 TEST_F(MenueModulTest, NamenMitKuerzelzeichenErscheinenWieSieSind) {
     einschalten("use");
-    for (const auto& name : {"Rechnung_2024.txt", "A & B.txt", "__init__.py"})
+    for (const auto& name : {"Rechnung_2024.txt", "A & B.txt", "__init__.py"}) {
         std::ofstream(Ablage::eigeneVorlagen() / name) << "eigen " << name;
+    }
     const auto items = hintergrund(arbeit);
     ASSERT_EQ(items.size(), 1u);
     const auto& untermenue = items[0].untermenue;
@@ -392,8 +405,9 @@ void laufen(std::chrono::milliseconds dauer) {
 // A host that keeps its menus is told, once per burst, of each change a menu shows: the
 // settings, the own templates, the registry; and at once after a failed click.
 TEST_F(MenueModulTest, JedeAenderungMeldetSichEinmalJeSchub) {
-    if (Gast::fragtBeimOeffnen)
+    if (Gast::fragtBeimOeffnen) {
         GTEST_SKIP() << Gast::name << " asks for items whenever a menu opens";
+    }
     einschalten("use");
     const auto info = dateiInfo(arbeit);
     int erneuert = 0;
@@ -431,8 +445,9 @@ TEST_F(MenueModulTest, JedeAenderungMeldetSichEinmalJeSchub) {
         {"extension switched off", [] { einschalten("ignore"); }},
         {"extension switched on", [] { einschalten("use"); }},
     };
-    for (const auto& fall : faelle)
+    for (const auto& fall : faelle) {
         EXPECT_EQ(nach(fall.aenderung), 1) << fall.name;
+    }
 
     // A click on an entry whose template is gone: the menus are renewed at once.
     const auto items = hintergrund(arbeit);
@@ -445,8 +460,9 @@ TEST_F(MenueModulTest, JedeAenderungMeldetSichEinmalJeSchub) {
     EXPECT_EQ(erneuert, 1);
     EXPECT_FALSE(fs::exists(arbeit / "Brief.txt"));
     laufen(std::chrono::milliseconds(900));
-    if (verbindung)
+    if (verbindung) {
         g_signal_handler_disconnect(anbieter, verbindung);
+    }
 }
 
 // The module keeps the items of its last few answers for reuse; an answer pushed out of
@@ -461,19 +477,22 @@ TEST_F(MenueModulTest, VerdraengteAntwortenLassenNichtsZurueck) {
         ASSERT_TRUE(items[0].menue);
         lebende.push_back(items[0].objekt.get());
         lebende.push_back(items[0].menue.get());
-        for (const auto& eintrag : items[0].untermenue)
+        for (const auto& eintrag : items[0].untermenue) {
             lebende.push_back(eintrag.objekt.get());
+        }
         ASSERT_GT(lebende.size(), 3u);
-        for (auto& objekt : lebende)
+        for (auto& objekt : lebende) {
             g_object_add_weak_pointer(G_OBJECT(objekt), &objekt);
+        }
     }
     for (int i = 0; i < 12; ++i) {
         const auto ordner = heim / ("Ordner " + std::to_string(i));
         fs::create_directories(ordner);
         ASSERT_EQ(hintergrund(ordner).size(), 1u);
     }
-    for (std::size_t i = 0; i < lebende.size(); ++i)
+    for (std::size_t i = 0; i < lebende.size(); ++i) {
         EXPECT_EQ(lebende[i], nullptr) << "object " << i << " of the first answer is still alive";
+    }
 }
 
 }  // namespace menue_modul_test

@@ -27,8 +27,9 @@ G_DEFINE_TYPE(TestModul, test_modul, G_TYPE_TYPE_MODULE)
 static gboolean test_modul_load(GTypeModule* basis) {
     auto* modul = reinterpret_cast<TestModul*>(basis);
     modul->bibliothek = g_module_open(test_modul_pfad, G_MODULE_BIND_LAZY);
-    if (!modul->bibliothek)
+    if (!modul->bibliothek) {
         return FALSE;
+    }
     gpointer a = nullptr, b = nullptr, c = nullptr;
     if (!g_module_symbol(modul->bibliothek, "nautilus_module_initialize", &a) ||
         !g_module_symbol(modul->bibliothek, "nautilus_module_shutdown", &b) ||
@@ -78,8 +79,9 @@ static void test_datei_info_class_init(TestDateiInfoClass* k) {
 static void test_datei_info_schnittstelle(NautilusFileInfoInterface* s) {
     s->is_gone = [](NautilusFileInfo*) -> gboolean { return FALSE; };
     s->add_string_attribute = [](NautilusFileInfo* i, const char*, const char*) {
-        if (info(i)->erneuert)
+        if (info(i)->erneuert) {
             ++*info(i)->erneuert;
+        }
     };
     s->get_location = [](NautilusFileInfo* i) -> GFile* {
         return G_FILE(g_object_ref(info(i)->ort));
@@ -91,8 +93,9 @@ static void test_datei_info_schnittstelle(NautilusFileInfoInterface* s) {
     s->get_parent_uri = [](NautilusFileInfo* i) -> char* {
         GFile* eltern = g_file_get_parent(info(i)->ort);
         char* uri = eltern ? g_file_get_uri(eltern) : g_strdup("");
-        if (eltern)
+        if (eltern) {
             g_object_unref(eltern);
+        }
         return uri;
     };
     s->is_directory = [](NautilusFileInfo* i) { return info(i)->ordner; };

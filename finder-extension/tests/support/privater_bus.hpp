@@ -47,11 +47,13 @@ class PrivaterBus {
         }
         std::string adresse;
         char zeichen = 0;
-        while (read(ausgabe, &zeichen, 1) == 1 && zeichen != '\n')
+        while (read(ausgabe, &zeichen, 1) == 1 && zeichen != '\n') {
             adresse += zeichen;
+        }
         close(ausgabe);
-        if (adresse.empty())
+        if (adresse.empty()) {
             throw std::runtime_error("dbus-daemon gave no address");
+        }
         setenv("DBUS_SESSION_BUS_ADDRESS", adresse.c_str(), 1);
         adresse_ = adresse;
     }
@@ -83,8 +85,9 @@ class DienstAttrappe {
             static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                               G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
             nullptr, nullptr, nullptr);
-        if (!verbindung_)
+        if (!verbindung_) {
             throw std::runtime_error("no connection to the private bus");
+        }
         knoten_ = g_dbus_node_info_new_for_xml(xml, nullptr);
         static const GDBusInterfaceVTable tabelle = {&DienstAttrappe::aufruf, nullptr, nullptr, {}};
         g_dbus_connection_register_object(verbindung_, pfad, knoten_->interfaces[0], &tabelle, this,
@@ -93,8 +96,9 @@ class DienstAttrappe {
             verbindung_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
             "RequestName", g_variant_new("(su)", name, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,
             nullptr, nullptr);
-        if (antwort)
+        if (antwort) {
             g_variant_unref(antwort);
+        }
     }
     virtual ~DienstAttrappe() {
         g_dbus_connection_close_sync(verbindung_, nullptr, nullptr);
@@ -156,8 +160,9 @@ class DateimanagerAttrappe final : public DienstAttrappe {
             g_variant_get(parameter, "(as&s)", &iter, &start);
             Aufruf a;
             const gchar* uri = nullptr;
-            while (g_variant_iter_next(iter, "&s", &uri))
+            while (g_variant_iter_next(iter, "&s", &uri)) {
                 a.uris.emplace_back(uri);
+            }
             g_variant_iter_free(iter);
             a.startId = start;
             aufrufe.push_back(std::move(a));
@@ -187,8 +192,9 @@ class BenachrichtigungAttrappe final : public DienstAttrappe {
 
   private:
     GVariant* aufnehmen(const gchar* methode, GVariant* parameter) override {
-        if (g_strcmp0(methode, "Notify") != 0)
+        if (g_strcmp0(methode, "Notify") != 0) {
             return nullptr;
+        }
         const gchar *app = nullptr, *symbol = nullptr, *titel = nullptr, *text = nullptr;
         g_variant_get(parameter, "(&su&s&s&sasa{sv}i)", &app, nullptr, &symbol, &titel, &text,
                       nullptr, nullptr, nullptr);

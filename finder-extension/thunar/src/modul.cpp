@@ -15,8 +15,9 @@ G_MODULE_EXPORT void thunar_extension_shutdown(void);
 G_MODULE_EXPORT void thunar_extension_list_types(const GType** types, gint* n_types);
 
 G_MODULE_EXPORT void thunar_extension_initialize(ThunarxProviderPlugin* plugin) {
-    if (!plugin)
+    if (!plugin) {
         return;
+    }
     if (const gchar* abweichung = thunarx_check_version(
             THUNARX_MAJOR_VERSION, THUNARX_MINOR_VERSION, THUNARX_MICRO_VERSION)) {
         g_warning("Frischblatt: Thunar's extension library does not fit: %s", abweichung);
@@ -35,8 +36,9 @@ G_MODULE_EXPORT void thunar_extension_shutdown(void) {
 }
 
 G_MODULE_EXPORT void thunar_extension_list_types(const GType** types, gint* n_types) {
-    if (!types || !n_types)
+    if (!types || !n_types) {
         return;
+    }
     *types = typen;
     *n_types = typen[0] ? 1 : 0;
 }

@@ -83,8 +83,9 @@ struct Gast {
     static GObject* anbieterLaden(const char* modul) {
         pluginPfad = modul;
         plugin = static_cast<TestPlugin*>(g_object_new(test_plugin_get_type(), nullptr));
-        if (!g_type_module_use(G_TYPE_MODULE(plugin)) || !listTypes)
+        if (!g_type_module_use(G_TYPE_MODULE(plugin)) || !listTypes) {
             return nullptr;
+        }
         const GType* typen = nullptr;
         gint anzahl = 0;
         listTypes(&typen, &anzahl);
@@ -99,8 +100,9 @@ struct Gast {
             THUNARX_MENU_PROVIDER(anbieter), nullptr, infos);
     }
     static GList* ordner(GObject* anbieter, GObject* info) {
-        if (!THUNARX_IS_FILE_INFO(info))
+        if (!THUNARX_IS_FILE_INFO(info)) {
             return nullptr;
+        }
         return THUNARX_MENU_PROVIDER_GET_IFACE(anbieter)->get_folder_menu_items(
             THUNARX_MENU_PROVIDER(anbieter), nullptr, THUNARX_FILE_INFO(info));
     }

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <ctime>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,7 +99,8 @@ std::filesystem::path vorschlag(const Vorlage& vorlage, const std::filesystem::p
 
 // Why `name` cannot be given to a new entry in `ordner`, or nothing when it can for now.
 enum class Namensmangel { leer, punkte, schraegstrich, zuLang, vergeben };
-std::optional<Namensmangel> namensmangel(std::string_view name, const std::filesystem::path& ordner);
+std::optional<Namensmangel> namensmangel(std::string_view name,
+                                         const std::filesystem::path& ordner);
 // The text key of a Namensmangel in the string table ("name.mangel.*").
 std::string_view mangelSchluessel(Namensmangel mangel);
 

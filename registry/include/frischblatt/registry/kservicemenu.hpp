@@ -26,8 +26,8 @@ std::string mitEintrag(std::string_view inhalt, std::string_view gruppe,
 // Sets the key `schluessel` of group `gruppe` in the file at `pfad`. A missing file
 // stands for "shown", so showing creates none. An existing file that cannot be read is
 // left alone. Throws plattform::DateiFehler.
-void setzen(const std::filesystem::path& pfad, std::string_view gruppe,
-            std::string_view schluessel, Anzeige anzeige);
+void setzen(const std::filesystem::path& pfad, std::string_view gruppe, std::string_view schluessel,
+            Anzeige anzeige);
 
 // The same for the module of the host table's row with this switch.
 void setzen(const Module::Freigabe& freigabe, Anzeige anzeige);

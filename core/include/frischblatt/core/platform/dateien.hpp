@@ -18,9 +18,9 @@ namespace frischblatt::plattform {
 // True when any entry exists at `pfad`; links are followed, so a dangling link counts as absent.
 bool existiert(const std::filesystem::path& pfad) noexcept;
 
-// What is known of a name: free (no entry there, also below a file), taken (any directory entry, a link
-// included, dangling or not), or unclear (the look failed otherwise, for instance for a
-// folder that may not be searched).
+// What is known of a name: free (no entry there, also below a file), taken (any directory entry, a
+// link included, dangling or not), or unclear (the look failed otherwise, for instance for a folder
+// that may not be searched).
 enum class Belegung { frei, belegt, unklar };
 Belegung belegung(const std::filesystem::path& pfad) noexcept;
 // True unless the name is known to be free: what cannot be told counts as taken, so that

@@ -90,22 +90,25 @@ class Anbieter {
 
     // Creates the one extension instance of the host process.
     static void starten() noexcept {
-        if (!zustand())
+        if (!zustand()) {
             zustand() = erstellen<Zustand>();
+        }
     }
     static void beenden() noexcept { zustand().reset(); }
 
     // The selected-items request (kind 0) to the host's provider object `anbieter`.
     static GList* auswahlEintraege(gpointer anbieter, GList* dateien) noexcept {
-        if (!zustand() || !dateien)
+        if (!zustand() || !dateien) {
             return nullptr;
+        }
         return zustand()->kern.sicher("file items", [&]() -> GList* {
             merken(Bibliothek::merkziel(anbieter, nullptr));
             std::vector<std::filesystem::path> auswahl;
             for (GList* d = dateien; d; d = d->next) {
                 auto pfad = lokalerPfad(d->data);
-                if (!pfad)
+                if (!pfad) {
                     return nullptr;
+                }
                 auswahl.push_back(std::move(*pfad));
             }
             return anfragen(menuearten::contextualMenuForItems,
@@ -115,13 +118,15 @@ class Anbieter {
 
     // The folder request (kind 1): the folder shown, or the folder clicked in a side pane.
     static GList* ordnerEintraege(gpointer anbieter, gpointer ordner) noexcept {
-        if (!zustand())
+        if (!zustand()) {
             return nullptr;
+        }
         return zustand()->kern.sicher("folder items", [&]() -> GList* {
             merken(Bibliothek::merkziel(anbieter, ordner));
             auto pfad = lokalerPfad(ordner);
-            if (!pfad)
+            if (!pfad) {
                 return nullptr;
+            }
             return anfragen(menuearten::contextualMenuForContainer, Kontext{std::move(*pfad), {}});
         });
     }
@@ -186,30 +191,35 @@ class Anbieter {
     static constexpr std::size_t kMerkziele = 8;
 
     static void merken(GObject* objekt) {
-        if (!objekt)
+        if (!objekt) {
             return;
+        }
         auto& ziele = zustand()->merkziele;
         ziele.remove_if([&](const auto& ziel) {
             GObject* lebt = ziel->holen();
-            if (lebt)
+            if (lebt) {
                 g_object_unref(lebt);
+            }
             return !lebt || lebt == objekt;
         });
         ziele.push_front(std::make_unique<Merkziel>(objekt));
-        while (ziele.size() > kMerkziele)
+        while (ziele.size() > kMerkziele) {
             ziele.pop_back();
+        }
     }
 
     // Tells the host objects of the latest requests that the menus are out of date.
     static void erneuern() noexcept {
-        if (!zustand())
+        if (!zustand()) {
             return;
+        }
         zustand()->kern.sicher("update", [] {
             // A host may ask again at once, from inside erneuern(), and so change the list.
             std::vector<GObject*> lebende;
             for (const auto& ziel : zustand()->merkziele) {
-                if (GObject* objekt = ziel->holen())
+                if (GObject* objekt = ziel->holen()) {
                     lebende.push_back(objekt);
+                }
             }
             for (GObject* objekt : lebende) {
                 Bibliothek::erneuern(objekt);
@@ -230,15 +240,18 @@ class Anbieter {
     }
 
     static std::optional<std::filesystem::path> lokalerPfad(gpointer info) {
-        if (!info)
+        if (!info) {
             return std::nullopt;
+        }
         GFile* ort = Bibliothek::ort(info);
-        if (!ort)
+        if (!ort) {
             return std::nullopt;
+        }
         char* pfad = g_file_get_path(ort);
         g_object_unref(ort);
-        if (!pfad)
+        if (!pfad) {
             return std::nullopt;
+        }
         std::filesystem::path ergebnis(pfad);
         g_free(pfad);
         return ergebnis;
@@ -254,8 +267,9 @@ class Anbieter {
         Bibliothek::anhaengen(menue, probe);
         g_object_unref(probe);
         g_object_unref(menue);
-        if (!lebt)
+        if (!lebt) {
             return false;
+        }
         g_object_remove_weak_pointer(G_OBJECT(probe), &lebt);
         g_object_unref(probe);
         return true;
@@ -265,14 +279,16 @@ class Anbieter {
     static void eintraegeFreigeben(gpointer daten, GObject*) {
         const std::unique_ptr<std::vector<Item*>> eintraege(
             static_cast<std::vector<Item*>*>(daten));
-        for (Item* eintrag : *eintraege)
+        for (Item* eintrag : *eintraege) {
             g_object_unref(eintrag);
+        }
     }
 
     static void gewaehlt(Item* item, gpointer daten) noexcept {
         const auto* auftrag = static_cast<const Auftrag*>(daten);
-        if (!zustand() || !item || !auftrag)
+        if (!zustand() || !item || !auftrag) {
             return;
+        }
         zustand()->kern.waehlen(*auftrag->antwort, *auftrag->eintrag);
     }
 
@@ -295,8 +311,9 @@ class Anbieter {
     static Item* item(const MenueEintrag& eintrag, const std::shared_ptr<const Antwort>& antwort,
                       Benennung& namen) {
         const auto name = namen.neu();
-        if (eintrag.isSeparatorItem())
+        if (eintrag.isSeparatorItem()) {
             return Bibliothek::trennerNeu(name.c_str());
+        }
         // An empty tip: the hosts show none in their menus, and some refuse none at all.
         const auto titel =
             Bibliothek::kuerzel ? ohneKuerzel(eintrag.title, Bibliothek::kuerzel) : eintrag.title;
@@ -308,12 +325,14 @@ class Anbieter {
             GList* kinder = items(*eintrag.submenu, antwort, namen);
             if (zustand()->behaeltEintraege) {
                 auto gehalten = std::make_unique<std::vector<Item*>>();
-                for (GList* k = kinder; k; k = k->next)
+                for (GList* k = kinder; k; k = k->next) {
                     gehalten->push_back(static_cast<Item*>(k->data));
+                }
                 g_object_weak_ref(G_OBJECT(untermenue), eintraegeFreigeben, gehalten.release());
             }
-            for (GList* k = kinder; k; k = k->next)
+            for (GList* k = kinder; k; k = k->next) {
                 Bibliothek::anhaengen(untermenue, static_cast<Item*>(k->data));
+            }
             g_list_free_full(kinder, g_object_unref);
             Bibliothek::untermenueSetzen(ergebnis, untermenue);
             g_object_unref(untermenue);
@@ -342,8 +361,9 @@ GList* Anbieter<Bibliothek>::items(const frischblatt::Menue& menue,
                                    Benennung& namen) {
     GList* liste = nullptr;
     for (const auto& eintrag : menue.items) {
-        if (Item* neu = item(eintrag, antwort, namen))
+        if (Item* neu = item(eintrag, antwort, namen)) {
             liste = g_list_prepend(liste, neu);
+        }
     }
     return g_list_reverse(liste);
 }

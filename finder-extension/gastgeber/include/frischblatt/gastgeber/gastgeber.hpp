@@ -49,11 +49,13 @@ class Gastgeber {
     template <class Objekte, class Machen>
     Objekte* anfragen(MenueArt art, const Kontext& kontext, Machen&& machen) {
         const auto antwort = beantworten(erweiterung_, steuerung_, art, kontext);
-        if (!antwort)
+        if (!antwort) {
             return nullptr;
+        }
         auto& platz = platzFuer(*antwort);
-        if (!platz)
+        if (!platz) {
             platz = std::make_shared<Objekte>(std::forward<Machen>(machen)(antwort));
+        }
         return static_cast<Objekte*>(platz.get());
     }
 
@@ -72,8 +74,9 @@ class Gastgeber {
         } catch (...) {
             protokollieren(wo, "unknown error");
         }
-        if constexpr (!std::is_void_v<Ergebnis>)
+        if constexpr (!std::is_void_v<Ergebnis>) {
             return Ergebnis{};
+        }
     }
 
     // One line in the system log: "Frischblatt (<host>): <wo>: <was>".

@@ -23,8 +23,9 @@ inline void* anzeige() {
 // The display's alert sound.
 inline void piepen() {
     const auto piep = suchen<void (*)(void*)>("gdk_display_beep");
-    if (void* display = piep ? anzeige() : nullptr)
+    if (void* display = piep ? anzeige() : nullptr) {
         piep(display);
+    }
 }
 
 // A new reference to the launch context of the display, or null.

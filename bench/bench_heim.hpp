@@ -20,7 +20,7 @@ inline void schreiben(const std::filesystem::path& pfad, const std::string& inha
 
 // The private home given by bench/run; nothing runs anywhere else.
 inline std::filesystem::path benchHeim() {
-    static const std::filesystem::path heim = [] {
+    static const std::filesystem::path kHeim = [] {
         const char* soll = std::getenv("FRISCHBLATT_BENCH_HOME");
         if (soll == nullptr || Ablage::zuhause() != std::filesystem::path(soll)) {
             std::fprintf(stderr,
@@ -30,7 +30,7 @@ inline std::filesystem::path benchHeim() {
         }
         return std::filesystem::path(soll);
     }();
-    return heim;
+    return kHeim;
 }
 
 // Exactly `anzahl` own templates, whatever the folder held before.

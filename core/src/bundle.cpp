@@ -67,7 +67,7 @@ std::optional<Bundle> Bundle::haupt() {
         }
     }
     // Where the code lies does not change while it is loaded.
-    static const std::optional<fs::path> ort = []() -> std::optional<fs::path> {
+    static const std::optional<fs::path> kOrt = []() -> std::optional<fs::path> {
         const auto datei = eigeneDatei();
         if (!datei) {
             return std::nullopt;
@@ -79,10 +79,10 @@ std::optional<Bundle> Bundle::haupt() {
         }
         return contents.parent_path();
     }();
-    if (!ort) {
+    if (!kOrt) {
         return std::nullopt;
     }
-    return oeffnen(*ort);
+    return oeffnen(*kOrt);
 }
 
 std::optional<fs::path> Bundle::resourceURL() const {

@@ -30,8 +30,8 @@ int fchmod(int fd, mode_t modus) {
         errno = EPERM;
         return -1;
     }
-    static const auto weiter = echt<int (*)(int, mode_t)>("fchmod");
-    return weiter(fd, modus);
+    static const auto kWeiter = echt<int (*)(int, mode_t)>("fchmod");
+    return kWeiter(fd, modus);
 }
 int chmod(const char* pfad, mode_t modus) {
     if (verweigern) {
@@ -39,8 +39,8 @@ int chmod(const char* pfad, mode_t modus) {
         errno = EPERM;
         return -1;
     }
-    static const auto weiter = echt<int (*)(const char*, mode_t)>("chmod");
-    return weiter(pfad, modus);
+    static const auto kWeiter = echt<int (*)(const char*, mode_t)>("chmod");
+    return kWeiter(pfad, modus);
 }
 }
 

@@ -15,12 +15,12 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string_view ohneRand(std::string_view text) {
-    constexpr std::string_view rand = " \t\r";
-    const auto anfang = text.find_first_not_of(rand);
+    constexpr std::string_view kRand = " \t\r";
+    const auto anfang = text.find_first_not_of(kRand);
     if (anfang == std::string_view::npos) {
         return {};
     }
-    const auto ende = text.find_last_not_of(rand);
+    const auto ende = text.find_last_not_of(kRand);
     return text.substr(anfang, ende - anfang + 1);
 }
 

@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view werkzeugName = "frischblatt-pluginkit";
-constexpr std::string_view benutzung =
+constexpr std::string_view kWerkzeugName = "frischblatt-pluginkit";
+constexpr std::string_view kBenutzung =
     "usage: frischblatt-pluginkit -a PATH\n"
     "       frischblatt-pluginkit -e use -i ID\n"
     "       frischblatt-pluginkit -e ignore -i ID\n";
@@ -220,11 +220,11 @@ bool EingeschaltetAbfrage::operator()() {
 int werkzeug(const std::vector<std::string>& argumente, std::string& fehlerausgabe) {
     auto auftrag = auftragAus(argumente);
     if (!auftrag) {
-        fehlerausgabe += benutzung;
+        fehlerausgabe += kBenutzung;
         return 2;
     }
     if (const auto problem = pruefen(*auftrag)) {
-        fehlerausgabe += std::string(werkzeugName) + ": " + *problem + "\n";
+        fehlerausgabe += std::string(kWerkzeugName) + ": " + *problem + "\n";
         return 2;
     }
     try {
@@ -232,7 +232,7 @@ int werkzeug(const std::vector<std::string>& argumente, std::string& fehlerausga
         auto eingelesen = einlesen(pfad);
         switch (eingelesen.zustand) {
             case Dateizustand::unlesbar:
-                fehlerausgabe += std::string(werkzeugName) + ": cannot read " +
+                fehlerausgabe += std::string(kWerkzeugName) + ": cannot read " +
                                  plattform::gueltigesUtf8(pfad.string()) + "\n";
                 return 1;
             case Dateizustand::beschaedigt:
@@ -255,7 +255,7 @@ int werkzeug(const std::vector<std::string>& argumente, std::string& fehlerausga
         }
         return 0;
     } catch (const std::exception& e) {
-        fehlerausgabe += std::string(werkzeugName) + ": " + e.what() + "\n";
+        fehlerausgabe += std::string(kWerkzeugName) + ": " + e.what() + "\n";
         return 1;
     }
 }

@@ -18,7 +18,7 @@ using namespace frischblatt;
 namespace {
 
 // Dolphin's row of the host table: its switch is the one of this kind.
-constexpr const Module::Freigabe& dolphin = Module::fuer("dolphin").freigabe;
+constexpr const Module::Freigabe& kDolphin = Module::fuer("dolphin").freigabe;
 
 std::string inhaltVon(const fs::path& pfad) {
     std::ifstream ein(pfad, std::ios::binary);
@@ -39,7 +39,7 @@ struct Fall {
 };
 
 // Setting "m=false" in group [Show] of a range of files.
-const Fall faelle[] = {
+const Fall kFaelle[] = {
     {"leer", "", "[Show]\nm=false\n"},
     {"ohneShow", "[Other]\na=1\n", "[Other]\na=1\n\n[Show]\nm=false\n"},
     {"ohneShowOhneUmbruch", "[Other]\na=1", "[Other]\na=1\n\n[Show]\nm=false\n"},
@@ -61,7 +61,7 @@ const Fall faelle[] = {
 }  // namespace
 
 TEST(Dienstmenue, mitEintragAendertNurDenSchluessel) {
-    for (const auto& fall : faelle) {
+    for (const auto& fall : kFaelle) {
         EXPECT_EQ(Dienstmenue::mitEintrag(fall.vorher, "Show", "m", "false"), fall.nachher)
             << fall.name;
         // Setting the same value again changes nothing.
@@ -71,10 +71,10 @@ TEST(Dienstmenue, mitEintragAendertNurDenSchluessel) {
 }
 
 TEST(Dienstmenue, dolphinsSchalterLiegtNebenDerRegistry) {
-    EXPECT_EQ(Dienstmenue::datei(dolphin),
+    EXPECT_EQ(Dienstmenue::datei(kDolphin),
               Register::datei().parent_path().parent_path() / "kservicemenurc");
-    EXPECT_EQ(dolphin.schluessel, "Show");
-    EXPECT_EQ(dolphin.name, "frischblatt-dolphin");
+    EXPECT_EQ(kDolphin.schluessel, "Show");
+    EXPECT_EQ(kDolphin.name, "frischblatt-dolphin");
 }
 
 class DienstmenueDatei : public ::testing::Test {
@@ -84,12 +84,12 @@ class DienstmenueDatei : public ::testing::Test {
         ASSERT_NE(heim, nullptr);
         ordner_ = fs::path(heim) / "dienstmenue";
         fs::remove_all(ordner_);
-        fs::remove(Dienstmenue::datei(dolphin));
+        fs::remove(Dienstmenue::datei(kDolphin));
         fs::create_directories(ordner_);
     }
     void TearDown() override {
         fs::remove_all(ordner_);
-        fs::remove(Dienstmenue::datei(dolphin));
+        fs::remove(Dienstmenue::datei(kDolphin));
     }
     fs::path ordner_;
 };
@@ -121,8 +121,8 @@ TEST_F(DienstmenueDatei, unlesbareDateiBleibtUnberuehrt) {
 
 TEST_F(DienstmenueDatei, nurDieEigeneErweiterungSchaltetDolphinsSchalter) {
     const std::string eigene(Freigaben::erweiterung());
-    const std::string modul(dolphin.name);
-    const auto datei = Dienstmenue::datei(dolphin);
+    const std::string modul(kDolphin.name);
+    const auto datei = Dienstmenue::datei(kDolphin);
     std::string fehler;
 
     ASSERT_EQ(Register::werkzeug({"-e", "ignore", "-i", "eine.andere.Erweiterung"}, fehler), 0);
@@ -138,7 +138,7 @@ TEST_F(DienstmenueDatei, nurDieEigeneErweiterungSchaltetDolphinsSchalter) {
 }
 
 TEST_F(DienstmenueDatei, nachziehenMeldetFehlerOhneZuWerfen) {
-    const auto datei = Dienstmenue::datei(dolphin);
+    const auto datei = Dienstmenue::datei(kDolphin);
     fs::create_directories(datei / "inhalt");
     std::string fehler;
     Freigaben::nachziehen(false, fehler);
@@ -151,13 +151,13 @@ TEST_F(DienstmenueDatei, nachziehenMeldetFehlerOhneZuWerfen) {
 
 TEST_F(DienstmenueDatei, werkzeugHaeltDenSchalterInSchritt) {
     const std::string eigene(Freigaben::erweiterung());
-    const std::string modul(dolphin.name);
+    const std::string modul(kDolphin.name);
     std::string fehler;
     ASSERT_EQ(Register::werkzeug({"-e", "ignore", "-i", eigene}, fehler), 0) << fehler;
     EXPECT_FALSE(Register::eingeschaltet(eigene));
-    EXPECT_EQ(inhaltVon(Dienstmenue::datei(dolphin)), "[Show]\n" + modul + "=false\n");
+    EXPECT_EQ(inhaltVon(Dienstmenue::datei(kDolphin)), "[Show]\n" + modul + "=false\n");
     ASSERT_EQ(Register::werkzeug({"-e", "use", "-i", eigene}, fehler), 0) << fehler;
     EXPECT_TRUE(Register::eingeschaltet(eigene));
-    EXPECT_EQ(inhaltVon(Dienstmenue::datei(dolphin)), "[Show]\n" + modul + "=true\n");
+    EXPECT_EQ(inhaltVon(Dienstmenue::datei(kDolphin)), "[Show]\n" + modul + "=true\n");
     fs::remove(Register::datei());
 }

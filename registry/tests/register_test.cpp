@@ -18,14 +18,14 @@ using namespace frischblatt;
 
 namespace {
 
-const fs::path heim = std::getenv("FRISCHBLATT_TEST_HOME");
+const fs::path kHeim = std::getenv("FRISCHBLATT_TEST_HOME");
 
 class RegisterTest : public ::testing::Test {
   protected:
     void SetUp() override {
         unsetenv("XDG_CONFIG_HOME");
-        fs::remove_all(heim / ".config");
-        bundle = heim / "Bundles" / "Beispiel.appex";
+        fs::remove_all(kHeim / ".config");
+        bundle = kHeim / "Bundles" / "Beispiel.appex";
         fs::create_directories(bundle);
     }
 
@@ -44,11 +44,11 @@ void schreibeDatei(const fs::path& pfad, const std::string& inhalt) {
 }
 
 TEST_F(RegisterTest, DateiLiegtUnterDemHeimOderXdgConfigHome) {
-    EXPECT_EQ(Register::datei(), heim / ".config/frischblatt/plugins.json");
+    EXPECT_EQ(Register::datei(), kHeim / ".config/frischblatt/plugins.json");
     setenv("XDG_CONFIG_HOME", "relativ/cfg", 1);
-    EXPECT_EQ(Register::datei(), heim / ".config/frischblatt/plugins.json");
-    setenv("XDG_CONFIG_HOME", (heim / "xdg").c_str(), 1);
-    EXPECT_EQ(Register::datei(), heim / "xdg/frischblatt/plugins.json");
+    EXPECT_EQ(Register::datei(), kHeim / ".config/frischblatt/plugins.json");
+    setenv("XDG_CONFIG_HOME", (kHeim / "xdg").c_str(), 1);
+    EXPECT_EQ(Register::datei(), kHeim / "xdg/frischblatt/plugins.json");
 }
 
 TEST_F(RegisterTest, NieEingeschaltetHeisstAus) {
@@ -121,14 +121,14 @@ TEST_F(RegisterTest, FalscheArgumenteSindBenutzungsfehler) {
         EXPECT_EQ(werkzeug(argumente), 2) << ::testing::PrintToString(argumente);
         EXPECT_FALSE(ausgabe.empty());
     }
-    EXPECT_EQ(werkzeug({"-a", (heim / "gibt-es-nicht").string()}), 2);
+    EXPECT_EQ(werkzeug({"-a", (kHeim / "gibt-es-nicht").string()}), 2);
     EXPECT_FALSE(fs::exists(Register::datei()));
 }
 
 TEST_F(RegisterTest, BeschaedigteDateiWirdBeiseiteGelegtNichtUeberschrieben) {
     for (const std::string inhalt :
          {"{kaputt", "[]", R"({"bundles": "x"})", R"({"eingeschaltet": [1]})"}) {
-        fs::remove_all(heim / ".config");
+        fs::remove_all(kHeim / ".config");
         schreibeDatei(Register::datei(), inhalt);
         EXPECT_EQ(Register::lesen(), Register::Stand{}) << inhalt;
         EXPECT_FALSE(Register::eingeschaltet("a.b"));
@@ -148,12 +148,12 @@ TEST_F(RegisterTest, FehlendeMitgliederZaehlenAlsLeer) {
 
 TEST_F(RegisterTest, NichtSchreibbarOderUnlesbarGibtStatusEins) {
     // A file where the folder must go stops the write even for root.
-    schreibeDatei(heim / ".config/frischblatt", "kein Ordner");
+    schreibeDatei(kHeim / ".config/frischblatt", "kein Ordner");
     EXPECT_EQ(werkzeug({"-e", "use", "-i", "a.b"}), 1);
     EXPECT_NE(ausgabe.find("frischblatt-pluginkit: "), std::string::npos) << ausgabe;
-    EXPECT_EQ(plattform::lesen(heim / ".config/frischblatt"), "kein Ordner");
+    EXPECT_EQ(plattform::lesen(kHeim / ".config/frischblatt"), "kein Ordner");
 
-    fs::remove_all(heim / ".config");
+    fs::remove_all(kHeim / ".config");
     fs::create_directories(Register::datei());
     EXPECT_EQ(werkzeug({"-e", "use", "-i", "a.b"}), 1);
     EXPECT_TRUE(fs::is_directory(Register::datei())) << "nothing replaced";

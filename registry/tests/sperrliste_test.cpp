@@ -73,8 +73,8 @@ std::string gespeichert() {
     return s.str();
 }
 
-constexpr const Module::Freigabe& nemo = Module::fuer("nemo").freigabe;
-constexpr const Module::Freigabe& caja = Module::fuer("caja").freigabe;
+constexpr const Module::Freigabe& kNemo = Module::fuer("nemo").freigabe;
+constexpr const Module::Freigabe& kCaja = Module::fuer("caja").freigabe;
 
 TEST(Sperrliste, werkzeugHaeltNemoUndCajaInSchritt) {
     const std::string eigene(Freigaben::erweiterung());
@@ -85,7 +85,7 @@ TEST(Sperrliste, werkzeugHaeltNemoUndCajaInSchritt) {
     ASSERT_EQ(Register::werkzeug({"-e", "ignore", "-i", eigene}, fehler), 0) << fehler;
     EXPECT_EQ(liste("org.nemo.plugins"), (Liste{"AndereErweiterung", "FrischblattNemoAnbieter"}));
     EXPECT_EQ(liste("org.mate.caja.extensions"), Liste{"libfrischblatt-caja"});
-    EXPECT_EQ(Sperrliste::verborgen(nemo), true);
+    EXPECT_EQ(Sperrliste::verborgen(kNemo), true);
     EXPECT_NE(gespeichert().find("FrischblattNemoAnbieter"), std::string::npos);
     EXPECT_NE(gespeichert().find("libfrischblatt-caja"), std::string::npos);
 
@@ -96,21 +96,21 @@ TEST(Sperrliste, werkzeugHaeltNemoUndCajaInSchritt) {
     ASSERT_EQ(Register::werkzeug({"-e", "use", "-i", eigene}, fehler), 0) << fehler;
     EXPECT_EQ(liste("org.nemo.plugins"), Liste{"AndereErweiterung"});
     EXPECT_EQ(liste("org.mate.caja.extensions"), Liste{});
-    EXPECT_EQ(Sperrliste::verborgen(caja), false);
+    EXPECT_EQ(Sperrliste::verborgen(kCaja), false);
     EXPECT_EQ(fehler, "");
     fs::remove(Register::datei());
     fs::remove(Dienstmenue::datei(Module::fuer("dolphin").freigabe));
 }
 
 TEST(Sperrliste, fehlenderGastgeberIstKeinFehler) {
-    constexpr Module::Freigabe fehlt{Module::Freigabeort::gsettings,
-                                     "org.frischblatt.nicht.installiert", "disabled-extensions",
-                                     "x"};
-    EXPECT_FALSE(Sperrliste::setzen(fehlt, true));
-    EXPECT_EQ(Sperrliste::verborgen(fehlt), std::nullopt);
-    constexpr Module::Freigabe ohneSchluessel{Module::Freigabeort::gsettings, "org.nemo.plugins",
-                                              "kein-solcher-schluessel", "x"};
-    EXPECT_FALSE(Sperrliste::setzen(ohneSchluessel, true));
+    constexpr Module::Freigabe kFehlt{Module::Freigabeort::gsettings,
+                                      "org.frischblatt.nicht.installiert", "disabled-extensions",
+                                      "x"};
+    EXPECT_FALSE(Sperrliste::setzen(kFehlt, true));
+    EXPECT_EQ(Sperrliste::verborgen(kFehlt), std::nullopt);
+    constexpr Module::Freigabe kOhneSchluessel{Module::Freigabeort::gsettings, "org.nemo.plugins",
+                                               "kein-solcher-schluessel", "x"};
+    EXPECT_FALSE(Sperrliste::setzen(kOhneSchluessel, true));
 }
 
 }  // namespace

@@ -479,12 +479,12 @@ std::optional<fs::path> ausBeschreibung(const fs::path& beschreibung) {
                                    nullptr)) {
         return std::nullopt;
     }
-    constexpr const char* gruppe = G_KEY_FILE_DESKTOP_GROUP;
-    GText art(g_key_file_get_string(datei.get(), gruppe, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr));
+    constexpr const char* kGruppe = G_KEY_FILE_DESKTOP_GROUP;
+    GText art(g_key_file_get_string(datei.get(), kGruppe, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr));
     if (!art || std::string_view(art.get()) != G_KEY_FILE_DESKTOP_TYPE_LINK) {
         return std::nullopt;
     }
-    GText url(g_key_file_get_string(datei.get(), gruppe, G_KEY_FILE_DESKTOP_KEY_URL, nullptr));
+    GText url(g_key_file_get_string(datei.get(), kGruppe, G_KEY_FILE_DESKTOP_KEY_URL, nullptr));
     if (!url) {
         return std::nullopt;
     }

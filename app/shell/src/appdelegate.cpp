@@ -20,13 +20,13 @@ void AppDelegate::anwendungGestartet() {
     erweiterungRegistrieren(*erweiterung);
 
     QSettings vorgaben(QStringLiteral("Frischblatt"), QStringLiteral("Frischblatt"));
-    if (vorgaben.value(QLatin1String(eingeschaltetEinmal), false).toBool()) {
+    if (vorgaben.value(QLatin1String(kEingeschaltetEinmal), false).toBool()) {
         return;
     }
     // Enabled once only: a user who switches the extension off later keeps it off. The
     // flag is recorded whatever the tool answered; the window's enable button remains.
     erweiterungSchalten(true);
-    vorgaben.setValue(QLatin1String(eingeschaltetEinmal), true);
+    vorgaben.setValue(QLatin1String(kEingeschaltetEinmal), true);
     vorgaben.sync();
 }
 

@@ -9,9 +9,9 @@
 namespace frischblatt {
 namespace {
 
-const QString dienst = QStringLiteral("org.frischblatt.Frischblatt");
-const QString pfad = QStringLiteral("/org/frischblatt/Frischblatt");
-const QString schnittstelle = QStringLiteral("org.frischblatt.Frischblatt");
+const QString kDienst = QStringLiteral("org.frischblatt.Frischblatt");
+const QString kPfad = QStringLiteral("/org/frischblatt/Frischblatt");
+const QString kSchnittstelle = QStringLiteral("org.frischblatt.Frischblatt");
 
 }  // namespace
 
@@ -21,26 +21,26 @@ Einzelinstanz::Rolle Einzelinstanz::anmelden() {
         return Rolle::allein;
     }
     // The object is in place before the name, so a caller that sees the name finds it.
-    if (!bus.registerObject(pfad, this, QDBusConnection::ExportScriptableSlots)) {
+    if (!bus.registerObject(kPfad, this, QDBusConnection::ExportScriptableSlots)) {
         return Rolle::allein;
     }
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> antwort =
-        bus.interface()->registerService(dienst, QDBusConnectionInterface::DontQueueService,
+        bus.interface()->registerService(kDienst, QDBusConnectionInterface::DontQueueService,
                                          QDBusConnectionInterface::DontAllowReplacement);
     if (!antwort.isValid()) {
-        bus.unregisterObject(pfad);
+        bus.unregisterObject(kPfad);
         return Rolle::allein;
     }
     if (antwort.value() == QDBusConnectionInterface::ServiceRegistered) {
         return Rolle::erste;
     }
-    bus.unregisterObject(pfad);
+    bus.unregisterObject(kPfad);
     return Rolle::weitere;
 }
 
 bool Einzelinstanz::ersteNachVorne(const QByteArray& token) {
     QDBusMessage aufruf =
-        QDBusMessage::createMethodCall(dienst, pfad, schnittstelle, QStringLiteral("nachVorne"));
+        QDBusMessage::createMethodCall(kDienst, kPfad, kSchnittstelle, QStringLiteral("nachVorne"));
     aufruf << QString::fromUtf8(token);
     const QDBusMessage antwort = QDBusConnection::sessionBus().call(aufruf);
     if (antwort.type() == QDBusMessage::ReplyMessage) {

@@ -12,8 +12,8 @@
 namespace frischblatt {
 namespace {
 
-constexpr QSize minimum(480, 560);
-constexpr QSize ideal(520, 720);
+constexpr QSize kMinimum(480, 560);
+constexpr QSize kIdeal(520, 720);
 
 // The window's whole content.
 QWidget* inhaltErzeugen(QWidget* fenster) {
@@ -26,13 +26,13 @@ Hauptfenster::Hauptfenster(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("haupt"));
     setWindowTitle(QString::fromStdString(L("menu.titel")));
     setCentralWidget(inhaltErzeugen(this));
-    setMinimumSize(minimum);
-    resize(ideal);
+    setMinimumSize(kMinimum);
+    resize(kIdeal);
     if (const QScreen* bildschirm = screen()) {
         // On a screen smaller than the ideal size the window takes what the screen offers
         // (never less than the minimum), so that its title bar stays reachable.
         const QRect frei = bildschirm->availableGeometry();
-        resize(ideal.boundedTo(frei.size()).expandedTo(minimum));
+        resize(kIdeal.boundedTo(frei.size()).expandedTo(kMinimum));
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), frei));
     }
 }

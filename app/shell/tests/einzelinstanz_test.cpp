@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const QString dienst = QStringLiteral("org.frischblatt.Frischblatt");
+const QString kDienst = QStringLiteral("org.frischblatt.Frischblatt");
 
 std::unique_ptr<QProcess> starten(
     const QProcessEnvironment& umgebung = QProcessEnvironment::systemEnvironment()) {
@@ -49,7 +49,7 @@ bool warten(Bedingung bedingung, int ms = 30000) {
 }
 
 bool nameBelegt() {
-    return QDBusConnection::sessionBus().interface()->isServiceRegistered(dienst).value();
+    return QDBusConnection::sessionBus().interface()->isServiceRegistered(kDienst).value();
 }
 
 void beenden(QProcess& prozess) {
@@ -105,7 +105,7 @@ TEST_F(EinzelinstanzTest, WeitererStartReichtSeinAktivierungsTokenWeiter) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     const QString pfad = QStringLiteral("/org/frischblatt/Frischblatt");
     ASSERT_TRUE(bus.registerObject(pfad, &erste, QDBusConnection::ExportScriptableSlots));
-    ASSERT_TRUE(bus.registerService(dienst));
+    ASSERT_TRUE(bus.registerService(kDienst));
 
     struct Fall {
         const char* wayland;  // XDG_ACTIVATION_TOKEN, nullptr: unset
@@ -136,7 +136,7 @@ TEST_F(EinzelinstanzTest, WeitererStartReichtSeinAktivierungsTokenWeiter) {
         EXPECT_EQ(weitere->exitCode(), 0);
         EXPECT_EQ(erste.tokens, QStringList{QString::fromUtf8(fall.erwartet)});
     }
-    bus.unregisterService(dienst);
+    bus.unregisterService(kDienst);
     bus.unregisterObject(pfad);
 }
 

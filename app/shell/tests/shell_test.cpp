@@ -91,7 +91,7 @@ class ShellTest : public testing::Test {
     }
     static QVariant flagge() {
         return QSettings(QStringLiteral("Frischblatt"), QStringLiteral("Frischblatt"))
-            .value(QLatin1String(eingeschaltetEinmal));
+            .value(QLatin1String(kEingeschaltetEinmal));
     }
     Aufruf registrieren() const {
         return {"-a", (bundle_ / "Contents/PlugIns/FrischblattFinder.appex").native()};
@@ -123,7 +123,7 @@ TEST_F(ShellTest, ErsterStartRegistriertUndSchaltetEin) {
 
     // Without the flag the next launch enables again.
     QSettings(QStringLiteral("Frischblatt"), QStringLiteral("Frischblatt"))
-        .remove(QLatin1String(eingeschaltetEinmal));
+        .remove(QLatin1String(kEingeschaltetEinmal));
     protokollLeeren();
     delegate.anwendungGestartet();
     EXPECT_EQ(aufrufe(), (std::vector<Aufruf>{registrieren(), einschalten()}));

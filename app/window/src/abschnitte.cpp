@@ -338,11 +338,11 @@ QAccessibleInterface* fehlerZugangFabrik(const QString& klasse, QObject* objekt)
 }  // namespace
 
 FehlerAbschnitt::FehlerAbschnitt(Modell& modell, QWidget* parent) : Abschnitt(parent), m(modell) {
-    static const bool fabrikDa = [] {
+    static const bool kFabrikDa = [] {
         QAccessible::installFactory(fehlerZugangFabrik);
         return true;
     }();
-    (void)fabrikDa;
+    (void)kFabrikDa;
     setObjectName(QStringLiteral("abschnittFehler"));
     text_ = new QLabel(gruppe());
     text_->setObjectName(QStringLiteral("fehlerText"));

@@ -252,8 +252,8 @@ QPalette dunklePalette() {
 
 // The platform's palette as the application started, before any scheme was applied.
 const QPalette& plattformPalette() {
-    static const QPalette p = QGuiApplication::palette();
-    return p;
+    static const QPalette kP = QGuiApplication::palette();
+    return kP;
 }
 
 }  // namespace

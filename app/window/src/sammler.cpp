@@ -36,11 +36,11 @@ std::vector<QByteArray> zeilen(const QByteArray& liste) {
 
 std::optional<std::filesystem::path> lokaleDatei(QByteArrayView zeile) {
     const QByteArray z = zeile.trimmed().toByteArray();
-    static const QByteArray schema = QByteArrayLiteral("file://");
-    if (z.size() <= schema.size() || !z.left(schema.size()).toLower().startsWith(schema)) {
+    static const QByteArray kSchema = QByteArrayLiteral("file://");
+    if (z.size() <= kSchema.size() || !z.left(kSchema.size()).toLower().startsWith(kSchema)) {
         return std::nullopt;
     }
-    QByteArray rest = z.mid(schema.size());
+    QByteArray rest = z.mid(kSchema.size());
     const qsizetype schraegstrich = rest.indexOf('/');
     if (schraegstrich < 0) {
         return std::nullopt;

@@ -22,9 +22,9 @@ struct Bibliothek {
     using Eintrag = CajaMenuItem;
     using Menue = CajaMenu;
     static const char* name() { return "Caja"; }
-    static constexpr bool symbole = true;
-    static constexpr char kuerzel = '_';
-    static constexpr bool fragtBeimOeffnen = false;
+    static constexpr bool kSymbole = true;
+    static constexpr char kUerzel = '_';
+    static constexpr bool kFragtBeimOeffnen = false;
     static GObject* merkziel(gpointer anbieter, gpointer) {
         return CAJA_IS_MENU_PROVIDER(anbieter) ? G_OBJECT(anbieter) : nullptr;
     }

@@ -14,8 +14,8 @@ GType anbieterTyp = 0;
 }
 
 struct Gast {
-    static constexpr const char* name = "Caja";
-    static constexpr bool trenner = false;
+    static constexpr const char* kName = "Caja";
+    static constexpr bool kTrenner = false;
     static GObject* anbieterLaden(const char* modul) {
         anbieterTyp = test_gtk3_modul_typ(modul, "caja");
         return anbieterTyp ? G_OBJECT(g_object_new(anbieterTyp, nullptr)) : nullptr;
@@ -29,7 +29,7 @@ struct Gast {
                                                        reinterpret_cast<CajaFileInfo*>(info));
     }
     static GList* untermenue(GObject* menue) { return caja_menu_get_items(CAJA_MENU(menue)); }
-    static constexpr bool fragtBeimOeffnen = false;
+    static constexpr bool kFragtBeimOeffnen = false;
     // Caja asks for the items again from inside the signal's emission.
     static gulong erneuerungZaehlen(GObject* anbieter, GObject* info, int* zaehler);
 };
@@ -47,7 +47,7 @@ namespace {
 TEST(CajaModul, DateinameIstDerNameInCajasSchalter) {
     ASSERT_TRUE(menue_modul_test::anbieter);
     EXPECT_TRUE(g_type_is_a(anbieterTyp, CAJA_TYPE_MENU_PROVIDER));
-    EXPECT_EQ(std::filesystem::path(menue_modul_test::modulPfad).stem(),
+    EXPECT_EQ(std::filesystem::path(menue_modul_test::kModulPfad).stem(),
               frischblatt::Module::fuer("caja").freigabe.name);
 }
 

@@ -76,7 +76,7 @@ class Umgebung : public ::testing::Environment {
 };
 
 Umgebung* umgebungObjekt = nullptr;
-const bool angemeldet = [] {
+const bool kAngemeldet = [] {
     umgebungObjekt = new Umgebung;
     ::testing::AddGlobalTestEnvironment(umgebungObjekt);
     return true;

@@ -16,11 +16,11 @@ namespace frischblatt {
 
 namespace {
 
-constexpr const char* allgemeinesSymbol = "text-x-generic";
+constexpr const char* kAllgemeinesSymbol = "text-x-generic";
 // The companion app's program inside its bundle.
-constexpr const char* appProgramm = "Contents/MacOS/Frischblatt";
+constexpr const char* kAppProgramm = "Contents/MacOS/Frischblatt";
 // The app's icon and launcher entry, as installed with it.
-constexpr const char* appKennung = "org.frischblatt.Frischblatt";
+constexpr const char* kAppKennung = "org.frischblatt.Frischblatt";
 
 struct GFreigabe {
     void operator()(gpointer p) const { g_free(p); }
@@ -50,7 +50,7 @@ std::string ArbeitsplatzGio::dateiSymbol(const std::filesystem::path& datei) {
     const auto name = datei.filename().string();
     const GText typ(g_content_type_guess(name.c_str(), nullptr, 0, nullptr));
     if (!typ) {
-        return allgemeinesSymbol;
+        return kAllgemeinesSymbol;
     }
     const GRef<GIcon> symbol(g_content_type_get_icon(typ.get()));
     if (symbol && G_IS_THEMED_ICON(symbol.get())) {
@@ -60,7 +60,7 @@ std::string ArbeitsplatzGio::dateiSymbol(const std::filesystem::path& datei) {
         }
     }
     const GText allgemein(g_content_type_get_generic_icon_name(typ.get()));
-    return allgemein ? std::string(allgemein.get()) : allgemeinesSymbol;
+    return allgemein ? std::string(allgemein.get()) : kAllgemeinesSymbol;
 }
 
 void ArbeitsplatzGio::oeffnen(const std::filesystem::path& datei) {
@@ -117,11 +117,11 @@ void ArbeitsplatzGio::melden(std::string_view titel, std::string_view text) {
     const std::string body = plattform::gueltigesUtf8(text);
     GVariantBuilder hinweise;
     g_variant_builder_init(&hinweise, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&hinweise, "{sv}", "desktop-entry", g_variant_new_string(appKennung));
+    g_variant_builder_add(&hinweise, "{sv}", "desktop-entry", g_variant_new_string(kAppKennung));
     g_variant_builder_add(&hinweise, "{sv}", "urgency", g_variant_new_byte(1));
     busSenden("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
               "org.freedesktop.Notifications", "Notify",
-              g_variant_new("(susssasa{sv}i)", "Frischblatt", 0u, appKennung, summary.c_str(),
+              g_variant_new("(susssasa{sv}i)", "Frischblatt", 0u, kAppKennung, summary.c_str(),
                             body.c_str(), nullptr, &hinweise, -1));
 }
 
@@ -153,7 +153,7 @@ bool ArbeitsplatzGio::befehlStarten(const std::vector<std::string>& teile, const
 }
 
 void ArbeitsplatzGio::appStarten(const std::filesystem::path& app) {
-    befehlStarten({(app / appProgramm).native()}, "Frischblatt");
+    befehlStarten({(app / kAppProgramm).native()}, "Frischblatt");
 }
 
 bool ArbeitsplatzGio::programmStarten(const std::filesystem::path& programm,

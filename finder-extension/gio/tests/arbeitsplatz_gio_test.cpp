@@ -38,7 +38,7 @@ GAppLaunchContext* testStartkontext() {
     return G_APP_LAUNCH_CONTEXT(g_object_new(fb_test_startkontext_get_type(), nullptr));
 }
 
-const fs::path heim = std::getenv("FRISCHBLATT_TEST_HOME");
+const fs::path kHeim = std::getenv("FRISCHBLATT_TEST_HOME");
 
 void schreibe(const fs::path& pfad, const std::string& inhalt,
               fs::perms rechte = fs::perms::owner_read | fs::perms::owner_write) {
@@ -84,7 +84,7 @@ TEST(ArbeitsplatzGio, PiepenGehtAnDenGastgeber) {
 }
 
 TEST(ArbeitsplatzGio, ZeigenRuftShowItemsAufDemSitzungsbus) {
-    test::PrivaterBus bus(heim / "bus");
+    test::PrivaterBus bus(kHeim / "bus");
     test::DateimanagerAttrappe dateimanager(bus.adresse());
     ArbeitsplatzGio arbeitsplatz({});
     arbeitsplatz.zeigen({"/tmp/ein Ordner/neu ä.txt"});
@@ -96,7 +96,7 @@ TEST(ArbeitsplatzGio, ZeigenRuftShowItemsAufDemSitzungsbus) {
 }
 
 TEST(ArbeitsplatzGio, MeldungGehtAnDenBenachrichtigungsdienst) {
-    test::PrivaterBus bus(heim / "bus");
+    test::PrivaterBus bus(kHeim / "bus");
     test::BenachrichtigungAttrappe dienst(bus.adresse());
     ArbeitsplatzGio arbeitsplatz({});
     arbeitsplatz.melden("In \u201E/tmp/x\xFF\u201C nichts", "Keine Berechtigung");
@@ -111,16 +111,16 @@ TEST(ArbeitsplatzGio, MeldungGehtAnDenBenachrichtigungsdienst) {
 
 TEST(ArbeitsplatzGio, OeffnenMitDerStandardanwendung) {
     // A desktop entry of the test's own, made the default for plain text in its home.
-    const auto protokoll = heim / "geoeffnet.txt";
+    const auto protokoll = kHeim / "geoeffnet.txt";
     fs::remove(protokoll);
-    schreibe(heim / ".local/share/applications/frischblatt-test.desktop",
+    schreibe(kHeim / ".local/share/applications/frischblatt-test.desktop",
              "[Desktop Entry]\nType=Application\nName=Test\nMimeType=text/plain;\n"
              "StartupNotify=true\n"
              "Exec=sh -c 'printf \"%%s|%%s\" \"$1\" \"$DESKTOP_STARTUP_ID\" > " +
                  protokoll.string() + "' sh %f\n");
-    schreibe(heim / ".config/mimeapps.list",
+    schreibe(kHeim / ".config/mimeapps.list",
              "[Default Applications]\ntext/plain=frischblatt-test.desktop\n");
-    const auto datei = heim / "Dokument mit Leerzeichen.txt";
+    const auto datei = kHeim / "Dokument mit Leerzeichen.txt";
     schreibe(datei, "x");
 
     ArbeitsplatzGio ohneKontext({});
@@ -136,8 +136,8 @@ TEST(ArbeitsplatzGio, OeffnenMitDerStandardanwendung) {
 
 TEST(ArbeitsplatzGio, AppStartetLosgeloestOhneZombie) {
     // A folder name that a shell or a launcher entry's command would read otherwise.
-    const auto app = heim / "Programme 100% 'echt' $HOME/Frischblatt.app";
-    const auto protokoll = heim / "app-gestartet.txt";
+    const auto app = kHeim / "Programme 100% 'echt' $HOME/Frischblatt.app";
+    const auto protokoll = kHeim / "app-gestartet.txt";
     fs::remove(protokoll);
     schreibe(app / "Contents/MacOS/Frischblatt",
              "#!/bin/sh\nprintf '%s|%s|%s' \"$0\" \"$#\" \"$DESKTOP_STARTUP_ID\" > '" +
@@ -156,13 +156,13 @@ TEST(ArbeitsplatzGio, AppStartetLosgeloestOhneZombie) {
     EXPECT_EQ(errno, ECHILD);
 
     // A bundle without the program: nothing happens, nothing is thrown.
-    arbeitsplatz.appStarten(heim / "gibt-es-nicht.app");
+    arbeitsplatz.appStarten(kHeim / "gibt-es-nicht.app");
 }
 
 // The name prompt: its arguments arrive one by one and unchanged, with the startup id.
 TEST(ArbeitsplatzGio, ProgrammMitArgumentenImStartkontext) {
-    const auto programm = heim / "Bündel 50%/Contents/MacOS/frischblatt-name";
-    const auto protokoll = heim / "programm-gestartet.txt";
+    const auto programm = kHeim / "Bündel 50%/Contents/MacOS/frischblatt-name";
+    const auto protokoll = kHeim / "programm-gestartet.txt";
     fs::remove(protokoll);
     schreibe(programm,
              "#!/bin/sh\nprintf '%s|%s|%s|%s' \"$#\" \"$1\" \"$2\" \"$DESKTOP_STARTUP_ID\" > '" +
@@ -171,7 +171,7 @@ TEST(ArbeitsplatzGio, ProgrammMitArgumentenImStartkontext) {
     ArbeitsplatzGio arbeitsplatz({}, true, testStartkontext);
     EXPECT_TRUE(arbeitsplatz.programmStarten(programm, {"/a b/%c'd\"", "eigen:x $HOME"}));
     EXPECT_EQ(warteAufDatei(protokoll), "2|/a b/%c'd\"|eigen:x $HOME|frischblatt-test_TIME42");
-    EXPECT_FALSE(arbeitsplatz.programmStarten(heim / "gibt-es-nicht", {"x"}));
+    EXPECT_FALSE(arbeitsplatz.programmStarten(kHeim / "gibt-es-nicht", {"x"}));
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 
 // The theme icon that stands for "new document" on the freedesktop platforms.
-constexpr std::string_view neuesDokumentSymbol = "document-new";
-constexpr std::string_view fehlerFormat = "Frischblatt: Anlegen fehlgeschlagen in %@: %@";
+constexpr std::string_view kNeuesDokumentSymbol = "document-new";
+constexpr std::string_view kFehlerFormat = "Frischblatt: Anlegen fehlgeschlagen in %@: %@";
 // How many recent answers are kept for handing out again: a few folders' worth of
 // background and selection menus.
 constexpr std::size_t kGemerkteAntworten = 8;
@@ -39,7 +39,7 @@ MenueEintrag eintrag(std::string title, Aktion action, Tag tag, std::string icon
     return e;
 }
 
-const std::vector<Vorlage> keineVorlagen;
+const std::vector<Vorlage> kEineVorlagen;
 
 // Whether a template's file or folder can be opened for reading now; a socket or a file
 // without read permission cannot.
@@ -89,11 +89,11 @@ std::string FBFinderErweiterung::toolbarItemToolTip() const {
 }
 
 Bild FBFinderErweiterung::toolbarItemImage() const {
-    return Bild{std::string(neuesDokumentSymbol), L("menu.titel")};
+    return Bild{std::string(kNeuesDokumentSymbol), L("menu.titel")};
 }
 
 const std::vector<Vorlage>& FBFinderErweiterung::liste() const {
-    return liste_ ? liste_->liste : keineVorlagen;
+    return liste_ ? liste_->liste : kEineVorlagen;
 }
 
 FBFinderErweiterung::Angebot FBFinderErweiterung::aktuelleListe() {
@@ -167,7 +167,7 @@ std::shared_ptr<const Antwort> FBFinderErweiterung::antwortFuer(
         vorlagen.items.push_back(std::move(e));
     }
     vorlagen.items.push_back(MenueEintrag::separatorItem());
-    vorlagen.items.push_back(eintrag(stand->verwalten, Aktion::anlegen, verwaltenTag));
+    vorlagen.items.push_back(eintrag(stand->verwalten, Aktion::anlegen, kVerwaltenTag));
 
     auto antwort = std::make_shared<Antwort>();
     antwort->kontext.ziel = std::move(ziel);
@@ -175,7 +175,7 @@ std::shared_ptr<const Antwort> FBFinderErweiterung::antwortFuer(
     if (art == menuearten::toolbarItemMenu) {
         antwort->menue = std::move(vorlagen);
     } else {
-        auto huelle = eintrag(stand->titel, Aktion::keine, 0, std::string(neuesDokumentSymbol));
+        auto huelle = eintrag(stand->titel, Aktion::keine, 0, std::string(kNeuesDokumentSymbol));
         huelle.submenu = std::make_shared<const Menue>(std::move(vorlagen));
         antwort->menue = Menue{"", {std::move(huelle)}};
     }
@@ -198,7 +198,7 @@ void FBFinderErweiterung::verwalten() {
 }
 
 void FBFinderErweiterung::anlegen(Tag tag) {
-    if (tag == verwaltenTag) {
+    if (tag == kVerwaltenTag) {
         verwalten();
         return;
     }
@@ -220,7 +220,7 @@ void FBFinderErweiterung::anlegen(const MenueEintrag& eintrag, const Kontext& ko
     if (eintrag.action != Aktion::anlegen) {
         return;
     }
-    if (eintrag.tag == verwaltenTag) {
+    if (eintrag.tag == kVerwaltenTag) {
         verwalten();
         return;
     }
@@ -318,7 +318,7 @@ bool FBFinderErweiterung::namenErfragen(const Vorlage& vorlage, const fs::path& 
         return false;
     }
     const fs::path programm =
-        bundle->bundleURL() / "Contents/MacOS" / std::string(Namensabfrage::programm);
+        bundle->bundleURL() / "Contents/MacOS" / std::string(Namensabfrage::kProgramm);
     if (arbeitsplatz_.programmStarten(programm, Namensabfrage::argumente({ziel, vorlage.id}))) {
         return true;
     }
@@ -328,7 +328,7 @@ bool FBFinderErweiterung::namenErfragen(const Vorlage& vorlage, const fs::path& 
 }
 
 std::string FBFinderErweiterung::fehlerZeile(const fs::path& ordner, std::string_view fehler) {
-    std::string zeile(fehlerFormat);
+    std::string zeile(kFehlerFormat);
     const std::string werte[] = {ordner.string(), std::string(fehler)};
     std::size_t ab = 0;
     for (const auto& wert : werte) {

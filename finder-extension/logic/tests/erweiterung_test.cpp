@@ -94,8 +94,8 @@ class ErweiterungTest : public ::testing::Test {
             }
         }
         ADD_FAILURE() << "no entry with tag " << tag;
-        static const MenueEintrag keiner;
-        return keiner;
+        static const MenueEintrag kEiner;
+        return kEiner;
     }
     // A click on the entry with `tag` of the background menu of `ziel`, as a host delivers
     // it: the entry and the context the menu was shown for.
@@ -166,7 +166,7 @@ TEST_F(ErweiterungTest, SteuerungsschnittstelleMitMenueartUndTag) {
         SCOPED_TRACE("the manage tag starts the app without reading the list");
         FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
         arbeitsplatz.journal.clear();
-        erweiterung.anlegen(verwaltenTag);
+        erweiterung.anlegen(kVerwaltenTag);
         EXPECT_EQ(arbeitsplatz.journal, std::vector<std::string>{"app " + app.string()});
         EXPECT_TRUE(erweiterung.liste().empty());
     }
@@ -305,7 +305,7 @@ TEST_F(ErweiterungTest, TagsUndTrennerJeNachGruppen) {
             EXPECT_EQ(e.action, Aktion::anlegen);
             EXPECT_EQ(e.keyEquivalent, "");
             EXPECT_FALSE(e.submenu);
-            if (e.tag == verwaltenTag) {
+            if (e.tag == kVerwaltenTag) {
                 EXPECT_EQ(e.title, L("menu.verwalten"));
                 EXPECT_EQ(e.iconName, "");
                 continue;
@@ -416,7 +416,7 @@ TEST_F(ErweiterungTest, JedeAenderungZeigtSichBeiDerNaechstenAnfrage) {
         const auto antwort = erweiterung.antwort(menuearten::toolbarItemMenu, kontext);
         std::vector<std::string> ergebnis;
         for (const auto& e : antwort->menue.items) {
-            if (!e.isSeparatorItem() && e.tag != verwaltenTag) {
+            if (!e.isSeparatorItem() && e.tag != kVerwaltenTag) {
                 ergebnis.push_back(e.title);
             }
         }
@@ -625,7 +625,7 @@ TEST_F(ErweiterungTest, VeralteterEintragNenntDieVorlage) {
 TEST_F(ErweiterungTest, VerwaltenStartetDieApp) {
     eingebaute({"text.txt"});
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
-    klicken(erweiterung, arbeit, verwaltenTag);
+    klicken(erweiterung, arbeit, kVerwaltenTag);
     EXPECT_EQ(arbeitsplatz.journal, std::vector<std::string>{"app " + app.string()});
     EXPECT_TRUE(plattform::auflisten(arbeit)->empty());
 }
@@ -764,7 +764,7 @@ TEST_F(ErweiterungTest, OhneBundleNurEigeneVorlagenUndKeinAppStart) {
     FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
     EXPECT_EQ(gestalt(fragen(erweiterung, menuearten::toolbarItemMenu, {arbeit, {}})->menue),
               "0 | 9999");
-    klicken(erweiterung, arbeit, verwaltenTag);
+    klicken(erweiterung, arbeit, kVerwaltenTag);
     EXPECT_TRUE(arbeitsplatz.journal.empty());
 }
 

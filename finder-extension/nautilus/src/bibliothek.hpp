@@ -35,9 +35,9 @@ struct Bibliothek {
     using Eintrag = NautilusMenuItem;
     using Menue = NautilusMenu;
     static const char* name() { return "GNOME Files"; }
-    static constexpr bool symbole = false;
-    static constexpr char kuerzel = '_';
-    static constexpr bool fragtBeimOeffnen = false;
+    static constexpr bool kSymbole = false;
+    static constexpr char kUerzel = '_';
+    static constexpr bool kFragtBeimOeffnen = false;
     static GObject* merkziel(gpointer, gpointer ordner) {
         return NAUTILUS_IS_FILE_INFO(ordner) ? G_OBJECT(ordner) : nullptr;
     }

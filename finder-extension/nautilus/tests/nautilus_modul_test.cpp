@@ -34,9 +34,9 @@ int gemachteEintraege = 0;
 extern "C" __attribute__((visibility("default"))) NautilusMenuItem* nautilus_menu_item_new(
     const char* name, const char* label, const char* tip, const char* icon) {
     using Echt = NautilusMenuItem* (*)(const char*, const char*, const char*, const char*);
-    static const auto echt = reinterpret_cast<Echt>(dlsym(RTLD_NEXT, "nautilus_menu_item_new"));
+    static const auto kEcht = reinterpret_cast<Echt>(dlsym(RTLD_NEXT, "nautilus_menu_item_new"));
     ++gemachteEintraege;
-    return echt(name, label, tip, icon);
+    return kEcht(name, label, tip, icon);
 }
 
 namespace {
@@ -45,8 +45,8 @@ int typAnzahl = 0;
 }  // namespace
 
 struct Gast {
-    static constexpr const char* name = "GNOME Files";
-    static constexpr bool trenner = false;
+    static constexpr const char* kName = "GNOME Files";
+    static constexpr bool kTrenner = false;
     static GObject* anbieterLaden(const char* modul) {
         test_modul_pfad = modul;
         auto* typModul = static_cast<GTypeModule*>(g_object_new(test_modul_get_type(), nullptr));
@@ -79,7 +79,7 @@ struct Gast {
     static GList* untermenue(GObject* menue) {
         return nautilus_menu_get_items(NAUTILUS_MENU(menue));
     }
-    static constexpr bool fragtBeimOeffnen = false;
+    static constexpr bool kFragtBeimOeffnen = false;
     static gulong erneuerungZaehlen(GObject*, GObject* info, int* zaehler) {
         reinterpret_cast<TestDateiInfo*>(info)->erneuert = zaehler;
         return 0;

@@ -25,9 +25,9 @@ struct Bibliothek {
     using Eintrag = NemoMenuItem;
     using Menue = NemoMenu;
     static const char* name() { return "Nemo"; }
-    static constexpr bool symbole = true;
-    static constexpr char kuerzel = '_';
-    static constexpr bool fragtBeimOeffnen = false;
+    static constexpr bool kSymbole = true;
+    static constexpr char kUerzel = '_';
+    static constexpr bool kFragtBeimOeffnen = false;
     static GObject* merkziel(gpointer anbieter, gpointer) {
         return NEMO_IS_MENU_PROVIDER(anbieter) ? G_OBJECT(anbieter) : nullptr;
     }

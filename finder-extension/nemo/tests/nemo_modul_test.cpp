@@ -14,8 +14,8 @@ GType anbieterTyp = 0;
 }
 
 struct Gast {
-    static constexpr const char* name = "Nemo";
-    static constexpr bool trenner = true;
+    static constexpr const char* kName = "Nemo";
+    static constexpr bool kTrenner = true;
     static GObject* anbieterLaden(const char* modul) {
         anbieterTyp = test_gtk3_modul_typ(modul, "nemo");
         return anbieterTyp ? G_OBJECT(g_object_new(anbieterTyp, nullptr)) : nullptr;
@@ -29,7 +29,7 @@ struct Gast {
                                                        reinterpret_cast<NemoFileInfo*>(info));
     }
     static GList* untermenue(GObject* menue) { return nemo_menu_get_items(NEMO_MENU(menue)); }
-    static constexpr bool fragtBeimOeffnen = false;
+    static constexpr bool kFragtBeimOeffnen = false;
     // Nemo asks for the items again from inside the signal's emission.
     static gulong erneuerungZaehlen(GObject* anbieter, GObject* info, int* zaehler);
 };

@@ -48,8 +48,8 @@ namespace menue_modul_test {
 namespace fs = std::filesystem;
 using namespace frischblatt;
 
-const fs::path heim = std::getenv("FRISCHBLATT_TEST_HOME");
-const char* const modulPfad = std::getenv("FRISCHBLATT_MODUL");
+const fs::path kHeim = std::getenv("FRISCHBLATT_TEST_HOME");
+const char* const kModulPfad = std::getenv("FRISCHBLATT_MODUL");
 
 struct GObjektFreigabe {
     void operator()(gpointer p) const { g_object_unref(p); }
@@ -104,8 +104,8 @@ const Item& nachLabel(const std::vector<Item>& items, const std::string& label) 
         }
     }
     ADD_FAILURE() << "no entry '" << label << "'";
-    static const Item keiner{};
-    return keiner;
+    static const Item kEiner{};
+    return kEiner;
 }
 
 void waehlen(const Item& item) {
@@ -121,10 +121,10 @@ GObject* anbieter = nullptr;
 class Umgebung : public ::testing::Environment {
   public:
     void SetUp() override {
-        bus = new test::PrivaterBus(heim / "bus");
+        bus = new test::PrivaterBus(kHeim / "bus");
         dateimanager = new test::DateimanagerAttrappe(bus->adresse());
-        ASSERT_NE(modulPfad, nullptr);
-        anbieter = Gast::anbieterLaden(modulPfad);
+        ASSERT_NE(kModulPfad, nullptr);
+        anbieter = Gast::anbieterLaden(kModulPfad);
     }
 };
 const auto* umgebung = ::testing::AddGlobalTestEnvironment(new Umgebung);
@@ -133,8 +133,8 @@ class MenueModulTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(anbieter);
-        fs::remove_all(heim / "Library");
-        fs::remove_all(heim / ".config/frischblatt");
+        fs::remove_all(kHeim / "Library");
+        fs::remove_all(kHeim / ".config/frischblatt");
         fs::remove_all(arbeit);
         fs::create_directories(arbeit);
         fs::create_directories(Ablage::eigeneVorlagen());
@@ -170,10 +170,10 @@ class MenueModulTest : public ::testing::Test {
     }
     static plattform::Bundle appex() {
         return *plattform::Bundle::oeffnen(
-            fs::path(modulPfad).parent_path().parent_path().parent_path());
+            fs::path(kModulPfad).parent_path().parent_path().parent_path());
     }
 
-    const fs::path arbeit = heim / "Arbeit ä \x01";
+    const fs::path arbeit = kHeim / "Arbeit ä \x01";
 };
 
 TEST_F(MenueModulTest, NieEingeschaltetZeigtNichts) {
@@ -213,7 +213,7 @@ TEST_F(MenueModulTest, HintergrundmenueMitVorlagenUndVerwalten) {
     }
     erwartet.push_back(bundle.lokalisiert("menu.verwalten"));
     EXPECT_EQ(labels, erwartet);
-    EXPECT_EQ(trenner > 0, Gast::trenner) << trenner << " separators";
+    EXPECT_EQ(trenner > 0, Gast::kTrenner) << trenner << " separators";
 
     // Every item of one menu is named "Frischblatt::<kind of menu>::<n>", each name once.
     std::set<std::string> namen{items[0].name};
@@ -242,10 +242,10 @@ TEST_F(MenueModulTest, AuswahlBestimmtDenZielordner) {
     einschalten("use");
     fs::create_directories(arbeit / "Unterordner");
     fs::create_directories(arbeit / "anderswo");
-    fs::create_directories(heim / "Anderswo");
+    fs::create_directories(kHeim / "Anderswo");
     std::ofstream(arbeit / "datei.bin") << "x";
     std::ofstream(arbeit / "anderswo/x") << "x";
-    std::ofstream(heim / "Anderswo/fern.bin") << "x";
+    std::ofstream(kHeim / "Anderswo/fern.bin") << "x";
     Einstellungen({}, false).speichern();
 
     struct Fall {
@@ -256,7 +256,7 @@ TEST_F(MenueModulTest, AuswahlBestimmtDenZielordner) {
         {{arbeit / "Unterordner"}, arbeit / "Unterordner"},
         {{arbeit / "datei.bin"}, arbeit},
         {{arbeit / "Unterordner", arbeit / "datei.bin"}, arbeit},
-        {{arbeit / "datei.bin", heim / "Anderswo/fern.bin", arbeit / "Unterordner"}, {}},
+        {{arbeit / "datei.bin", kHeim / "Anderswo/fern.bin", arbeit / "Unterordner"}, {}},
         {{arbeit / "datei.bin", arbeit / "anderswo/x"}, {}},
     };
     const auto namenVon = [](const std::vector<Item>& items) {
@@ -290,7 +290,7 @@ TEST_F(MenueModulTest, AuswahlBestimmtDenZielordner) {
             fs::remove(fall.ziel / "Skript.sh");
         }
         for (const auto& ordner :
-             {arbeit, arbeit / "Unterordner", arbeit / "anderswo", heim / "Anderswo"}) {
+             {arbeit, arbeit / "Unterordner", arbeit / "anderswo", kHeim / "Anderswo"}) {
             EXPECT_FALSE(fs::exists(ordner / "Skript.sh")) << ordner;
         }
     }
@@ -405,8 +405,8 @@ void laufen(std::chrono::milliseconds dauer) {
 // A host that keeps its menus is told, once per burst, of each change a menu shows: the
 // settings, the own templates, the registry; and at once after a failed click.
 TEST_F(MenueModulTest, JedeAenderungMeldetSichEinmalJeSchub) {
-    if (Gast::fragtBeimOeffnen) {
-        GTEST_SKIP() << Gast::name << " asks for items whenever a menu opens";
+    if (Gast::kFragtBeimOeffnen) {
+        GTEST_SKIP() << Gast::kName << " asks for items whenever a menu opens";
     }
     einschalten("use");
     const auto info = dateiInfo(arbeit);
@@ -486,7 +486,7 @@ TEST_F(MenueModulTest, VerdraengteAntwortenLassenNichtsZurueck) {
         }
     }
     for (int i = 0; i < 12; ++i) {
-        const auto ordner = heim / ("Ordner " + std::to_string(i));
+        const auto ordner = kHeim / ("Ordner " + std::to_string(i));
         fs::create_directories(ordner);
         ASSERT_EQ(hintergrund(ordner).size(), 1u);
     }

@@ -89,9 +89,10 @@ class DienstAttrappe {
             throw std::runtime_error("no connection to the private bus");
         }
         knoten_ = g_dbus_node_info_new_for_xml(xml, nullptr);
-        static const GDBusInterfaceVTable tabelle = {&DienstAttrappe::aufruf, nullptr, nullptr, {}};
-        g_dbus_connection_register_object(verbindung_, pfad, knoten_->interfaces[0], &tabelle, this,
-                                          nullptr, nullptr);
+        static const GDBusInterfaceVTable kTabelle = {
+            &DienstAttrappe::aufruf, nullptr, nullptr, {}};
+        g_dbus_connection_register_object(verbindung_, pfad, knoten_->interfaces[0], &kTabelle,
+                                          this, nullptr, nullptr);
         GVariant* antwort = g_dbus_connection_call_sync(
             verbindung_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
             "RequestName", g_variant_new("(su)", name, 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, -1,

@@ -19,9 +19,9 @@ struct Bibliothek {
     using Eintrag = ThunarxMenuItem;
     using Menue = ThunarxMenu;
     static const char* name() { return "Thunar"; }
-    static constexpr bool symbole = true;
-    static constexpr char kuerzel = '_';
-    static constexpr bool fragtBeimOeffnen = true;
+    static constexpr bool kSymbole = true;
+    static constexpr char kUerzel = '_';
+    static constexpr bool kFragtBeimOeffnen = true;
     static GObject* merkziel(gpointer, gpointer) { return nullptr; }
     static void erneuern(GObject*) {}
     static Eintrag* eintragNeu(const char* name, const char* titel, const char* tipp,

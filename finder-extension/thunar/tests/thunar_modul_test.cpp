@@ -78,8 +78,8 @@ TestPlugin* plugin = nullptr;
 }
 
 struct Gast {
-    static constexpr const char* name = "Thunar";
-    static constexpr bool trenner = false;
+    static constexpr const char* kName = "Thunar";
+    static constexpr bool kTrenner = false;
     static GObject* anbieterLaden(const char* modul) {
         pluginPfad = modul;
         plugin = static_cast<TestPlugin*>(g_object_new(test_plugin_get_type(), nullptr));
@@ -107,7 +107,7 @@ struct Gast {
             THUNARX_MENU_PROVIDER(anbieter), nullptr, THUNARX_FILE_INFO(info));
     }
     static GList* untermenue(GObject* menue) { return thunarx_menu_get_items(THUNARX_MENU(menue)); }
-    static constexpr bool fragtBeimOeffnen = true;
+    static constexpr bool kFragtBeimOeffnen = true;
     static gulong erneuerungZaehlen(GObject*, GObject*, int*) { return 0; }
 };
 

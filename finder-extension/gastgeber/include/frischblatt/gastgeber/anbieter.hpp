@@ -172,9 +172,9 @@ class Anbieter {
 
     struct Zustand {
         Zustand()
-            : kern({Bibliothek::name(), &gdk::piepen, Bibliothek::symbole, &gdk::startkontext}),
+            : kern({Bibliothek::name(), &gdk::piepen, Bibliothek::kSymbole, &gdk::startkontext}),
               behaeltEintraege(menueBehaeltEintraege()) {
-            if constexpr (!Bibliothek::fragtBeimOeffnen) {
+            if constexpr (!Bibliothek::kFragtBeimOeffnen) {
                 kern.steuerung().beiVeraltet(&erneuern);
                 beobachter = std::make_unique<Beobachter>(menueQuellen(), &erneuern);
             }
@@ -316,7 +316,7 @@ class Anbieter {
         }
         // An empty tip: the hosts show none in their menus, and some refuse none at all.
         const auto titel =
-            Bibliothek::kuerzel ? ohneKuerzel(eintrag.title, Bibliothek::kuerzel) : eintrag.title;
+            Bibliothek::kUerzel ? ohneKuerzel(eintrag.title, Bibliothek::kUerzel) : eintrag.title;
         Item* ergebnis =
             Bibliothek::eintragNeu(name.c_str(), titel.c_str(), "",
                                    eintrag.iconName.empty() ? nullptr : eintrag.iconName.c_str());

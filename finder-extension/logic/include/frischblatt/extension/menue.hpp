@@ -13,7 +13,7 @@ namespace frischblatt {
 using Tag = long;
 
 // The tag of the entry that brings the companion app forward.
-inline constexpr Tag verwaltenTag = 9999;
+inline constexpr Tag kVerwaltenTag = 9999;
 
 enum class Aktion {
     keine,

@@ -11,7 +11,7 @@
 namespace frischblatt::Namensabfrage {
 
 // The prompt program in the extension bundle's Contents/MacOS.
-inline constexpr std::string_view programm = "frischblatt-name";
+inline constexpr std::string_view kProgramm = "frischblatt-name";
 
 // What the prompt is asked to do: create a file from the template with this id, as it is
 // on offer when the prompt starts, in `ziel`.

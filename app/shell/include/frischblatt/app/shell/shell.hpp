@@ -8,7 +8,7 @@ namespace frischblatt {
 
 // The user default that records that the first enabling of the extension was attempted.
 // Stored per user with QSettings, organisation and application "Frischblatt".
-inline constexpr char eingeschaltetEinmal[] = "eingeschaltetEinmal";
+inline constexpr char kEingeschaltetEinmal[] = "eingeschaltetEinmal";
 
 // The app's delegate: what happens once launching has finished, and when the app ends.
 class AppDelegate : public QObject {

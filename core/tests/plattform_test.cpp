@@ -371,15 +371,17 @@ namespace {
 // A stamp is trusted only once its times lie a whole timestamp tick (2 s, FAT) before the
 // read: a change in the same tick as the read would leave it as it was.
 TEST(Stempel, VerlaesslichErstNachEinemTakt) {
-    constexpr std::int64_t kS = 1'000'000'000;
-    const std::int64_t gelesen = 1'700'000'000 * kS;
+    constexpr std::int64_t kSekunde = 1'000'000'000;
+    const std::int64_t gelesen = 1'700'000'000 * kSekunde;
     const auto stempel = [](std::int64_t geaendert, std::int64_t status) {
         return Stempel{true, 1, 2, 3, geaendert, status};
     };
-    EXPECT_TRUE(verlaesslich(stempel(gelesen - 3 * kS, gelesen - 3 * kS), gelesen));
-    EXPECT_FALSE(verlaesslich(stempel(gelesen - kS, gelesen - 3 * kS), gelesen));
-    EXPECT_FALSE(verlaesslich(stempel(gelesen - 3 * kS, gelesen - 1), gelesen)) << "ctime counts";
-    EXPECT_FALSE(verlaesslich(stempel(gelesen + kS, gelesen + kS), gelesen)) << "clock went back";
+    EXPECT_TRUE(verlaesslich(stempel(gelesen - 3 * kSekunde, gelesen - 3 * kSekunde), gelesen));
+    EXPECT_FALSE(verlaesslich(stempel(gelesen - kSekunde, gelesen - 3 * kSekunde), gelesen));
+    EXPECT_FALSE(verlaesslich(stempel(gelesen - 3 * kSekunde, gelesen - 1), gelesen))
+        << "ctime counts";
+    EXPECT_FALSE(verlaesslich(stempel(gelesen + kSekunde, gelesen + kSekunde), gelesen))
+        << "clock went back";
     EXPECT_TRUE(verlaesslich(Stempel{}, gelesen)) << "a missing entry shows up when created";
 }
 

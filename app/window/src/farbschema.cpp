@@ -252,8 +252,8 @@ QPalette dunklePalette() {
 
 // The platform's palette as the application started, before any scheme was applied.
 const QPalette& plattformPalette() {
-    static const QPalette kP = QGuiApplication::palette();
-    return kP;
+    static const QPalette kStartpalette = QGuiApplication::palette();
+    return kStartpalette;
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct Bibliothek {
     using Menue = CajaMenu;
     static const char* name() { return "Caja"; }
     static constexpr bool kSymbole = true;
-    static constexpr char kUerzel = '_';
+    static constexpr char kKuerzel = '_';
     static constexpr bool kFragtBeimOeffnen = false;
     static GObject* merkziel(gpointer anbieter, gpointer) {
         return CAJA_IS_MENU_PROVIDER(anbieter) ? G_OBJECT(anbieter) : nullptr;

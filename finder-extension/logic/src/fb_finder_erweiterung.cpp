@@ -39,7 +39,7 @@ MenueEintrag eintrag(std::string title, Aktion action, Tag tag, std::string icon
     return e;
 }
 
-const std::vector<Vorlage> kEineVorlagen;
+const std::vector<Vorlage> kKeineVorlagen;
 
 // Whether a template's file or folder can be opened for reading now; a socket or a file
 // without read permission cannot.
@@ -93,7 +93,7 @@ Bild FBFinderErweiterung::toolbarItemImage() const {
 }
 
 const std::vector<Vorlage>& FBFinderErweiterung::liste() const {
-    return liste_ ? liste_->liste : kEineVorlagen;
+    return liste_ ? liste_->liste : kKeineVorlagen;
 }
 
 FBFinderErweiterung::Angebot FBFinderErweiterung::aktuelleListe() {

@@ -94,8 +94,8 @@ class ErweiterungTest : public ::testing::Test {
             }
         }
         ADD_FAILURE() << "no entry with tag " << tag;
-        static const MenueEintrag kEiner;
-        return kEiner;
+        static const MenueEintrag kKeiner;
+        return kKeiner;
     }
     // A click on the entry with `tag` of the background menu of `ziel`, as a host delivers
     // it: the entry and the context the menu was shown for.

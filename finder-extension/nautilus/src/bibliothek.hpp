@@ -36,7 +36,7 @@ struct Bibliothek {
     using Menue = NautilusMenu;
     static const char* name() { return "GNOME Files"; }
     static constexpr bool kSymbole = false;
-    static constexpr char kUerzel = '_';
+    static constexpr char kKuerzel = '_';
     static constexpr bool kFragtBeimOeffnen = false;
     static GObject* merkziel(gpointer, gpointer ordner) {
         return NAUTILUS_IS_FILE_INFO(ordner) ? G_OBJECT(ordner) : nullptr;

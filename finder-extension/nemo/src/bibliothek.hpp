@@ -26,7 +26,7 @@ struct Bibliothek {
     using Menue = NemoMenu;
     static const char* name() { return "Nemo"; }
     static constexpr bool kSymbole = true;
-    static constexpr char kUerzel = '_';
+    static constexpr char kKuerzel = '_';
     static constexpr bool kFragtBeimOeffnen = false;
     static GObject* merkziel(gpointer anbieter, gpointer) {
         return NEMO_IS_MENU_PROVIDER(anbieter) ? G_OBJECT(anbieter) : nullptr;

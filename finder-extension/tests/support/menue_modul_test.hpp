@@ -104,8 +104,8 @@ const Item& nachLabel(const std::vector<Item>& items, const std::string& label) 
         }
     }
     ADD_FAILURE() << "no entry '" << label << "'";
-    static const Item kEiner{};
-    return kEiner;
+    static const Item kKeiner{};
+    return kKeiner;
 }
 
 void waehlen(const Item& item) {

@@ -20,7 +20,7 @@ struct Bibliothek {
     using Menue = ThunarxMenu;
     static const char* name() { return "Thunar"; }
     static constexpr bool kSymbole = true;
-    static constexpr char kUerzel = '_';
+    static constexpr char kKuerzel = '_';
     static constexpr bool kFragtBeimOeffnen = true;
     static GObject* merkziel(gpointer, gpointer) { return nullptr; }
     static void erneuern(GObject*) {}

@@ -316,7 +316,7 @@ class Anbieter {
         }
         // An empty tip: the hosts show none in their menus, and some refuse none at all.
         const auto titel =
-            Bibliothek::kUerzel ? ohneKuerzel(eintrag.title, Bibliothek::kUerzel) : eintrag.title;
+            Bibliothek::kKuerzel ? ohneKuerzel(eintrag.title, Bibliothek::kKuerzel) : eintrag.title;
         Item* ergebnis =
             Bibliothek::eintragNeu(name.c_str(), titel.c_str(), "",
                                    eintrag.iconName.empty() ? nullptr : eintrag.iconName.c_str());

@@ -9,9 +9,6 @@
 namespace frischblatt {
 
 int programm(int argc, char** argv) {
-    // First of all: the font configuration and the MIME database load while the display
-    // connection, the single-instance check, the registration and the colours do theirs.
-    Startvorlauf vorlauf(Startvorlauf::Teile::mitTypen);
     const Aktivierung aktivierung = Aktivierung::ausUmgebung();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Frischblatt"));
@@ -24,6 +21,11 @@ int programm(int argc, char** argv) {
         startmeldungBeenden(aktivierung);
         return angekommen ? 0 : 1;
     }
+
+    // The first instance goes on to a window: the font configuration and the MIME database
+    // load while the registration and the colours do their part. A further start, which
+    // only hands over, never loads them.
+    Startvorlauf vorlauf(Startvorlauf::Teile::mitTypen);
 
     // Registration runs before the window's model first reads the enabled state. Were it
     // to run after the window appeared, a first launch would show the extension as off

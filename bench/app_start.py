@@ -13,6 +13,9 @@ seconds after the map, once every row is built.
 
 Cases, run in turn (one run of each, then the next round):
 - the empty window (frischblatt_leeres_fenster: one Qt 6 Widgets window of the app's size);
+- the least window of templates (frischblatt_leeres_fenster --mit-liste: a dozen names with
+  their types' theme icons in a list view), which tells what text, icon theme and item view
+  cost on this machine before the app does any work of its own;
 - the app without own templates, with 100 and with 1,000 (ten kinds of files);
 - the app with one 1 GB template in ~/Templates, imported before (the same data as an own
   template, and the record of the import, which an untimed start in the same home makes).
@@ -129,9 +132,9 @@ def rss_kb(pid):
     return 0
 
 
-def starten(bau, programm, umgebung, mit_speicher=True):
+def starten(bau, programm, umgebung, mit_speicher=True, argumente=()):
     """Starts `programm`; answers (ms to the mapped window, VmRSS in kB) once it is ended."""
-    ausgabe = subprocess.run([str(bau.startzeit), str(programm)], env=umgebung,
+    ausgabe = subprocess.run([str(bau.startzeit), str(programm), *argumente], env=umgebung,
                              capture_output=True, text=True, timeout=120)
     if ausgabe.returncode != 0:
         raise SystemExit(f"{programm}: {ausgabe.stderr.strip()}")
@@ -148,10 +151,12 @@ def starten(bau, programm, umgebung, mit_speicher=True):
 
 
 class Fall:
-    def __init__(self, name, vorbereiten, programm):
+    def __init__(self, name, vorbereiten, programm, argumente=(), ziel=None):
         self.name = name
         self.vorbereiten = vorbereiten
         self.programm = programm
+        self.argumente = argumente
+        self.ziel = ziel
         self.zeiten = []
         self.speicher = []
 
@@ -225,21 +230,23 @@ def messen(bau, laeufe):
 
         faelle = [
             Fall("empty Qt window", lambda heim, umgebung: None, bau.leer),
+            Fall("list window: 12 names, theme icons", lambda heim, umgebung: None, bau.leer,
+                 ("--mit-liste",)),
             Fall("app, no own templates", app_mit(0), bau.programm),
-            Fall("app, 100 own templates", app_mit(100), bau.programm),
-            Fall("app, 1,000 own templates", app_mit(1000), bau.programm),
-            Fall("app, 1 GB imported template", app_mit_grosser, bau.programm),
+            Fall("app, 100 own templates", app_mit(100), bau.programm, ziel=1.2),
+            Fall("app, 1,000 own templates", app_mit(1000), bau.programm, ziel=1.5),
+            Fall("app, 1 GB imported template", app_mit_grosser, bau.programm, ziel=1.1),
         ]
         # One run that is not counted: the libraries into the page cache.
-        for fall in faelle[:2]:
+        for fall in faelle[:3]:
             heim, umgebung = heime.neu()
             fall.vorbereiten(heim, umgebung)
-            starten(bau, fall.programm, umgebung)
+            starten(bau, fall.programm, umgebung, argumente=fall.argumente)
         for _ in range(laeufe):
             for fall in faelle:
                 heim, umgebung = heime.neu()
                 fall.vorbereiten(heim, umgebung)
-                ms, kb = starten(bau, fall.programm, umgebung)
+                ms, kb = starten(bau, fall.programm, umgebung, argumente=fall.argumente)
                 fall.zeiten.append(ms)
                 fall.speicher.append(kb)
                 shutil.rmtree(heim.parent)
@@ -254,24 +261,33 @@ def messen(bau, laeufe):
 
 def berichten(faelle, reload_ms, zeilen, laeufe):
     leer = statistics.median(faelle[0].zeiten)
-    ziele = {2: 1.2, 3: 1.5, 4: 1.1}
     print(f"{laeufe} runs per case; medians\n")
     print("| case | start to mapped window | ratio to empty window | target | memory (VmRSS) |")
     print("|---|---|---|---|---|")
-    for i, fall in enumerate(faelle):
+    for fall in faelle:
         median = statistics.median(fall.zeiten)
         ratio = median / leer
-        ziel = f"≤ {ziele[i]}× ({'met' if ratio <= ziele[i] else 'MISSED'})" if i in ziele else ""
+        ziel = (f"≤ {fall.ziel}× ({'met' if ratio <= fall.ziel else 'MISSED'})"
+                if fall.ziel else "")
         print(f"| {fall.name} | {median:.0f} ms ({min(fall.zeiten):.0f}–{max(fall.zeiten):.0f}) "
               f"| {ratio:.2f}× | {ziel} | {statistics.median(fall.speicher) / 1024:.1f} MB |")
-    ohne = statistics.median(faelle[1].speicher) / 1024
-    tausend = statistics.median(faelle[3].speicher) / 1024
+    app = {fall.name: fall for fall in faelle}
+    ohne = statistics.median(app["app, no own templates"].speicher) / 1024
+    tausend = statistics.median(app["app, 1,000 own templates"].speicher) / 1024
     grenze = 1.5 * ohne + 10
     print(f"\nMemory with 1,000 own templates: {tausend:.1f} MB; limit 1.5 × {ohne:.1f} MB + 10 MB"
           f" = {grenze:.1f} MB ({'met' if tausend <= grenze else 'MISSED'})")
     print(f"Reload on activation with 1,000 own templates ({zeilen} rows): median "
           f"{reload_ms:.1f} ms of 30; target ≤ 30 ms "
           f"({'met' if reload_ms <= 30 else 'MISSED'})")
+    # What the app's own work costs, apart from what any window of templates costs here.
+    grund = statistics.median(app["app, no own templates"].zeiten)
+    liste = statistics.median(faelle[1].zeiten)
+    print(f"App without own templates against the list window: {grund / liste:.2f}×; "
+          f"100, 1,000 and the 1 GB template against the app without own templates: "
+          + ", ".join(f"{statistics.median(app[n].zeiten) / grund:.2f}×" for n in (
+              "app, 100 own templates", "app, 1,000 own templates",
+              "app, 1 GB imported template")))
 
 
 if __name__ == "__main__":

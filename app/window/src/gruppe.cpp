@@ -161,8 +161,20 @@ void KurzText::paintEvent(QPaintEvent*) {
 
 void KurzText::resizeEvent(QResizeEvent* ereignis) {
     QLabel::resizeEvent(ereignis);
-    const bool gekuerzt = fontMetrics().horizontalAdvance(text()) > contentsRect().width();
-    setToolTip(gekuerzt ? text() : QString());
+    const bool gekuerzt = volleBreite() > contentsRect().width();
+    const QString tipp = gekuerzt ? text() : QString();
+    if (toolTip() != tipp) {
+        setToolTip(tipp);
+    }
+}
+
+int KurzText::volleBreite() const {
+    if (breite_ < 0 || gemessenerText_ != text() || gemesseneSchrift_ != font()) {
+        gemessenerText_ = text();
+        gemesseneSchrift_ = font();
+        breite_ = fontMetrics().horizontalAdvance(gemessenerText_);
+    }
+    return breite_;
 }
 
 }  // namespace frischblatt::fenster

@@ -506,6 +506,29 @@ INSTANTIATE_TEST_SUITE_P(Fenster, Zeile,
                                            ZeilenFall{"Brief.docx", ".docx", true},
                                            ZeilenFall{"archiv.tar.gz", ".gz", true}));
 
+// A shortened name carries its full text as a tooltip. The width it is measured against
+// follows a new text and a new font, not only a new size.
+TEST(KurzTextTest, TooltipNurSolangeGekuerzt) {
+    KurzText t(QStringLiteral("Ein recht langer Vorlagenname.docx"));
+    t.show();
+    const int voll = t.fontMetrics().horizontalAdvance(t.text());
+    t.resize(voll + 20, 30);
+    EXPECT_TRUE(t.toolTip().isEmpty());
+    t.resize(voll / 2, 30);
+    EXPECT_EQ(t.toolTip(), t.text());
+
+    t.setText(QStringLiteral("Kurz"));
+    t.resize(voll / 2 + 1, 30);
+    EXPECT_TRUE(t.toolTip().isEmpty());
+
+    QFont gross = t.font();
+    gross.setPointSizeF(gross.pointSizeF() * 8);
+    ASSERT_GT(QFontMetrics(gross).horizontalAdvance(t.text()), voll / 2 + 2);
+    t.setFont(gross);
+    t.resize(voll / 2 + 2, 30);
+    EXPECT_EQ(t.toolTip(), QStringLiteral("Kurz"));
+}
+
 // ---- Drops ----------------------------------------------------------------------------
 
 QByteArray uriListe(const Pfade& pfade) {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QWidget>
-
+#include <QFont>
 #include <QLabel>
+#include <QString>
+#include <QWidget>
 
 class QBoxLayout;
 class QVBoxLayout;
@@ -93,6 +94,16 @@ class KurzText : public QLabel {
   protected:
     void paintEvent(QPaintEvent* ereignis) override;
     void resizeEvent(QResizeEvent* ereignis) override;
+
+  private:
+    // The full text's width in the current font. Laying text out is the costly part of a
+    // resize, and a long list resizes its rows several times while it is built; the width
+    // is measured again only when the text or the font has changed.
+    int volleBreite() const;
+
+    mutable QString gemessenerText_;
+    mutable QFont gemesseneSchrift_;
+    mutable int breite_ = -1;
 };
 
 }  // namespace frischblatt::fenster

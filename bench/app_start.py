@@ -48,6 +48,7 @@ from speicher import cmake_wert  # noqa: E402
 
 ARTEN = ["txt", "md", "docx", "xlsx", "odt", "html", "py", "sh", "json", "csv"]
 GROSS = 1_000_000_000
+LISTE = "list window: 12 names, theme icons"
 
 
 class Bau:
@@ -230,8 +231,7 @@ def messen(bau, laeufe):
 
         faelle = [
             Fall("empty Qt window", lambda heim, umgebung: None, bau.leer),
-            Fall("list window: 12 names, theme icons", lambda heim, umgebung: None, bau.leer,
-                 ("--mit-liste",)),
+            Fall(LISTE, lambda heim, umgebung: None, bau.leer, ("--mit-liste",)),
             Fall("app, no own templates", app_mit(0), bau.programm),
             Fall("app, 100 own templates", app_mit(100), bau.programm, ziel=1.2),
             Fall("app, 1,000 own templates", app_mit(1000), bau.programm, ziel=1.5),
@@ -271,9 +271,9 @@ def berichten(faelle, reload_ms, zeilen, laeufe):
                 if fall.ziel else "")
         print(f"| {fall.name} | {median:.0f} ms ({min(fall.zeiten):.0f}–{max(fall.zeiten):.0f}) "
               f"| {ratio:.2f}× | {ziel} | {statistics.median(fall.speicher) / 1024:.1f} MB |")
-    app = {fall.name: fall for fall in faelle}
-    ohne = statistics.median(app["app, no own templates"].speicher) / 1024
-    tausend = statistics.median(app["app, 1,000 own templates"].speicher) / 1024
+    nach_name = {fall.name: fall for fall in faelle}
+    ohne = statistics.median(nach_name["app, no own templates"].speicher) / 1024
+    tausend = statistics.median(nach_name["app, 1,000 own templates"].speicher) / 1024
     grenze = 1.5 * ohne + 10
     print(f"\nMemory with 1,000 own templates: {tausend:.1f} MB; limit 1.5 × {ohne:.1f} MB + 10 MB"
           f" = {grenze:.1f} MB ({'met' if tausend <= grenze else 'MISSED'})")
@@ -281,11 +281,11 @@ def berichten(faelle, reload_ms, zeilen, laeufe):
           f"{reload_ms:.1f} ms of 30; target ≤ 30 ms "
           f"({'met' if reload_ms <= 30 else 'MISSED'})")
     # What the app's own work costs, apart from what any window of templates costs here.
-    grund = statistics.median(app["app, no own templates"].zeiten)
-    liste = statistics.median(faelle[1].zeiten)
+    grund = statistics.median(nach_name["app, no own templates"].zeiten)
+    liste = statistics.median(nach_name[LISTE].zeiten)
     print(f"App without own templates against the list window: {grund / liste:.2f}×; "
           f"100, 1,000 and the 1 GB template against the app without own templates: "
-          + ", ".join(f"{statistics.median(app[n].zeiten) / grund:.2f}×" for n in (
+          + ", ".join(f"{statistics.median(nach_name[n].zeiten) / grund:.2f}×" for n in (
               "app, 100 own templates", "app, 1,000 own templates",
               "app, 1 GB imported template")))
 

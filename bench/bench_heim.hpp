@@ -22,7 +22,11 @@ inline void schreiben(const std::filesystem::path& pfad, const std::string& inha
 inline std::filesystem::path benchHeim() {
     static const std::filesystem::path kHeim = [] {
         const char* soll = std::getenv("FRISCHBLATT_BENCH_HOME");
-        if (soll == nullptr || Ablage::zuhause() != std::filesystem::path(soll)) {
+        const auto drin = [&](const std::filesystem::path& ort) {
+            return ort.native().rfind(std::string(soll) + "/", 0) == 0;
+        };
+        if (soll == nullptr || Ablage::zuhause() != std::filesystem::path(soll) ||
+            !drin(Ablage::ordner()) || !drin(Ablage::eigeneVorlagen())) {
             std::fprintf(stderr,
                          "Run through bench/run: it gives the benchmarks a home of "
                          "their own.\n");
@@ -53,6 +57,7 @@ inline int laufen(int argc, char** argv) {
     benchmark::Shutdown();
     std::filesystem::remove_all(benchHeim() / "bench");
     std::filesystem::remove_all(Ablage::ordner());
+    std::filesystem::remove_all(Ablage::eigeneVorlagen().parent_path());
     return 0;
 }
 

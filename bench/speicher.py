@@ -147,7 +147,7 @@ def heim_anlegen(heim, bau, umgebung):
     for i in range(DATEIEN):
         (ordner / f"Datei {i:03}.txt").write_text(f"{i}\n")
     wie_nach_erstem_start(heim, bau.pluginkit, bau.appex, bau.kennung, umgebung)
-    vorlagen = heim / "Library/Application Support/Frischblatt/Vorlagen"
+    vorlagen = heim / ".local/share/frischblatt/Vorlagen"
     vorlagen.mkdir(parents=True)
     for i in range(EIGENE_VORLAGEN):
         (vorlagen / f"Vorlage {i}.txt").write_text("x\n")

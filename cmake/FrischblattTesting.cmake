@@ -32,6 +32,7 @@ function(frischblatt_test_umgebung out name)
         "FRISCHBLATT_TEST_HOME=${env_home}"
         # Whatever the caller's session names must not lead a test out of its home.
         "XDG_CONFIG_HOME=${env_home}/.config"
+        "XDG_DATA_HOME=${env_home}/.local/share"
         # GSettings writes (the registry tool keeps file managers' switches) go to a
         # file below that folder, never to the caller's settings.
         "GSETTINGS_BACKEND=keyfile"

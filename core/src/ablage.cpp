@@ -1,10 +1,27 @@
 #include "frischblatt/core/ablage.hpp"
 
+#include <string_view>
 #include <utility>
 
 #include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/sprache.hpp"
 
 namespace frischblatt::Ablage {
+
+namespace {
+
+// The XDG rule: the variable's value when it is an absolute path, else the default.
+std::filesystem::path basis(std::string_view variable, std::filesystem::path vorgabe) {
+    if (auto wert = plattform::prozessUmgebung(variable)) {
+        std::filesystem::path pfad(std::move(*wert));
+        if (pfad.is_absolute()) {
+            return pfad;
+        }
+    }
+    return vorgabe;
+}
+
+}  // namespace
 
 std::filesystem::path zuhause() {
     if (auto heim = plattform::heimAusBenutzerdatenbank()) {
@@ -13,16 +30,28 @@ std::filesystem::path zuhause() {
     return plattform::heimDesProzesses();
 }
 
+std::filesystem::path konfigurationsBasis(const std::filesystem::path& zuhause) {
+    return basis("XDG_CONFIG_HOME", zuhause / ".config");
+}
+
+std::filesystem::path datenBasis(const std::filesystem::path& zuhause) {
+    return basis("XDG_DATA_HOME", zuhause / ".local/share");
+}
+
 std::filesystem::path ordner(const std::filesystem::path& zuhause) {
-    return zuhause / "Library/Application Support/Frischblatt";
+    return konfigurationsBasis(zuhause) / "frischblatt";
 }
 
 std::filesystem::path eigeneVorlagen(const std::filesystem::path& zuhause) {
-    return ordner(zuhause) / "Vorlagen";
+    return datenBasis(zuhause) / "frischblatt/Vorlagen";
 }
 
 std::filesystem::path einstellungsDatei(const std::filesystem::path& zuhause) {
     return ordner(zuhause) / "einstellungen.json";
+}
+
+std::filesystem::path frueherOrdner(const std::filesystem::path& zuhause) {
+    return zuhause / "Library/Application Support/Frischblatt";
 }
 
 std::filesystem::path ordner() {

@@ -7,6 +7,7 @@
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
+#include "hilfe.hpp"
 
 namespace frischblatt {
 namespace {
@@ -17,24 +18,25 @@ TEST(HeimOhneEintrag, AlleOrteAusHome) {
     const char* erwartet = std::getenv("FRISCHBLATT_TEST_HOME");
     ASSERT_NE(erwartet, nullptr);
     const fs::path heim = erwartet;
+    // Without the XDG variables every location is a default below the home folder.
+    const test::OhneXdg ohneXdg;
     EXPECT_FALSE(plattform::heimAusBenutzerdatenbank());
     EXPECT_EQ(Ablage::zuhause(), heim);
-    EXPECT_EQ(Ablage::ordner(), heim / "Library/Application Support/Frischblatt");
-    EXPECT_EQ(Ablage::eigeneVorlagen(), heim / "Library/Application Support/Frischblatt/Vorlagen");
-    EXPECT_EQ(Ablage::einstellungsDatei(),
-              heim / "Library/Application Support/Frischblatt/einstellungen.json");
+    EXPECT_EQ(Ablage::ordner(), heim / ".config/frischblatt");
+    EXPECT_EQ(Ablage::eigeneVorlagen(), heim / ".local/share/frischblatt/Vorlagen");
+    EXPECT_EQ(Ablage::einstellungsDatei(), heim / ".config/frischblatt/einstellungen.json");
 }
 
 TEST(HeimOhneEintrag, SpeichernLandetInHome) {
     const char* erwartet = std::getenv("FRISCHBLATT_TEST_HOME");
     ASSERT_NE(erwartet, nullptr);
     ASSERT_EQ(Ablage::zuhause(), fs::path(erwartet));
-    fs::remove_all(fs::path(erwartet) / "Library");
+    const test::OhneXdg ohneXdg;
+    fs::remove_all(fs::path(erwartet) / ".config/frischblatt");
     Einstellungen({"eingebaut:text"}, true).speichern();
-    EXPECT_TRUE(fs::exists(fs::path(erwartet) /
-                           "Library/Application Support/Frischblatt/einstellungen.json"));
+    EXPECT_TRUE(fs::exists(fs::path(erwartet) / ".config/frischblatt/einstellungen.json"));
     EXPECT_EQ(Einstellungen::laden(), Einstellungen({"eingebaut:text"}, true));
-    fs::remove_all(fs::path(erwartet) / "Library");
+    fs::remove_all(fs::path(erwartet) / ".config/frischblatt");
 }
 
 TEST(HeimOhneEintrag, OhneHomeDieWurzel) {

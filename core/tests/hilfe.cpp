@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "frischblatt/core/ablage.hpp"
 
@@ -29,7 +30,13 @@ void ImTestHeim::SetUp() {
     ASSERT_NE(erwartet, nullptr) << "run through ctest: the test home is not set";
     heim_ = erwartet;
     ASSERT_EQ(Ablage::zuhause(), heim_) << "the code would not work in the test home";
+    for (const fs::path& ort : {Ablage::ordner(), Ablage::eigeneVorlagen()}) {
+        ASSERT_EQ(ort.native().rfind(heim_.native() + "/", 0), 0u)
+            << ort << " outside the test home";
+    }
     fs::remove_all(heim_ / "Library");
+    fs::remove_all(Ablage::ordner());
+    fs::remove_all(Ablage::eigeneVorlagen().parent_path());
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string(info->test_suite_name()) + "." + info->name();
     for (char& c : name) {
@@ -127,6 +134,26 @@ Sprachumgebung::Sprachumgebung(const Werte& werte) {
 Sprachumgebung::~Sprachumgebung() {
     for (int i = 0; i < 5; ++i) {
         setzen(kNamen[i], alt_[i]);
+    }
+}
+
+Umgebungswert::Umgebungswert(std::string name, const std::optional<std::string>& wert)
+    : name_(std::move(name)) {
+    if (const char* alt = std::getenv(name_.c_str())) {
+        alt_ = alt;
+    }
+    if (wert) {
+        ::setenv(name_.c_str(), wert->c_str(), 1);
+    } else {
+        ::unsetenv(name_.c_str());
+    }
+}
+
+Umgebungswert::~Umgebungswert() {
+    if (alt_) {
+        ::setenv(name_.c_str(), alt_->c_str(), 1);
+    } else {
+        ::unsetenv(name_.c_str());
     }
 }
 

@@ -71,4 +71,23 @@ class Sprachumgebung {
     std::optional<std::string> alt_[5];
 };
 
+// Sets one environment variable (or unsets it, for nothing) and restores it afterwards.
+class Umgebungswert {
+  public:
+    Umgebungswert(std::string name, const std::optional<std::string>& wert);
+    ~Umgebungswert();
+    Umgebungswert(const Umgebungswert&) = delete;
+    Umgebungswert& operator=(const Umgebungswert&) = delete;
+
+  private:
+    std::string name_;
+    std::optional<std::string> alt_;
+};
+
+// Both XDG base-directory variables the locations read, unset for one test.
+struct OhneXdg {
+    Umgebungswert konfiguration{"XDG_CONFIG_HOME", std::nullopt};
+    Umgebungswert daten{"XDG_DATA_HOME", std::nullopt};
+};
+
 }  // namespace frischblatt::test

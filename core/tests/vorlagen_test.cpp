@@ -112,10 +112,44 @@ class Orte : public test::ImTestHeim {};
 
 TEST_F(Orte, AllesUnterDemHeimUndNichtsAngelegt) {
     EXPECT_EQ(Ablage::zuhause(), heim());
-    EXPECT_EQ(Ablage::ordner(), heim() / "Library" / "Application Support" / "Frischblatt");
-    EXPECT_EQ(Ablage::eigeneVorlagen(), Ablage::ordner() / "Vorlagen");
+    EXPECT_EQ(Ablage::eigeneVorlagen().parent_path().filename(), "frischblatt");
     EXPECT_EQ(Ablage::einstellungsDatei(), Ablage::ordner() / "einstellungen.json");
-    EXPECT_FALSE(fs::exists(heim() / "Library"));
+    EXPECT_EQ(Ablage::frueherOrdner(heim()), heim() / "Library/Application Support/Frischblatt");
+    for (const fs::path& ort :
+         {heim() / "Library", Ablage::ordner(), Ablage::eigeneVorlagen().parent_path()}) {
+        EXPECT_FALSE(fs::exists(ort)) << ort;
+    }
+}
+
+// An XDG variable counts only when it holds an absolute path.
+TEST_F(Orte, XdgVariablenNurAbsolut) {
+    const fs::path h = heim();
+    struct Fall {
+        std::optional<std::string> wert;
+        fs::path konfiguration;
+        fs::path vorlagen;
+    };
+    const Fall faelle[] = {
+        {std::nullopt, h / ".config/frischblatt", h / ".local/share/frischblatt/Vorlagen"},
+        {"", h / ".config/frischblatt", h / ".local/share/frischblatt/Vorlagen"},
+        {"relativ/ort", h / ".config/frischblatt", h / ".local/share/frischblatt/Vorlagen"},
+        {"~/ort", h / ".config/frischblatt", h / ".local/share/frischblatt/Vorlagen"},
+        {"/xdg/ort", "/xdg/ort/frischblatt", "/xdg/ort/frischblatt/Vorlagen"},
+    };
+    for (const Fall& fall : faelle) {
+        const test::Umgebungswert konfiguration("XDG_CONFIG_HOME", fall.wert);
+        const test::Umgebungswert daten("XDG_DATA_HOME", fall.wert);
+        const auto anzeige = fall.wert.value_or("(unset)");
+        EXPECT_EQ(Ablage::ordner(h), fall.konfiguration) << anzeige;
+        EXPECT_EQ(Ablage::einstellungsDatei(h), fall.konfiguration / "einstellungen.json")
+            << anzeige;
+        EXPECT_EQ(Ablage::eigeneVorlagen(h), fall.vorlagen) << anzeige;
+    }
+    // Each location follows its own variable.
+    const test::Umgebungswert konfiguration("XDG_CONFIG_HOME", "/k");
+    const test::Umgebungswert daten("XDG_DATA_HOME", "/d");
+    EXPECT_EQ(Ablage::ordner(h), fs::path("/k/frischblatt"));
+    EXPECT_EQ(Ablage::eigeneVorlagen(h), fs::path("/d/frischblatt/Vorlagen"));
 }
 
 // ---- bundles and text lookup ----

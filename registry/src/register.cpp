@@ -13,7 +13,6 @@
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/platform/json.hpp"
-#include "frischblatt/core/platform/sprache.hpp"
 #include "frischblatt/registry/freigaben.hpp"
 
 namespace frischblatt::Register {
@@ -174,10 +173,7 @@ std::optional<std::string> pruefen(Auftrag& auftrag) {
 }  // namespace
 
 fs::path datei() {
-    const auto xdg = plattform::prozessUmgebung("XDG_CONFIG_HOME");
-    const fs::path basis =
-        (xdg && fs::path(*xdg).is_absolute()) ? fs::path(*xdg) : Ablage::zuhause() / ".config";
-    return basis / "frischblatt" / "plugins.json";
+    return Ablage::ordner() / "plugins.json";
 }
 
 Stand lesen() {

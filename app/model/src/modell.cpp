@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -19,6 +20,7 @@
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/platform/kopieren.hpp"
 #include "frischblatt/core/text.hpp"
+#include "frischblatt/core/umzug.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "meldung.hpp"
 #include "papierkorb.hpp"
@@ -101,11 +103,30 @@ void Sichtbarkeit::setzen(bool sichtbar) const {
 }
 
 Modell::Modell(std::unique_ptr<DateiAuswahl> auswahl, QObject* parent)
-    : QObject(parent),
-      auswahl_(std::move(auswahl)),
-      einst_(Einstellungen::laden()),
-      erweiterungAn_(erweiterungEingeschaltet()) {
+    : QObject(parent), auswahl_(std::move(auswahl)), erweiterungAn_(erweiterungEingeschaltet()) {
+    // An earlier version's layout moves before anything is read; the app waits for an
+    // extension that is moving it at the same time.
+    const Umzug::Bericht umzug = Umzug::umziehen(Ablage::zuhause(), Umzug::Warten::ja);
+    einst_ = Einstellungen::laden();
     neuLaden();
+    umzugMelden(umzug.verblieben);
+}
+
+void Modell::umzugMelden(const std::vector<Umzug::Verbleib>& verblieben) {
+    std::string text;
+    for (const Umzug::Verbleib& v : verblieben) {
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += v.fehlernummer == EEXIST
+                    ? formatiere(L("app.fehler.umzug.belegt"), {pfadText(v.alt), pfadText(v.neu)})
+                    : formatiere(L("app.fehler.umzug"),
+                                 {pfadText(v.alt), pfadText(v.neu), grund(v.fehlernummer)});
+    }
+    if (!text.empty()) {
+        Q_EMIT objectWillChange();
+        fehler_ = formatiere(L("app.fehler"), text);
+    }
 }
 
 Modell::~Modell() {

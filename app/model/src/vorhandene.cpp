@@ -23,12 +23,22 @@
 #include "frischblatt/core/platform/kopieren.hpp"
 #include "frischblatt/core/platform/ordnung.hpp"
 #include "frischblatt/core/platform/stempel.hpp"
+#include "frischblatt/core/platform/vergleich.hpp"
 #include "frischblatt/core/vorlage.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 
 namespace frischblatt {
 
 namespace fs = std::filesystem;
+
+using plattform::artVon;
+using plattform::Eintragsart;
+using plattform::gleicherInhalt;
+using plattform::kHoechstensEintraege;
+using plattform::kHoechsteTiefe;
+using plattform::namenIn;
+using plattform::statVon;
+using plattform::verweisZiel;
 
 namespace {
 
@@ -38,143 +48,6 @@ struct GFrei {
 };
 using GText = std::unique_ptr<gchar, GFrei>;
 using GSchluesseldatei = std::unique_ptr<GKeyFile, GFrei>;
-
-// Comparing and fingerprinting a template. The entry itself is taken with links followed
-// (the desktop's folder may hold a link to the real template); below it no link is ever
-// followed: a link compares by its target text, as the copy engine copies it. So a folder
-// holding `a -> .` or a link out of the template is compared in finite time, and nothing
-// outside the template is read.
-
-constexpr int kHoechsteTiefe = 128;
-constexpr std::size_t kHoechstensEintraege = 100'000;
-
-enum class Eintragsart { datei, ordner, verweis, anderes, fehlt };
-
-Eintragsart artVon(const struct stat& st) {
-    if (S_ISREG(st.st_mode)) {
-        return Eintragsart::datei;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        return Eintragsart::ordner;
-    }
-    if (S_ISLNK(st.st_mode)) {
-        return Eintragsart::verweis;
-    }
-    return Eintragsart::anderes;
-}
-
-// The target text of a link, or nothing.
-std::optional<std::string> verweisZiel(const fs::path& pfad) {
-    std::string text(4096, '\0');
-    const ssize_t n = ::readlink(pfad.c_str(), text.data(), text.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= text.size()) {
-        return std::nullopt;
-    }
-    text.resize(static_cast<std::size_t>(n));
-    return text;
-}
-
-// The sorted names in a folder, hidden ones included; nothing when it cannot be read.
-std::optional<std::vector<std::string>> namenIn(const fs::path& ordner) {
-    std::error_code fehler;
-    std::vector<std::string> namen;
-    for (fs::directory_iterator it(ordner, fehler), ende; !fehler && it != ende;
-         it.increment(fehler)) {
-        namen.push_back(it->path().filename().native());
-    }
-    if (fehler) {
-        return std::nullopt;
-    }
-    std::sort(namen.begin(), namen.end());
-    return namen;
-}
-
-// Opens a regular file for reading without blocking; -1 for anything else.
-int dateiOeffnen(const fs::path& pfad, bool verweisFolgen) {
-    const int fd =
-        ::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (verweisFolgen ? 0 : O_NOFOLLOW));
-    struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-bool gleicheBytes(const fs::path& a, const fs::path& b, bool oben) {
-    const int x = dateiOeffnen(a, oben);
-    const int y = dateiOeffnen(b, oben);
-    bool gleich = x >= 0 && y >= 0;
-    std::vector<char> pa(1 << 16), pb(1 << 16);
-    while (gleich) {
-        const ssize_t n = ::read(x, pa.data(), pa.size());
-        if (n < 0) {
-            gleich = false;
-            break;
-        }
-        std::size_t m = 0;
-        while (m < static_cast<std::size_t>(n)) {
-            const ssize_t r = ::read(y, pb.data() + m, static_cast<std::size_t>(n) - m);
-            if (r <= 0) {
-                break;
-            }
-            m += static_cast<std::size_t>(r);
-        }
-        if (m != static_cast<std::size_t>(n) || std::memcmp(pa.data(), pb.data(), m) != 0) {
-            gleich = false;
-            break;
-        }
-        if (n == 0) {
-            break;
-        }
-    }
-    if (x >= 0) {
-        ::close(x);
-    }
-    if (y >= 0) {
-        ::close(y);
-    }
-    return gleich;
-}
-
-bool statVon(const fs::path& pfad, bool oben, struct stat& st) {
-    return (oben ? ::stat(pfad.c_str(), &st) : ::lstat(pfad.c_str(), &st)) == 0;
-}
-
-// Same contents: two files with the same bytes, two links with the same target text, or
-// two folders with the same names holding the same contents.
-bool gleicherInhalt(const fs::path& a, const fs::path& b, int tiefe = 0) {
-    const bool oben = tiefe == 0;
-    struct stat sa {
-    }, sb{};
-    if (tiefe > kHoechsteTiefe || !statVon(a, oben, sa) || !statVon(b, oben, sb)) {
-        return false;
-    }
-    const Eintragsart art = artVon(sa);
-    if (art != artVon(sb)) {
-        return false;
-    }
-    switch (art) {
-        case Eintragsart::datei:
-            return sa.st_size == sb.st_size && gleicheBytes(a, b, oben);
-        case Eintragsart::verweis: {
-            const auto za = verweisZiel(a);
-            return za && za == verweisZiel(b);
-        }
-        case Eintragsart::ordner: {
-            const auto namenA = namenIn(a);
-            const auto namenB = namenIn(b);
-            if (!namenA || !namenB || *namenA != *namenB) {
-                return false;
-            }
-            return std::all_of(namenA->begin(), namenA->end(), [&](const std::string& name) {
-                return gleicherInhalt(a / name, b / name, tiefe + 1);
-            });
-        }
-        default:
-            return false;
-    }
-}
 
 // What a stat walk tells of a template without reading a byte: its shape (names, kinds,
 // sizes, link targets), and its stamps (inode, modification and status times), which
@@ -312,6 +185,9 @@ class Uebernahmen {
                 std::error_code fehler;
                 fs::remove(datei(), fehler);
             } else {
+                // The settings' folder may not be there yet: settings are written only
+                // once they differ from the defaults.
+                plattform::ordnerAnlegen(datei().parent_path());
                 plattform::atomarSchreiben(datei(), text);
             }
         } catch (...) {

@@ -125,6 +125,43 @@ class ModellTest : public testing::Test {
     int dialoge_ = 0;
 };
 
+// An earlier version's layout: the first start shows the same templates, hidden entries
+// and settings from today's places; where a new place holds other data, nothing moves
+// and the error says so.
+TEST_F(ModellTest, ErsterStartZiehtAltesLagerUm) {
+    const fs::path alt = Ablage::frueherOrdner(heim_);
+    const auto altesLager = [&] {
+        schreibe(alt / "einstellungen.json",
+                 einstellungenKodieren(Einstellungen({"eigen:Brief.txt", "eingebaut:leer"}, true)));
+        schreibe(alt / "Vorlagen/Brief.txt", "Brief\n");
+        schreibe(alt / "Vorlagen/Notiz.md", "# Notiz\n");
+    };
+    altesLager();
+    {
+        auto m = modell();
+        EXPECT_EQ(m->einst(), Einstellungen({"eigen:Brief.txt", "eingebaut:leer"}, true));
+        EXPECT_EQ(ids(m->eigene()),
+                  (std::vector<std::string>{"eigen:Brief.txt", "eigen:Notiz.md"}));
+        EXPECT_EQ(mitId(m->eigene(), "eigen:Notiz.md").quelle,
+                  Ablage::eigeneVorlagen() / "Notiz.md");
+        EXPECT_EQ(
+            ids(m->eingebaut()),
+            (std::vector<std::string>{"eingebaut:leer", "eingebaut:markdown", "eingebaut:text"}));
+        EXPECT_FALSE(m->fehler());
+        EXPECT_FALSE(fs::exists(heim_ / "Library"));
+    }
+
+    fs::remove_all(Ablage::eigeneVorlagen());
+    altesLager();
+    fs::remove(alt / "einstellungen.json");
+    schreibe(Ablage::eigeneVorlagen() / "Anderes.txt", "anders\n");
+    auto m = modell();
+    EXPECT_EQ(ids(m->eigene()), std::vector<std::string>{"eigen:Anderes.txt"});
+    EXPECT_EQ(m->fehler(), fehlerPraefix() + "Nicht umgezogen „" + (alt / "Vorlagen").native() +
+                               "“ → „" + Ablage::eigeneVorlagen().native() + "“");
+    EXPECT_EQ(lies(alt / "Vorlagen/Brief.txt"), "Brief\n");
+}
+
 TEST_F(ModellTest, ErsterStartOhneEinstellungsdateiSchreibtNichts) {
     auto m = modell();
     EXPECT_FALSE(fs::exists(Ablage::einstellungsDatei()));
@@ -222,12 +259,15 @@ TEST_F(ModellTest, GesperrterEinstellungsordnerSetztFehlerUndBehaeltDenWert) {
     EXPECT_EQ(signale_, 5);
     EXPECT_TRUE(m->fehler());
 
-    // Adding cannot create the own-templates folder either.
+    // Adding cannot create the own-templates folder where a file blocks it either.
+    const fs::path vorlagenSperre = Ablage::eigeneVorlagen().parent_path();
+    schreibe(vorlagenSperre, "kein Ordner");
     const fs::path a = quelle("a.txt");
     m->hinzufuegen({a});
     EXPECT_TRUE(fs::exists(a));
     EXPECT_TRUE(m->eigene().empty());
     EXPECT_EQ(lies(sperre), "kein Ordner");
+    EXPECT_EQ(lies(vorlagenSperre), "kein Ordner");
 }
 
 TEST_F(ModellTest, DoppelteEintraegeImVersteckListe) {
@@ -350,7 +390,7 @@ TEST_F(ModellTest, HinzufuegenVonOrdnernUndLeererListe) {
     EXPECT_FALSE(m->fehler());
 
     // A folder that holds the own-templates folder would end up inside its own copy.
-    for (const fs::path& vorfahr : {heim_ / "Library", Ablage::eigeneVorlagen()}) {
+    for (const fs::path& vorfahr : {heim_ / ".local", Ablage::eigeneVorlagen()}) {
         m->hinzufuegen({vorfahr});
         EXPECT_TRUE(m->fehler()) << vorfahr;
         EXPECT_EQ(ids(m->eigene()), std::vector<std::string>{"eigen:Projekt"});

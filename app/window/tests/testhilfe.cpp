@@ -22,6 +22,7 @@ std::filesystem::path testHeim() {
 
 void heimLeeren() {
     std::filesystem::remove_all(Ablage::ordner());
+    std::filesystem::remove_all(Ablage::eigeneVorlagen().parent_path());
     std::filesystem::remove_all(Register::datei());
     for (const char* ort : {".config/user-dirs.dirs", "Vorlagen", ".local/share/templates"}) {
         std::filesystem::remove_all(testHeim() / ort);

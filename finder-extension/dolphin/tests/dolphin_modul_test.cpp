@@ -90,6 +90,7 @@ class DolphinModul : public ::testing::Test {
         fs::remove_all(ordner_);
         fs::create_directories(ordner_ / "Unterordner");
         fs::remove_all(Ablage::ordner());
+        fs::remove_all(Ablage::eigeneVorlagen().parent_path());
         fs::remove(Dienstmenue::datei(Module::fuer("dolphin").freigabe));
         einschalten(true);
         auto bundle = plattform::Bundle::oeffnen(umgebung("FRISCHBLATT_APPEX"));

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/umzug.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 
 namespace frischblatt {
@@ -31,6 +32,9 @@ std::string sprachumgebung() {
 Vorrat::Vorrat(std::optional<plattform::Bundle> bundle) : bundle_(std::move(bundle)) {}
 
 std::shared_ptr<const Angebotsstand> Vorrat::aktuell(const fs::path& zuhause) {
+    if (umgezogen_ != zuhause && !Umzug::umziehen(zuhause, Umzug::Warten::nein).besetzt) {
+        umgezogen_ = zuhause;
+    }
     auto sprache = sprachumgebung();
     if (sprache != sprache_) {
         sprache_ = std::move(sprache);

@@ -34,7 +34,9 @@ class Vorrat {
     explicit Vorrat(std::optional<plattform::Bundle> bundle);
 
     // The offer now, for the user whose home folder is `zuhause`. The same object comes
-    // back while its content is unchanged.
+    // back while its content is unchanged. The first call for a home moves an earlier
+    // version's layout there first (Umzug), without waiting for another process that is
+    // moving it: then the next call tries again. What stays behind is the app's to tell.
     std::shared_ptr<const Angebotsstand> aktuell(const std::filesystem::path& zuhause);
     // The settings as read by the last aktuell().
     const Einstellungen& einstellungen() const { return *einstellungen_; }
@@ -55,6 +57,8 @@ class Vorrat {
     plattform::Nachgelesen<Eingebaut> eingebaut_;
     const Einstellungen* einstellungen_ = nullptr;
     std::shared_ptr<const Angebotsstand> stand_;
+    // The home whose earlier layout was moved (or found to need no move).
+    std::optional<std::filesystem::path> umgezogen_;
 };
 
 }  // namespace frischblatt

@@ -51,7 +51,8 @@ std::string gestalt(const Menue& menue) {
 class ErweiterungTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        fs::remove_all(heim / "Library");
+        fs::remove_all(Ablage::ordner());
+        fs::remove_all(Ablage::eigeneVorlagen().parent_path());
         fs::remove_all(heim / "Programme");
         fs::remove_all(arbeit);
         fs::create_directories(appex / "Contents/MacOS");
@@ -122,6 +123,26 @@ TEST_F(ErweiterungTest, KonstruktionUeberwachtDieWurzelUndLaesstDieListeLeer) {
     EXPECT_EQ(steuerung.setzAufrufe, 1);
     EXPECT_TRUE(erweiterung.liste().empty());
     EXPECT_TRUE(arbeitsplatz.journal.empty());
+}
+
+// The first menu moves an earlier version's layout before it lists: the own template and
+// the hidden list from the old place count at once.
+TEST_F(ErweiterungTest, ErstesMenueZiehtAltesLagerUm) {
+    eingebaute({"text.txt", "markdown.md"});
+    const fs::path alt = Ablage::frueherOrdner(heim);
+    schreibe(alt / "Vorlagen/Alt.txt", "alt");
+    schreibe(alt / "einstellungen.json",
+             einstellungenKodieren(Einstellungen({"eingebaut:text"}, false)));
+    FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
+    const auto antwort =
+        fragen(erweiterung, menuearten::contextualMenuForContainer, Kontext{arbeit, {}});
+    std::vector<std::string> ids;
+    for (const Vorlage& v : erweiterung.liste()) {
+        ids.push_back(v.id);
+    }
+    EXPECT_EQ(ids, (std::vector<std::string>{"eingebaut:markdown", "eigen:Alt.txt"}));
+    EXPECT_EQ(plattform::lesen(Ablage::eigeneVorlagen() / "Alt.txt"), "alt");
+    EXPECT_FALSE(fs::exists(heim / "Library"));
 }
 
 TEST_F(ErweiterungTest, WerkzeugleisteZeigtDenMenuetitel) {
@@ -598,7 +619,8 @@ TEST_F(ErweiterungTest, VeralteterEintragNenntDieVorlage) {
         {"ausgeblendet", [] { einstellen({"eigen:Alt.txt"}); }},
     };
     for (const auto& fall : faelle) {
-        fs::remove_all(heim / "Library");
+        fs::remove_all(Ablage::ordner());
+        fs::remove_all(Ablage::eigeneVorlagen().parent_path());
         eigene({"Alt.txt"});
         FBFinderErweiterung erweiterung(steuerung, arbeitsplatz);
         const Kontext kontext{arbeit / "Ziel", {}};

@@ -133,7 +133,7 @@ class MenueModulTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(anbieter);
-        fs::remove_all(kHeim / "Library");
+        fs::remove_all(Ablage::eigeneVorlagen().parent_path());
         fs::remove_all(kHeim / ".config/frischblatt");
         fs::remove_all(arbeit);
         fs::create_directories(arbeit);

@@ -21,6 +21,10 @@ import time
 from pathlib import Path
 
 WARTEN = 30.0  # seconds for any one step
+# Where the app and the modules keep settings and own templates, below a test home whose
+# XDG_CONFIG_HOME and XDG_DATA_HOME are its .config and .local/share (umgebung_fuer).
+EINSTELLUNGEN = Path(".config/frischblatt/einstellungen.json")
+EIGENE_VORLAGEN = Path(".local/share/frischblatt/Vorlagen")
 
 
 class Fehlschlag(Exception):
@@ -117,7 +121,7 @@ def wie_nach_erstem_start(heim, pluginkit, appex, kennung, umgebung):
     files."""
     for argumente in (["-a", str(appex)], ["-e", "use", "-i", kennung]):
         subprocess.run([str(pluginkit), *argumente], env=umgebung, check=True)
-    einstellungen = heim / "Library/Application Support/Frischblatt/einstellungen.json"
+    einstellungen = heim / EINSTELLUNGEN
     einstellungen.parent.mkdir(parents=True)
     einstellungen.write_text(json.dumps({"ausgeblendet": [], "oeffnen": False}))
 
@@ -424,7 +428,7 @@ def einstellungen_setzen(heim, ausgeblendet=(), oeffnen=False, name_erfragen=Fal
     """Writes the settings as the app saves them: the hidden template ids, whether a
     new file is opened, and (only when on) whether its name is asked for. The module reads
     them again at its next menu request."""
-    datei = heim / "Library/Application Support/Frischblatt/einstellungen.json"
+    datei = heim / EINSTELLUNGEN
     datei.parent.mkdir(parents=True, exist_ok=True)
     neu = datei.with_suffix(".neu")
     werte = {"ausgeblendet": list(ausgeblendet), "oeffnen": oeffnen}
@@ -913,7 +917,7 @@ class Rundgang:
         einstellungen_setzen(self.heim, ausgeblendet=[VERSTECKT[0]])
 
         # An own template added, as the app adds it; "_" and "&" in its name.
-        eigene = self.heim / "Library/Application Support/Frischblatt/Vorlagen"
+        eigene = self.heim / EIGENE_VORLAGEN
         eigene.mkdir(parents=True, exist_ok=True)
         vorlage = eigene / f"{EIGENE}.txt"
         vorlage.write_text("eigene Vorlage\n")

@@ -19,8 +19,8 @@ struct Stand {
     friend bool operator==(const Stand&, const Stand&) = default;
 };
 
-// ~/.config/frischblatt/plugins.json, below the home folder of Ablage::zuhause()
-// (or $XDG_CONFIG_HOME when that is an absolute path).
+// Ablage::ordner() / "plugins.json": ~/.config/frischblatt/plugins.json, or below
+// $XDG_CONFIG_HOME when that is an absolute path.
 std::filesystem::path datei();
 
 // The registry as stored; an empty Stand when the file is missing or malformed.

@@ -65,16 +65,17 @@
 // All of it runs on the host's main thread; no C++ exception leaves these functions.
 namespace frischblatt::gastgeber {
 
-// What the menus are made of, as the watcher follows it: the settings file and the
-// own-templates folder in the app's folder, every own template, and the registry file.
+// What the menus are made of, as the watcher follows it: the settings file, the
+// own-templates folder itself (made, removed or replaced), every own template, and the
+// registry file.
 inline std::vector<Beobachter::Ziel> menueQuellen() {
     const auto zuhause = Ablage::zuhause();
-    const auto ordner = Ablage::ordner(zuhause);
     const auto einstellungen = Ablage::einstellungsDatei(zuhause);
     const auto eigene = Ablage::eigeneVorlagen(zuhause);
     const auto register_ = Register::datei();
     return {
-        {ordner, {einstellungen.filename().string(), eigene.filename().string()}},
+        {einstellungen.parent_path(), {einstellungen.filename().string()}},
+        {eigene.parent_path(), {eigene.filename().string()}},
         {eigene, {}},
         {register_.parent_path(), {register_.filename().string()}},
     };

@@ -16,6 +16,7 @@
 #include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/kopieren.hpp"
+#include "frischblatt/core/umzug.hpp"
 #include "frischblatt/core/vorlage.hpp"
 
 namespace frischblatt {
@@ -56,7 +57,8 @@ class Modell : public QObject {
 
   public:
     // Uses `auswahl` for waehlen() (the window passes the real open dialog); without one,
-    // waehlen() does nothing.
+    // waehlen() does nothing. First moves an earlier version's layout (Umzug), waiting
+    // for a file manager that is moving it too, and reports what stayed behind in fehler.
     explicit Modell(std::unique_ptr<DateiAuswahl> auswahl, QObject* parent = nullptr);
     ~Modell() override;
 
@@ -163,6 +165,9 @@ class Modell : public QObject {
     void naechsterAuftrag();
 
     void einstZuweisen(Einstellungen neu, Speichern speichern);
+    // Sets fehler to the items of an earlier version's layout that stayed in their old
+    // place, one line each; does nothing when none did.
+    void umzugMelden(const std::vector<Umzug::Verbleib>& verblieben);
     // Sets fehler to L("app.fehler") around `format` (a text of the app's table) with
     // `werte` in its "%s" places.
     void fehlerMelden(std::string_view format, std::initializer_list<std::string_view> werte);

@@ -1,0 +1,145 @@
+#include "frischblatt/core/platform/vergleich.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+
+namespace frischblatt::plattform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Opens a regular file for reading without blocking; -1 for anything else.
+int dateiOeffnen(const fs::path& pfad, bool verweisFolgen) {
+    const int fd =
+        ::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (verweisFolgen ? 0 : O_NOFOLLOW));
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool gleicheBytes(const fs::path& a, const fs::path& b, bool oben) {
+    const int x = dateiOeffnen(a, oben);
+    const int y = dateiOeffnen(b, oben);
+    bool gleich = x >= 0 && y >= 0;
+    std::vector<char> pa(1 << 16), pb(1 << 16);
+    while (gleich) {
+        const ssize_t n = ::read(x, pa.data(), pa.size());
+        if (n < 0) {
+            gleich = false;
+            break;
+        }
+        std::size_t m = 0;
+        while (m < static_cast<std::size_t>(n)) {
+            const ssize_t r = ::read(y, pb.data() + m, static_cast<std::size_t>(n) - m);
+            if (r <= 0) {
+                break;
+            }
+            m += static_cast<std::size_t>(r);
+        }
+        if (m != static_cast<std::size_t>(n) || std::memcmp(pa.data(), pb.data(), m) != 0) {
+            gleich = false;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+    }
+    if (x >= 0) {
+        ::close(x);
+    }
+    if (y >= 0) {
+        ::close(y);
+    }
+    return gleich;
+}
+
+bool gleicherInhalt(const fs::path& a, const fs::path& b, int tiefe) {
+    const bool oben = tiefe == 0;
+    struct stat sa {
+    }, sb{};
+    if (tiefe > kHoechsteTiefe || !statVon(a, oben, sa) || !statVon(b, oben, sb)) {
+        return false;
+    }
+    const Eintragsart art = artVon(sa);
+    if (art != artVon(sb)) {
+        return false;
+    }
+    switch (art) {
+        case Eintragsart::datei:
+            return sa.st_size == sb.st_size && gleicheBytes(a, b, oben);
+        case Eintragsart::verweis: {
+            const auto za = verweisZiel(a);
+            return za && za == verweisZiel(b);
+        }
+        case Eintragsart::ordner: {
+            const auto namenA = namenIn(a);
+            const auto namenB = namenIn(b);
+            if (!namenA || !namenB || *namenA != *namenB) {
+                return false;
+            }
+            return std::all_of(namenA->begin(), namenA->end(), [&](const std::string& name) {
+                return gleicherInhalt(a / name, b / name, tiefe + 1);
+            });
+        }
+        case Eintragsart::anderes:
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+Eintragsart artVon(const struct stat& st) noexcept {
+    if (S_ISREG(st.st_mode)) {
+        return Eintragsart::datei;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return Eintragsart::ordner;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        return Eintragsart::verweis;
+    }
+    return Eintragsart::anderes;
+}
+
+bool statVon(const fs::path& pfad, bool oben, struct stat& st) noexcept {
+    return (oben ? ::stat(pfad.c_str(), &st) : ::lstat(pfad.c_str(), &st)) == 0;
+}
+
+std::optional<std::string> verweisZiel(const fs::path& pfad) {
+    std::string text(4096, '\0');
+    const ssize_t n = ::readlink(pfad.c_str(), text.data(), text.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= text.size()) {
+        return std::nullopt;
+    }
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+std::optional<std::vector<std::string>> namenIn(const fs::path& ordner) {
+    std::error_code fehler;
+    std::vector<std::string> namen;
+    for (fs::directory_iterator it(ordner, fehler), ende; !fehler && it != ende;
+         it.increment(fehler)) {
+        namen.push_back(it->path().filename().native());
+    }
+    if (fehler) {
+        return std::nullopt;
+    }
+    std::sort(namen.begin(), namen.end());
+    return namen;
+}
+
+bool gleicherInhalt(const fs::path& a, const fs::path& b) {
+    return gleicherInhalt(a, b, 0);
+}
+
+}  // namespace frischblatt::plattform

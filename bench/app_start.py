@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Start time, reload time and memory of the companion app, against an empty Qt window.
 
 Every run starts one program under a private X server (Xvfb) and session bus (whose only

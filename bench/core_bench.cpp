@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Speed of the template core: what a menu reads, the free-name search, and creating a
 // file compared with the bare system calls on the same data. Run through bench/run.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Speed of the file-manager extension: one menu request with the built-in templates and
 // 0, 100 or 1000 own ones, compared with the bare reads a request cannot avoid and with
 // what GNOME Files' extension library costs for the same number of bare items; and one

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The yardstick of the start benchmarks: a Qt 6 Widgets program that shows one empty
 // window at once, and nothing else. By default it has the app's size; --klein gives it the
 // name prompt's size, and --mit-feld adds a label and a text field, the least a prompt for

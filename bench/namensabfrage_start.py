@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """How long the name prompt takes to show its window, against an empty Qt window.
 
 Both programs are started in turn, each run with a fresh home folder, in one throw-away

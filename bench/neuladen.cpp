@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window's reload on activation, timed in-process: the model reads settings, both
 // template lists and the import offer again, and the window redraws from them.
 //   frischblatt_neuladen [RUNDEN]

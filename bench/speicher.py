@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """How much a real file manager grows per menu request, with and without the module.
 
 Each run starts the file manager in a throw-away session (tests/support/sitzung.py:

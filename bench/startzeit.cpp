@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts a program and tells when its first top-level window is mapped:
 //   frischblatt_startzeit PROGRAMM [ARGUMENTE...]
 // prints "<milliseconds from exec to map> <pid>" and exits, leaving the program running

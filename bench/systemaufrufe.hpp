@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Counting the system calls of a stretch of code on the calling thread, with the
 // kernel's raw_syscalls:sys_enter tracepoint as a perf counter. Needs a readable tracefs
 // and the right to count tracepoints (root, or kernel.perf_event_paranoid of -1). While

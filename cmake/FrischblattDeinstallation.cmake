@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The uninstall step of an install into a prefix (`cmake --install`), for those who do not
 # use the Debian packages: removes every file and link the install manifest lists (the
 # modules' links in the file managers' folders included), then the folders named after

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # cmake -D QUELLE=<source folder> -D CLANG_FORMAT=<clang-format> -P FrischblattFormatPruefen.cmake
 # Fails unless every C++ file of the source tree is laid out as .clang-format says, and
 # names the files that are not. Build folders inside the source tree are left out.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The host table (finder-extension/gastgebertabelle.cmake): the function that makes a
 # row, the functions that read it, and the two that build and install a host's module
 # from its row. Included from the top-level CMakeLists.txt, so every folder may read the table.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # frischblatt_modul_verweis(<component> <host name> <module folder> <module file>)
 # Installs, in <component>, a link in the host's module folder to the module in the
 # extension bundle. The link is relative, so a package's tree stays movable and a staged

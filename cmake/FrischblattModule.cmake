@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The host table (finder-extension/gastgebertabelle.cmake), generated for those who read
 # it after the build is configured:
 # - frischblatt/extension/module.hpp in the build tree (target frischblatt_module), for the

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # cmake -D TABELLE=<generated table> -D README=<README.md> -P FrischblattReadmePruefen.cmake
 # Fails unless README.md holds the host table exactly as the host table's rows make it
 # (generated/gastgeber.md): the table that begins with the generated header line, up to

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # -DFRISCHBLATT_SANITIZE=ON builds everything with AddressSanitizer and UBSan.
 option(FRISCHBLATT_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(FRISCHBLATT_SANITIZE)

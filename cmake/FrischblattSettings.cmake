@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Build-time settings shared by both deliverables.
 
 set(FRISCHBLATT_ERWEITERUNGS_KENNUNG "org.frischblatt.Frischblatt.Finder" CACHE STRING

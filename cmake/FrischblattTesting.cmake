@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Test executables run with a user database of their own (nss_wrapper), so that the
 # home folder the code finds through getpwuid() lies in the build tree, never in the
 # real home of whoever runs the tests. Each executable gets its own home, so ctest may

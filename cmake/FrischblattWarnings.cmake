@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Warnings are errors for all of our own targets.
 add_library(frischblatt_warnings INTERFACE)
 target_compile_options(frischblatt_warnings INTERFACE

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The file managers Frischblatt has a module for: one row each. Outside its own folder
 # (finder-extension/<folder>) and its texts, nothing knows a file manager that is not in
 # its row here. The row's function and its readers are in

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Shared by the set-up commands: package lists and the privileged helper.
 # Sourced, not run.
 
@@ -31,8 +34,9 @@ FB_PAKETE_BAU=(
 # German end-to-end run, GNOME's settings schemas for the app's colour-scheme test, the
 # package tools and what the packages depend on beyond the build's libraries
 # (tools/paket-probe installs them with dpkg), strace for the memory measurement in
-# bench/, xev for timing the name prompt's window there, and clang-format 16 for the
-# layout check of the sources.
+# bench/, xev for timing the name prompt's window there, clang-format 16 for the
+# layout check of the sources, and reuse, which checks that every file names its
+# copyright holders and licence.
 # shellcheck disable=SC2207
 FB_PAKETE_TEST=(
     libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
@@ -43,7 +47,7 @@ FB_PAKETE_TEST=(
     xvfb dbus dbus-x11 at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
     $(fb_gastgeber_pakete PAKET) gir1.2-gtk-3.0 libglib2.0-bin imagemagick
     mutter weston qt6-wayland gsettings-desktop-schemas locales
-    lintian qt6-qpa-plugins strace x11-utils clang-format-16
+    lintian qt6-qpa-plugins strace x11-utils clang-format-16 reuse
 )
 
 fb_als_root() {

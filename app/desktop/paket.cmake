@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The Debian packages: `cmake --build <dir> --target package` (or `cpack` in <dir>) writes
 # one .deb per install component, the way Debian ships file-manager extensions:
 #   frischblatt              the app, the core's templates and texts, the registry tool

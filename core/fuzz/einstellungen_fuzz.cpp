@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Any bytes in the settings file: the reader must neither crash nor accept half a file,
 // and whatever it accepts must survive the writer and the reader again unchanged.
 #include <cstddef>

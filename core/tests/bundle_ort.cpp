@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reports the main bundle as the core finds it, from inside a loadable module or, built
 // as a program, from the program itself.
 #include <cstdio>

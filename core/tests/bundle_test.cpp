@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main bundle is the bundle that holds the running program or the loaded module,
 // found from the code's own file with links resolved.
 #include <dlfcn.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // File services: existence, folders, listing, copying (exclusive, complete or not at all,
 // links never followed), attributes, reading and the atomic writer.
 #include <fcntl.h>

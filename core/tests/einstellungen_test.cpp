@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The settings file: reading falls back to the defaults as a whole, writing gives the
 // documented form and replaces the file atomically.
 #include <gtest/gtest.h>

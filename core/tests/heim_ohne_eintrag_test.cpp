@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The user database has an entry for us, but its home field is empty: every location
 // comes from the process's HOME.
 #include <gtest/gtest.h>

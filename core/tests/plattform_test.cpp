@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Platform services: error texts, UTF-8 repair, language and collation locale choice,
 // name ordering, canonical equivalence, the JSON writer and the string-table reader.
 #include <gtest/gtest.h>

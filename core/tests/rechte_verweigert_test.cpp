@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A file system that refuses chmod (vfat, exFAT, many network shares): permission bits
 // are a courtesy, so a new file is made all the same. The test executable stands in for
 // the C library's chmod calls, which the core linked into it resolves to.

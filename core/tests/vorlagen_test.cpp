@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Template records, locations, text lookup, bundles, the catalogue and file creation.
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Checks the information property lists of both bundles.
 
     pruefe_infoplist.py APP_BUNDLE ERWEITERUNGS_BUNDLE VERSION ERWEITERUNGS_KENNUNG

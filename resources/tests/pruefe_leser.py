@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Opens the Word and Excel templates with python-docx and openpyxl.
 
 These are independent readers of the formats: each loads the whole package through

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Converts the office templates with a headless office suite and inspects the result.
 
 The suite exits with 0 even when it converted nothing, and it turns an empty or

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Strict structural reader for the office templates (.docx, .xlsx, .pptx).
 
 Office suites refuse or "repair" packages that a lenient reader accepts, so this

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Checks the compiled string tables of both bundles, as the programs will read them.
 
 Each table must hold every key of the program's key table, in English and in German,

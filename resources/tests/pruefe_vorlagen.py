@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Checks the template folder of the extension bundle as it was laid out by the build.
 
 The folder must hold exactly the 14 built-in template files, each readable by the

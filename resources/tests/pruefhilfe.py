@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Verdict lines shared by the resource checks: one line per checked item, its faults
 indented below it, and an exit status that fails when any item had a fault."""
 

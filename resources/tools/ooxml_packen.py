@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Packs the XML parts of an office document into its package file.
 
 The output is byte-for-byte reproducible: fixed timestamps and permissions, deflate

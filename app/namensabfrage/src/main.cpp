@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The name prompt: started by the file-manager extension with a target folder and a
 // template id when "Ask for a name" is on. It asks for the name, creates the file, then
 // opens or reveals it as the settings say, exactly as the extension does without it.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The name prompt on Qt's offscreen platform, with the extension bundle of the build tree
 // as the main bundle (its string tables).
 #include <gtest/gtest.h>

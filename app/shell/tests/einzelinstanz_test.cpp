@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Launches of the real program on a private session bus (the test runs inside
 // dbus-run-session): one instance owns the bus name, every further launch hands over to
 // it and ends.

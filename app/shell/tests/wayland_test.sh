@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The app as a native Wayland client under a headless compositor (GNOME's mutter, or
 # weston's headless back end), on a private session bus (run inside dbus-run-session):
 #  - with XDG_SESSION_TYPE=wayland and no QT_QPA_PLATFORM Qt picks its Wayland plug-in,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The desktop's colour scheme: read and followed live from a stand-in settings portal on
 // the private session bus the test runs in (dbus-run-session), from GNOME's setting
 // (GSettings, memory back end) and from KDE's colour file; and the app's own colours stay

@@ -1,4 +1,7 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Stands in for the desktop's settings portal on a private session bus.
 
 portal_attrappe.py <color-scheme>   answers Read(org.freedesktop.appearance, color-scheme)

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window through Qt's accessibility interface, as screen readers see it, and with the
 // keyboard alone: names, roles and descriptions of the controls, the Tab chain in reading
 // order both ways, Space on a switch, and the error section announced as an alert.

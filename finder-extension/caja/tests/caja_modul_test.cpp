@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loads the built module the way Caja does and drives it through libcaja-extension;
 // needs no Caja, no display.
 #include <libcaja-extension/caja-file-info.h>

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The module in the real Caja; the cases are those of tests/support/gtk3_ende_zu_ende.py.
 Caja reads its own extension switch on every request, so the run also checks that the
 name the registry tool writes there is the one Caja goes by.

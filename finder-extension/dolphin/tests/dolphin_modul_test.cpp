@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The built module as Dolphin meets it: found in QT_PLUGIN_PATH by KIO, asked through
 // KFileItemActions for a folder background and for selected items, and triggered.
 #include <gtest/gtest.h>

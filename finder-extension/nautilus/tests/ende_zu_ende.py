@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The module in the real GNOME Files, every menu a user opens, in one start of the host,
 in English or, with `--sprache de`, in German (see tests/support/sprache.py).
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loads the built module the way GNOME Files does and drives it through
 // libnautilus-extension-4; needs no GNOME Files, no GTK, no display.
 #include <dlfcn.h>

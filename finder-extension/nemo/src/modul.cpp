@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The entry points Nemo looks up in every module of its extension folder.
 #include <libnemo-extension/nemo-extension-types.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loads the built module the way Nemo does and drives it through libnemo-extension;
 // needs no Nemo, no display.
 #include <libnemo-extension/nemo-file-info.h>

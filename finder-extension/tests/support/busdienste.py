@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Stand-ins for two desktop services on the test session bus, started by sitzung.py.
 
 Owns org.freedesktop.Notifications and org.freedesktop.FileManager1 and writes every call

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The German real-host runs: the tour's menu walk of sitzung.py with the extension's
 German texts, and what they check in every host.
 

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The end-to-end run shared by the GTK 3 file managers (Nemo, Caja, Thunar): one start of
 the real host in the throw-away session of sitzung.py covers every case.
 

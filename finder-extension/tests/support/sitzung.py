@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A throw-away desktop session for driving a real file manager in the end-to-end tests.
 
 The session lives in a fresh home with its own X server (Xvfb) and its own session bus

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The language of a real host's end-to-end run, chosen on the host script's command line
 with `--sprache`: English ("en", the default) runs every case of Rundgang in sitzung.py
 and then the name prompt; German ("de") runs the checks of deutsch.py in de_DE.UTF-8.

@@ -1,4 +1,7 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The module in the real Thunar; the cases are those of tests/support/gtk3_ende_zu_ende.py.
 Thunar has no extension switch of its own.
 

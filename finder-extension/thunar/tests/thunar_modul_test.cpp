@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Loads the built module the way Thunar does, as a provider plug-in, and drives it
 // through thunarx-3; needs no Thunar, no display.
 #include <gmodule.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "frischblatt/core/umzug.hpp"
 
 #include <fcntl.h>

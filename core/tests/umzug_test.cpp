@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Moving an earlier version's layout (~/Library/Application Support/Frischblatt) to the
 // XDG base directories: nothing lost, nothing doubled, nothing overwritten.
 #include <fcntl.h>

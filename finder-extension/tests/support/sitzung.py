@@ -125,7 +125,7 @@ def wie_nach_erstem_start(heim, pluginkit, appex, kennung, umgebung):
     for argumente in (["-a", str(appex)], ["-e", "use", "-i", kennung]):
         subprocess.run([str(pluginkit), *argumente], env=umgebung, check=True)
     einstellungen = heim / EINSTELLUNGEN
-    einstellungen.parent.mkdir(parents=True)
+    einstellungen.parent.mkdir(parents=True, exist_ok=True)
     einstellungen.write_text(json.dumps({"ausgeblendet": [], "oeffnen": False}))
 
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 
 #include <cstdio>
 #include <cstring>
@@ -101,12 +102,18 @@ int dateiOeffnen(const fs::path& pfad, bool verweisFolgen) {
     return fd;
 }
 
-bool gleicheBytes(const fs::path& a, const fs::path& b, bool oben) {
+// Stops early, as different, once `halt` is set.
+bool gleicheBytes(const fs::path& a, const fs::path& b, bool oben,
+                  const std::atomic<bool>* halt = nullptr) {
     const int x = dateiOeffnen(a, oben);
     const int y = dateiOeffnen(b, oben);
     bool gleich = x >= 0 && y >= 0;
     std::vector<char> pa(1 << 16), pb(1 << 16);
     while (gleich) {
+        if (halt != nullptr && *halt) {
+            gleich = false;
+            break;
+        }
         const ssize_t n = ::read(x, pa.data(), pa.size());
         if (n < 0) {
             gleich = false;
@@ -142,8 +149,9 @@ bool statVon(const fs::path& pfad, bool oben, struct stat& st) {
 }
 
 // Same contents: two files with the same bytes, two links with the same target text, or
-// two folders with the same names holding the same contents.
-bool gleicherInhalt(const fs::path& a, const fs::path& b, int tiefe = 0) {
+// two folders with the same names holding the same contents. Not the same once `halt` is set.
+bool gleicherInhalt(const fs::path& a, const fs::path& b, int tiefe = 0,
+                    const std::atomic<bool>* halt = nullptr) {
     const bool oben = tiefe == 0;
     struct stat sa {
     }, sb{};
@@ -156,7 +164,7 @@ bool gleicherInhalt(const fs::path& a, const fs::path& b, int tiefe = 0) {
     }
     switch (art) {
         case Eintragsart::datei:
-            return sa.st_size == sb.st_size && gleicheBytes(a, b, oben);
+            return sa.st_size == sb.st_size && gleicheBytes(a, b, oben, halt);
         case Eintragsart::verweis: {
             const auto za = verweisZiel(a);
             return za && za == verweisZiel(b);
@@ -168,7 +176,7 @@ bool gleicherInhalt(const fs::path& a, const fs::path& b, int tiefe = 0) {
                 return false;
             }
             return std::all_of(namenA->begin(), namenA->end(), [&](const std::string& name) {
-                return gleicherInhalt(a / name, b / name, tiefe + 1);
+                return gleicherInhalt(a / name, b / name, tiefe + 1, halt);
             });
         }
         default:
@@ -372,8 +380,9 @@ bool selbeDatei(const fs::path& a, const fs::path& b) {
 }
 
 // Whether `a` and `b` hold the same: one file, or known from the record while neither
-// changed, else compared (contents read only when their shapes agree) and remembered.
-bool gleichwie(Seite& a, Seite& b, Uebernahmen& uebernahmen) {
+// changed, else compared (contents read only when their shapes agree) and remembered. A
+// comparison stopped through `halt` counts as different and is not remembered.
+bool gleichwie(Seite& a, Seite& b, Uebernahmen& uebernahmen, const std::atomic<bool>* halt) {
     if (selbeDatei(a.ort(), b.ort())) {
         return true;
     }
@@ -389,7 +398,7 @@ bool gleichwie(Seite& a, Seite& b, Uebernahmen& uebernahmen) {
     if (uebernahmen.bekannt(zeile)) {
         return true;
     }
-    if (!gleicherInhalt(a.ort(), b.ort())) {
+    if (!gleicherInhalt(a.ort(), b.ort(), 0, halt)) {
         return false;
     }
     uebernahmen.merken(std::move(zeile));
@@ -516,24 +525,30 @@ std::vector<fs::path> ausBeschreibungen(const fs::path& ordner) {
 // contents, or of the name an import gave it when its own name was taken ("Brief 2.odt"),
 // so that a template imported under a free name is not offered again. Stops at the first
 // name that is not known to be taken.
-bool schonEigen(Seite& ort, const fs::path& eigene, Uebernahmen& uebernahmen) {
+bool schonEigen(Seite& ort, const fs::path& eigene, Uebernahmen& uebernahmen,
+                const std::atomic<bool>* halt) {
     const auto teile = teileName(ort.ort().filename().native());
     for (unsigned long nummer = 1;; ++nummer) {
         Seite kandidat(eigene / Vorlagen::kandidat(teile.basis, teile.endung, nummer));
         if (plattform::belegung(kandidat.ort()) != plattform::Belegung::belegt) {
             return false;
         }
-        if (gleichwie(ort, kandidat, uebernahmen)) {
+        if (gleichwie(ort, kandidat, uebernahmen, halt)) {
             return true;
         }
     }
 }
 
+// One look at a time in the process: it asks GLib to read user-dirs.dirs again (and the
+// static that tells when) and writes the record of its round. A second caller waits.
+std::mutex suchSperre;
+
 }  // namespace
 
-std::vector<VorhandeneVorlage> vorhandeneVorlagen() {
+std::vector<VorhandeneVorlage> vorhandeneVorlagen(const std::atomic<bool>* halt) {
     std::vector<fs::path> kandidaten;
     try {
+        const std::lock_guard eineSuche(suchSperre);
         if (const auto ordner = vorlagenOrdner()) {
             if (auto eintraege = plattform::auflisten(*ordner)) {
                 kandidaten = std::move(*eintraege);
@@ -552,17 +567,23 @@ std::vector<VorhandeneVorlage> vorhandeneVorlagen() {
                 continue;
             }
             Seite neu(std::move(ort));
-            if (schonEigen(neu, eigene, uebernahmen)) {
+            if (schonEigen(neu, eigene, uebernahmen, halt)) {
                 continue;
             }
             bool schonDa = false;
             for (std::size_t i = 0; i < gelistet.size() && !schonDa; ++i) {
                 schonDa = gelistet[i].ort().filename() == neu.ort().filename() &&
-                          gleichwie(gelistet[i], neu, uebernahmen);
+                          gleichwie(gelistet[i], neu, uebernahmen, halt);
             }
             if (!schonDa) {
                 gelistet.push_back(std::move(neu));
             }
+        }
+        if (halt != nullptr && *halt) {
+            // Stopped comparisons said "different", so the list is wrong. The pairs found
+            // equal before are kept; none is forgotten, since not all were looked at.
+            uebernahmen.speichern(false);
+            return {};
         }
         std::vector<VorhandeneVorlage> liste;
         liste.reserve(gelistet.size());

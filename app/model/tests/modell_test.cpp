@@ -8,6 +8,7 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -676,6 +677,30 @@ TEST_F(ModellTest, ImportProtokollVonZweiThreadsVerliertNichts) {
     const std::string protokoll = lies(Ablage::ordner() / "importiert");
     EXPECT_EQ(std::count(protokoll.begin(), protokoll.end(), '\n'), 2 * kJeThread) << protokoll;
     fs::remove_all(heim_ / "kopien");
+}
+
+// A look stopped through its flag compares no contents: it answers nothing, and records no
+// pair it met; the record keeps what it held. Without the flag, that pair is recorded.
+TEST_F(ModellTest, AngehalteneSucheVergleichtKeineInhalte) {
+    schreibe(heim_ / ".config/user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n");
+    const fs::path xdg = heim_ / "Vorlagen";
+    const fs::path eigene = Ablage::eigeneVorlagen();
+    schreibe(xdg / "Alt.txt", "alt");
+    schreibe(eigene / "Alt.txt", "alt");
+    EXPECT_TRUE(vorhandeneVorlagen().empty());
+    const fs::path protokoll = Ablage::ordner() / "importiert";
+    const std::string vorher = lies(protokoll);
+    ASSERT_EQ(std::count(vorher.begin(), vorher.end(), '\n'), 1) << vorher;
+
+    schreibe(xdg / "Neu.txt", "neu");
+    schreibe(eigene / "Neu.txt", "neu");
+    const std::atomic<bool> halt{true};
+    EXPECT_TRUE(vorhandeneVorlagen(&halt).empty());
+    EXPECT_EQ(lies(protokoll), vorher);
+
+    EXPECT_TRUE(vorhandeneVorlagen().empty());
+    const std::string nachher = lies(protokoll);
+    EXPECT_EQ(std::count(nachher.begin(), nachher.end(), '\n'), 2) << nachher;
 }
 
 // Importing a checked list goes on past failing items and reports each of them.

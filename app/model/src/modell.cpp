@@ -1,5 +1,8 @@
 #include "frischblatt/app/model/modell.hpp"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QTimer>
@@ -32,6 +35,10 @@ namespace {
 
 // Delay between switching through the tool and the reload that picks up the new state.
 constexpr int kNachEinschaltenMs = 1000;
+
+// The nice value of the look for the import offer: the lowest priority, which still gets a
+// share of a busy processor rather than none.
+constexpr int kSucheNice = 19;
 
 // A location as the user reads it in a message; bytes that are not UTF-8 are replaced.
 std::string pfadText(const fs::path& pfad) {
@@ -221,6 +228,11 @@ void Modell::angebotSuchen() {
     }
     auto suche = std::make_shared<Suche>();
     QThread* sucher = QThread::create([suche, finden = angebotssuche_] {
+        // Work in the background: the window coming up, and the rest of the desktop, go
+        // first. On Linux a thread has a nice value of its own, and the disk's scheduler
+        // takes the look's I/O priority from it. Raising it needs no rights; a failure
+        // only leaves the look at the app's priority.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kSucheNice);
         try {
             suche->ergebnis = finden(suche->halt);
         } catch (...) {

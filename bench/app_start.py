@@ -21,7 +21,10 @@ Cases, run in turn (one run of each, then the next round):
   cost on this machine before the app does any work of its own;
 - the app without own templates, with 100 and with 1,000 (ten kinds of files);
 - the app with one 1 GB template in ~/Templates, imported before (the same data as an own
-  template, and the record of the import, which an untimed start in the same home makes).
+  template, and the record of the import, which an untimed start in the same home makes);
+- the app's first start after the same 1 GB template was copied by hand into the own
+  templates folder: no record yet, so the app compares the pair, on a worker thread, while
+  the window comes up; its target is against the app without own templates.
 The reload on window activation is timed in-process (frischblatt_neuladen) with 1,000 own
 templates in a fresh home on the same X server.
 
@@ -29,7 +32,7 @@ Usage: bench/app_start.py [--laeufe N] [BAU]
 BAU is a configured build folder (default build/bench, best in Release) with these targets
 built: Frischblatt frischblatt-pluginkit frischblatt_appex_resources
 frischblatt_leeres_fenster frischblatt_startzeit frischblatt_neuladen.
-The 1 GB case writes 2 GB below the temporary folder (TMPDIR) once per invocation.
+The 1 GB cases share 2 GB written below the temporary folder (TMPDIR) once per invocation.
 """
 
 import argparse
@@ -46,12 +49,25 @@ from pathlib import Path
 QUELLE = Path(__file__).resolve().parents[1]
 sys.path.insert(0, str(QUELLE / "finder-extension" / "tests" / "support"))
 from sitzung import (  # noqa: E402  (the shared session lives with the tests)
-    aufraeumen, starte_bus, starte_x, umgebung_fuer, wie_nach_erstem_start)
+    EIGENE_VORLAGEN, EINSTELLUNGEN, aufraeumen, starte_bus, starte_x, umgebung_fuer,
+    wie_nach_erstem_start)
 from speicher import cmake_wert  # noqa: E402
 
 ARTEN = ["txt", "md", "docx", "xlsx", "odt", "html", "py", "sh", "json", "csv"]
 GROSS = 1_000_000_000
 LISTE = "list window: 12 names, theme icons"
+OHNE = "app, no own templates"
+KOPIERT = "app, first start, 1 GB template copied by hand"
+# Where the app keeps its own templates and its import record in a home whose XDG
+# folders umgebung_fuer() sets: the script's one mention of them.
+
+
+def eigene_vorlagen(heim):
+    return heim / EIGENE_VORLAGEN
+
+
+def importprotokoll(heim):
+    return heim / EINSTELLUNGEN.parent / "importiert"
 
 
 class Bau:
@@ -107,7 +123,7 @@ class Heime:
 
 
 def eigene_anlegen(heim, anzahl):
-    vorlagen = heim / "Library/Application Support/Frischblatt/Vorlagen"
+    vorlagen = eigene_vorlagen(heim)
     vorlagen.mkdir(parents=True, exist_ok=True)
     for i in range(anzahl):
         (vorlagen / f"Vorlage {i:04}.{ARTEN[i % len(ARTEN)]}").write_text(f"{i}\n")
@@ -136,8 +152,12 @@ def rss_kb(pid):
     return 0
 
 
-def starten(bau, programm, umgebung, mit_speicher=True, argumente=()):
-    """Starts `programm`; answers (ms to the mapped window, VmRSS in kB) once it is ended."""
+def starten(bau, programm, umgebung, mit_speicher=True, argumente=(), bis=None):
+    """Starts `programm`; answers (ms to the mapped window, VmRSS in kB) once it is ended.
+
+    With `bis`, a file, the program is ended only once that file is there (at most a
+    minute after the map): for what the app does after its window is up.
+    """
     ausgabe = subprocess.run([str(bau.startzeit), str(programm), *argumente], env=umgebung,
                              capture_output=True, text=True, timeout=120)
     if ausgabe.returncode != 0:
@@ -145,6 +165,10 @@ def starten(bau, programm, umgebung, mit_speicher=True, argumente=()):
     ms, pid = ausgabe.stdout.split()
     pid = int(pid)
     try:
+        if bis is not None:
+            frist = time.monotonic() + 60
+            while not bis.exists() and time.monotonic() < frist:
+                time.sleep(0.05)
         speicher = 0
         if mit_speicher:
             time.sleep(2.0)
@@ -155,12 +179,15 @@ def starten(bau, programm, umgebung, mit_speicher=True, argumente=()):
 
 
 class Fall:
-    def __init__(self, name, vorbereiten, programm, argumente=(), ziel=None):
+    """One case; its target is a ratio to the empty window, or to the case named `gegen`."""
+
+    def __init__(self, name, vorbereiten, programm, argumente=(), ziel=None, gegen=None):
         self.name = name
         self.vorbereiten = vorbereiten
         self.programm = programm
         self.argumente = argumente
         self.ziel = ziel
+        self.gegen = gegen
         self.zeiten = []
         self.speicher = []
 
@@ -218,7 +245,8 @@ def messen(bau, laeufe):
                     eigene_anlegen(heim, anzahl)
             return vorbereiten
 
-        def app_mit_grosser(heim, umgebung):
+        def grosse_anlegen(heim, umgebung):
+            """The 1 GB template in ~/Templates and an equal copy among the own ones."""
             wie_bei_weiterem_start(heim, umgebung)
             (heim / ".config").mkdir(exist_ok=True)
             (heim / ".config/user-dirs.dirs").write_text(
@@ -226,19 +254,29 @@ def messen(bau, laeufe):
             (heim / "Templates").mkdir()
             os.link(original, heim / "Templates/Gross.bin")
             os.link(kopie, eigene_anlegen(heim, 0) / "Gross.bin")
+
+        def app_mit_grosser(heim, umgebung):
+            grosse_anlegen(heim, umgebung)
             # The import's record, as the app keeps it after importing: one untimed start
-            # compares the pair once and records it.
-            starten(bau, bau.programm, umgebung, mit_speicher=False)
-            if not (heim / "Library/Application Support/Frischblatt/importiert").exists():
+            # compares the pair once and records it, on a worker thread after the window
+            # is up.
+            starten(bau, bau.programm, umgebung, mit_speicher=False, bis=importprotokoll(heim))
+            if not importprotokoll(heim).exists():
                 raise SystemExit("the app kept no record of the imported template")
+
+        def app_mit_grosser_ohne_protokoll(heim, umgebung):
+            grosse_anlegen(heim, umgebung)
+            if importprotokoll(heim).exists():
+                raise SystemExit("a fresh home holds an import record")
 
         faelle = [
             Fall("empty Qt window", lambda heim, umgebung: None, bau.leer),
             Fall(LISTE, lambda heim, umgebung: None, bau.leer, ("--mit-liste",)),
-            Fall("app, no own templates", app_mit(0), bau.programm),
+            Fall(OHNE, app_mit(0), bau.programm),
             Fall("app, 100 own templates", app_mit(100), bau.programm, ziel=1.2),
             Fall("app, 1,000 own templates", app_mit(1000), bau.programm, ziel=1.5),
             Fall("app, 1 GB imported template", app_mit_grosser, bau.programm, ziel=1.1),
+            Fall(KOPIERT, app_mit_grosser_ohne_protokoll, bau.programm, ziel=1.3, gegen=OHNE),
         ]
         # One run that is not counted: the libraries into the page cache.
         for fall in faelle[:3]:
@@ -265,17 +303,22 @@ def messen(bau, laeufe):
 def berichten(faelle, reload_ms, zeilen, laeufe):
     leer = statistics.median(faelle[0].zeiten)
     print(f"{laeufe} runs per case; medians\n")
+    nach_name = {fall.name: fall for fall in faelle}
     print("| case | start to mapped window | ratio to empty window | target | memory (VmRSS) |")
     print("|---|---|---|---|---|")
     for fall in faelle:
         median = statistics.median(fall.zeiten)
         ratio = median / leer
-        ziel = (f"≤ {fall.ziel}× ({'met' if ratio <= fall.ziel else 'MISSED'})"
-                if fall.ziel else "")
+        ziel = ""
+        if fall.ziel and fall.gegen:
+            gegen = median / statistics.median(nach_name[fall.gegen].zeiten)
+            ziel = (f"≤ {fall.ziel}× {fall.gegen}: {gegen:.2f}× "
+                    f"({'met' if gegen <= fall.ziel else 'MISSED'})")
+        elif fall.ziel:
+            ziel = f"≤ {fall.ziel}× ({'met' if ratio <= fall.ziel else 'MISSED'})"
         print(f"| {fall.name} | {median:.0f} ms ({min(fall.zeiten):.0f}–{max(fall.zeiten):.0f}) "
               f"| {ratio:.2f}× | {ziel} | {statistics.median(fall.speicher) / 1024:.1f} MB |")
-    nach_name = {fall.name: fall for fall in faelle}
-    ohne = statistics.median(nach_name["app, no own templates"].speicher) / 1024
+    ohne = statistics.median(nach_name[OHNE].speicher) / 1024
     tausend = statistics.median(nach_name["app, 1,000 own templates"].speicher) / 1024
     grenze = 1.5 * ohne + 10
     print(f"\nMemory with 1,000 own templates: {tausend:.1f} MB; limit 1.5 × {ohne:.1f} MB + 10 MB"
@@ -284,13 +327,14 @@ def berichten(faelle, reload_ms, zeilen, laeufe):
           f"{reload_ms:.1f} ms of 30; target ≤ 30 ms "
           f"({'met' if reload_ms <= 30 else 'MISSED'})")
     # What the app's own work costs, apart from what any window of templates costs here.
-    grund = statistics.median(nach_name["app, no own templates"].zeiten)
+    grund = statistics.median(nach_name[OHNE].zeiten)
     liste = statistics.median(nach_name[LISTE].zeiten)
     print(f"App without own templates against the list window: {grund / liste:.2f}×; "
-          f"100, 1,000 and the 1 GB template against the app without own templates: "
+          f"100, 1,000, the 1 GB template imported and copied by hand against the app "
+          f"without own templates: "
           + ", ".join(f"{statistics.median(nach_name[n].zeiten) / grund:.2f}×" for n in (
               "app, 100 own templates", "app, 1,000 own templates",
-              "app, 1 GB imported template")))
+              "app, 1 GB imported template", KOPIERT)))
 
 
 if __name__ == "__main__":

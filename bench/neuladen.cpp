@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The window's reload on activation, timed in-process: the model reads settings, both
-// template lists and the import offer again, and the window redraws from them.
+// The window's reload on activation, timed in-process: the model reads settings and both
+// template lists again and sets off a look for the import offer on a worker thread (whose
+// answer a later turn of the event loop takes over), and the window redraws from them.
 //   frischblatt_neuladen [RUNDEN]
 // prints the median of RUNDEN reloads in milliseconds, the number of own rows, and the
 // milliseconds the window took to be built and to be shown the first time. Run with a prepared home

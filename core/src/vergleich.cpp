@@ -28,12 +28,16 @@ int dateiOeffnen(const fs::path& pfad, bool verweisFolgen) {
     return fd;
 }
 
-bool gleicheBytes(const fs::path& a, const fs::path& b, bool oben) {
+bool gleicheBytes(const fs::path& a, const fs::path& b, bool oben, const std::atomic<bool>* halt) {
     const int x = dateiOeffnen(a, oben);
     const int y = dateiOeffnen(b, oben);
     bool gleich = x >= 0 && y >= 0;
     std::vector<char> pa(1 << 16), pb(1 << 16);
     while (gleich) {
+        if (halt != nullptr && *halt) {
+            gleich = false;
+            break;
+        }
         const ssize_t n = ::read(x, pa.data(), pa.size());
         if (n < 0) {
             gleich = false;
@@ -64,7 +68,8 @@ bool gleicheBytes(const fs::path& a, const fs::path& b, bool oben) {
     return gleich;
 }
 
-bool gleicherInhalt(const fs::path& a, const fs::path& b, int tiefe) {
+bool gleicherInhalt(const fs::path& a, const fs::path& b, int tiefe,
+                    const std::atomic<bool>* halt) {
     const bool oben = tiefe == 0;
     struct stat sa {
     }, sb{};
@@ -77,7 +82,7 @@ bool gleicherInhalt(const fs::path& a, const fs::path& b, int tiefe) {
     }
     switch (art) {
         case Eintragsart::datei:
-            return sa.st_size == sb.st_size && gleicheBytes(a, b, oben);
+            return sa.st_size == sb.st_size && gleicheBytes(a, b, oben, halt);
         case Eintragsart::verweis: {
             const auto za = verweisZiel(a);
             return za && za == verweisZiel(b);
@@ -89,7 +94,7 @@ bool gleicherInhalt(const fs::path& a, const fs::path& b, int tiefe) {
                 return false;
             }
             return std::all_of(namenA->begin(), namenA->end(), [&](const std::string& name) {
-                return gleicherInhalt(a / name, b / name, tiefe + 1);
+                return gleicherInhalt(a / name, b / name, tiefe + 1, halt);
             });
         }
         case Eintragsart::anderes:
@@ -141,8 +146,8 @@ std::optional<std::vector<std::string>> namenIn(const fs::path& ordner) {
     return namen;
 }
 
-bool gleicherInhalt(const fs::path& a, const fs::path& b) {
-    return gleicherInhalt(a, b, 0);
+bool gleicherInhalt(const fs::path& a, const fs::path& b, const std::atomic<bool>* halt) {
+    return gleicherInhalt(a, b, 0, halt);
 }
 
 }  // namespace frischblatt::plattform

@@ -3,16 +3,21 @@
 
 #include "frischblatt/app/model/modell.hpp"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -35,6 +40,10 @@ namespace {
 
 // Delay between switching through the tool and the reload that picks up the new state.
 constexpr int kNachEinschaltenMs = 1000;
+
+// The nice value of the look for the import offer: the lowest priority, which still gets a
+// share of a busy processor rather than none.
+constexpr int kSucheNice = 19;
 
 // A location as the user reads it in a message; bytes that are not UTF-8 are replaced.
 std::string pfadText(const fs::path& pfad) {
@@ -68,6 +77,13 @@ struct Modell::Lauf {
         }
         wink.notify_all();
     }
+};
+
+// Shared by the UI thread and the worker that looks for the import offer.
+struct Modell::Suche {
+    // Set by the model's destructor: the look is of no use any more.
+    std::atomic<bool> halt{false};
+    std::vector<VorhandeneVorlage> ergebnis;  // the worker's, read once it has finished
 };
 
 std::optional<std::string> namensBeispiel(const Vorlage& vorlage) {
@@ -106,7 +122,15 @@ void Sichtbarkeit::setzen(bool sichtbar) const {
 }
 
 Modell::Modell(std::unique_ptr<DateiAuswahl> auswahl, QObject* parent)
-    : QObject(parent), auswahl_(std::move(auswahl)), erweiterungAn_(erweiterungEingeschaltet()) {
+    : Modell(
+          std::move(auswahl),
+          [](const std::atomic<bool>& halt) { return vorhandeneVorlagen(&halt); }, parent) {}
+
+Modell::Modell(std::unique_ptr<DateiAuswahl> auswahl, Angebotssuche suche, QObject* parent)
+    : QObject(parent),
+      auswahl_(std::move(auswahl)),
+      erweiterungAn_(erweiterungEingeschaltet()),
+      angebotssuche_(std::move(suche)) {
     // An earlier version's layout moves before anything is read; the app waits for an
     // extension that is moving it at the same time.
     const Umzug::Bericht umzug = Umzug::umziehen(Ablage::zuhause(), Umzug::Warten::ja);
@@ -134,8 +158,19 @@ void Modell::umzugMelden(const std::vector<Umzug::Verbleib>& verblieben) {
 
 Modell::~Modell() {
     // A copy still running is cancelled (its half-written item removed) and waited for.
+    // So is a look for the offer: it stops within 64 KiB of the pair it compares, where
+    // it might otherwise read on for minutes. It is waited for rather than left to run on
+    // alone, because it works on process-wide state (the record and its lock, GLib's
+    // folder cache) that the end of the program would pull away from under it, and its
+    // thread object is a child of this one.
     if (lauf_) {
         lauf_->kopie.abbrechen = true;
+    }
+    if (suche_) {
+        suche_->halt = true;
+    }
+    if (sucher_) {
+        sucher_->wait();
     }
     if (arbeiter_) {
         arbeiter_->wait();
@@ -196,14 +231,63 @@ void Modell::neuLaden() {
     }
 
     std::vector<Vorlage> liste = Vorlagen::eigene();
-    std::vector<VorhandeneVorlage> angebot = vorhandeneVorlagen();
     Q_EMIT objectWillChange();
     eigene_ = std::move(liste);
-    vorhandene_ = std::move(angebot);
 
     const bool an = erweiterungEingeschaltet();
     Q_EMIT objectWillChange();
     erweiterungAn_ = an;
+
+    angebotSuchen();
+}
+
+void Modell::angebotSuchen() {
+    // The look reads process-wide state, so one runs at a time. A reload while it runs
+    // makes its answer stale (a template imported or edited meanwhile): one more look
+    // follows it, and reloads meanwhile wait for that same one. The running look is not
+    // stopped for it, since what it compared to the end is kept in the record and makes
+    // the next look quick; stopped, a large pair would be read from the start again at
+    // every reload.
+    if (suche_) {
+        nochmalSuchen_ = true;
+        return;
+    }
+    auto suche = std::make_shared<Suche>();
+    QThread* sucher = QThread::create([suche, finden = angebotssuche_] {
+        // Work in the background: the window coming up, and the rest of the desktop, go
+        // first. On Linux a thread has a nice value of its own, and the disk's scheduler
+        // takes the look's I/O priority from it. Raising it needs no rights; a failure
+        // only leaves the look at the app's priority.
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), kSucheNice);
+        try {
+            suche->ergebnis = finden(suche->halt);
+        } catch (...) {
+            // vorhandeneVorlagen() never throws; another look that does offers nothing.
+            suche->ergebnis.clear();
+        }
+    });
+    sucher->setParent(this);
+    // Queued to the UI thread, and dropped with this object: an answer that comes after
+    // the model is gone is never delivered (the destructor waits for the thread, then
+    // QObject's removes what is still queued for it).
+    connect(sucher, &QThread::finished, this, [this, sucher, suche] {
+        sucher->deleteLater();
+        if (suche_ != suche) {
+            return;
+        }
+        suche_.reset();
+        if (nochmalSuchen_) {
+            nochmalSuchen_ = false;
+            angebotSuchen();
+            return;
+        }
+        Q_EMIT objectWillChange();
+        vorhandene_ = std::move(suche->ergebnis);
+        Q_EMIT angebotGefunden();
+    });
+    suche_ = suche;
+    sucher_ = sucher;
+    sucher->start();
 }
 
 Sichtbarkeit Modell::sichtbar(const Vorlage& vorlage) {
@@ -293,13 +377,13 @@ void Modell::annehmen(Auftrag auftrag) {
     arbeiter->setParent(this);
     // The one place the worker ends: a list already finished while the UI thread waited
     // for it has been taken over there.
-    connect(arbeiter, &QThread::finished, this, [this, arbeiter, lauf] {
+    connect(arbeiter, &QThread::finished, this, [this, arbeiter, lauf, geteilt] {
         arbeiter->deleteLater();
         if (lauf_ != lauf) {
             return;
         }
         lauf_.reset();
-        abschliessen(lauf->ergebnis);
+        abschliessen(*geteilt, lauf->ergebnis, lauf->kopie.abbrechen);
         Q_EMIT kopierenBeendet();
         naechsterAuftrag();
     });
@@ -320,7 +404,7 @@ void Modell::annehmen(Auftrag auftrag) {
     }
     if (fertig) {
         arbeiter->wait();
-        abschliessen(lauf->ergebnis);
+        abschliessen(*geteilt, lauf->ergebnis, false);
         return;
     }
     lauf_ = lauf;
@@ -337,7 +421,30 @@ void Modell::naechsterAuftrag() {
     annehmen(std::move(auftrag));
 }
 
-void Modell::abschliessen(const std::vector<Fehlschlag>& fehler) {
+void Modell::abschliessen(const Auftrag& auftrag, const std::vector<Fehlschlag>& fehler,
+                          bool abgebrochen) {
+    // What an import copied in leaves the offer now: the reload's look for the offer may
+    // take a while, and offering it meanwhile would invite a second copy. Only when every
+    // item was tried and each failure names its item; else the look sorts it out.
+    if (auftrag.importieren && !abgebrochen &&
+        std::all_of(fehler.begin(), fehler.end(),
+                    [](const Fehlschlag& f) { return f.schritt == Fehlschlag::Schritt::quelle; })) {
+        std::set<fs::path> hinein(auftrag.quellen.begin(), auftrag.quellen.end());
+        for (const Fehlschlag& f : fehler) {
+            hinein.erase(f.quelle);
+        }
+        std::vector<VorhandeneVorlage> bleibt;
+        for (const VorhandeneVorlage& v : vorhandene_) {
+            if (hinein.count(v.datei) == 0) {
+                bleibt.push_back(v);
+            }
+        }
+        if (bleibt.size() != vorhandene_.size()) {
+            Q_EMIT objectWillChange();
+            vorhandene_ = std::move(bleibt);
+        }
+    }
+
     std::string text;
     for (const Fehlschlag& f : fehler) {
         const std::string warum = f.fehlernummer != 0 ? grund(f.fehlernummer) : f.meldung;

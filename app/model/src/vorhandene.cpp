@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 
 #include <cstdio>
 #include <cstring>
@@ -251,8 +252,9 @@ bool selbeDatei(const fs::path& a, const fs::path& b) {
 }
 
 // Whether `a` and `b` hold the same: one file, or known from the record while neither
-// changed, else compared (contents read only when their shapes agree) and remembered.
-bool gleichwie(Seite& a, Seite& b, Uebernahmen& uebernahmen) {
+// changed, else compared (contents read only when their shapes agree) and remembered. A
+// comparison stopped through `halt` counts as different and is not remembered.
+bool gleichwie(Seite& a, Seite& b, Uebernahmen& uebernahmen, const std::atomic<bool>* halt) {
     if (selbeDatei(a.ort(), b.ort())) {
         return true;
     }
@@ -268,7 +270,7 @@ bool gleichwie(Seite& a, Seite& b, Uebernahmen& uebernahmen) {
     if (uebernahmen.bekannt(zeile)) {
         return true;
     }
-    if (!gleicherInhalt(a.ort(), b.ort())) {
+    if (!gleicherInhalt(a.ort(), b.ort(), halt)) {
         return false;
     }
     uebernahmen.merken(std::move(zeile));
@@ -395,24 +397,30 @@ std::vector<fs::path> ausBeschreibungen(const fs::path& ordner) {
 // contents, or of the name an import gave it when its own name was taken ("Brief 2.odt"),
 // so that a template imported under a free name is not offered again. Stops at the first
 // name that is not known to be taken.
-bool schonEigen(Seite& ort, const fs::path& eigene, Uebernahmen& uebernahmen) {
+bool schonEigen(Seite& ort, const fs::path& eigene, Uebernahmen& uebernahmen,
+                const std::atomic<bool>* halt) {
     const auto teile = teileName(ort.ort().filename().native());
     for (unsigned long nummer = 1;; ++nummer) {
         Seite kandidat(eigene / Vorlagen::kandidat(teile.basis, teile.endung, nummer));
         if (plattform::belegung(kandidat.ort()) != plattform::Belegung::belegt) {
             return false;
         }
-        if (gleichwie(ort, kandidat, uebernahmen)) {
+        if (gleichwie(ort, kandidat, uebernahmen, halt)) {
             return true;
         }
     }
 }
 
+// One look at a time in the process: it asks GLib to read user-dirs.dirs again (and the
+// static that tells when) and writes the record of its round. A second caller waits.
+std::mutex suchSperre;
+
 }  // namespace
 
-std::vector<VorhandeneVorlage> vorhandeneVorlagen() {
+std::vector<VorhandeneVorlage> vorhandeneVorlagen(const std::atomic<bool>* halt) {
     std::vector<fs::path> kandidaten;
     try {
+        const std::lock_guard eineSuche(suchSperre);
         if (const auto ordner = vorlagenOrdner()) {
             if (auto eintraege = plattform::auflisten(*ordner)) {
                 kandidaten = std::move(*eintraege);
@@ -431,17 +439,23 @@ std::vector<VorhandeneVorlage> vorhandeneVorlagen() {
                 continue;
             }
             Seite neu(std::move(ort));
-            if (schonEigen(neu, eigene, uebernahmen)) {
+            if (schonEigen(neu, eigene, uebernahmen, halt)) {
                 continue;
             }
             bool schonDa = false;
             for (std::size_t i = 0; i < gelistet.size() && !schonDa; ++i) {
                 schonDa = gelistet[i].ort().filename() == neu.ort().filename() &&
-                          gleichwie(gelistet[i], neu, uebernahmen);
+                          gleichwie(gelistet[i], neu, uebernahmen, halt);
             }
             if (!schonDa) {
                 gelistet.push_back(std::move(neu));
             }
+        }
+        if (halt != nullptr && *halt) {
+            // Stopped comparisons said "different", so the list is wrong. The pairs found
+            // equal before are kept; none is forgotten, since not all were looked at.
+            uebernahmen.speichern(false);
+            return {};
         }
         std::vector<VorhandeneVorlage> liste;
         liste.reserve(gelistet.size());

@@ -11,9 +11,13 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "frischblatt/app/kennung.hpp"
@@ -48,6 +52,63 @@ void warte(int ms) {
     QCoreApplication::processEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     QCoreApplication::processEvents();
+}
+
+// Runs the event loop until the model's look for the import offer has ended and its answer
+// is assigned; false when that takes more than ten seconds.
+bool angebotAbwarten(const Modell& m) {
+    for (int i = 0; i < 1000 && m.suchtAngebot(); ++i) {
+        warte(10);
+    }
+    return !m.suchtAngebot();
+}
+
+// A gate for the model's looks for the import offer (schranke()), which the test opens.
+// Each look takes the real offer as it is at its start, then waits at the gate until the
+// test opens it or the model sets the stop flag, and only then answers. So what a look
+// answers is known, and a look is under way for as long as the test wants. A look waits
+// at most 20 s: a model that waited for it fails the test rather than hanging it.
+struct Schranke {
+    std::mutex sperre;
+    std::condition_variable wink;
+    bool offen = false;
+    int erreicht = 0;    // looks that came to the gate
+    int angehalten = 0;  // looks let go by the stop flag
+
+    void setzen(bool auf) {
+        {
+            const std::lock_guard halten(sperre);
+            offen = auf;
+        }
+        wink.notify_all();
+    }
+    // Waits until `n` looks have come to the gate; false after ten seconds.
+    bool abwarten(int n) {
+        std::unique_lock warten(sperre);
+        return wink.wait_for(warten, std::chrono::seconds(10), [&] { return erreicht >= n; });
+    }
+    int zahl(int Schranke::*feld) {
+        const std::lock_guard halten(sperre);
+        return this->*feld;
+    }
+};
+
+Modell::Angebotssuche schranke(const std::shared_ptr<Schranke>& s) {
+    return [s](const std::atomic<bool>& halt) {
+        std::vector<VorhandeneVorlage> angebot = vorhandeneVorlagen(&halt);
+        std::unique_lock warten(s->sperre);
+        ++s->erreicht;
+        s->wink.notify_all();
+        const auto frist = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!s->offen && !halt && std::chrono::steady_clock::now() < frist) {
+            // The stop flag comes without a notification.
+            s->wink.wait_for(warten, std::chrono::milliseconds(5));
+        }
+        if (halt) {
+            ++s->angehalten;
+        }
+        return angebot;
+    };
 }
 
 std::vector<std::string> ids(const std::vector<Vorlage>& liste) {
@@ -106,7 +167,15 @@ class ModellTest : public testing::Test {
         return pfad;
     }
     std::unique_ptr<Modell> modell(std::optional<std::vector<fs::path>> antwort = std::nullopt) {
-        auto m = std::make_unique<Modell>(std::make_unique<Antwort>(std::move(antwort), dialoge_));
+        return beobachten(
+            std::make_unique<Modell>(std::make_unique<Antwort>(std::move(antwort), dialoge_)));
+    }
+    // A model whose looks for the import offer wait at `s`.
+    std::unique_ptr<Modell> modell(const std::shared_ptr<Schranke>& s) {
+        return beobachten(std::make_unique<Modell>(
+            std::make_unique<Antwort>(std::nullopt, dialoge_), schranke(s)));
+    }
+    std::unique_ptr<Modell> beobachten(std::unique_ptr<Modell> m) {
         QObject::connect(m.get(), &Modell::objectWillChange, [this] { ++signale_; });
         signale_ = 0;
         return m;
@@ -586,6 +655,7 @@ TEST_F(ModellTest, VorhandeneVorlagenWerdenAngebotenUndImportiert) {
     auto m = modell();
     const std::vector<std::string> erwartet{"Anders.txt", "Brief.odt", "Notiz.md", "Projekt",
                                             "Tabelle.ods"};
+    ASSERT_TRUE(angebotAbwarten(*m));
     ASSERT_EQ(namen(m->vorhandene()), erwartet);
 
     alleImportieren(*m);
@@ -601,10 +671,12 @@ TEST_F(ModellTest, VorhandeneVorlagenWerdenAngebotenUndImportiert) {
     EXPECT_EQ(lies(kde / ".source/Tabelle.ods"), "Tabelle");
     EXPECT_EQ(lies(notiz), "Notiz");
     // What is in now is offered no more, also the one that went in under a free name.
+    ASSERT_TRUE(angebotAbwarten(*m));
     EXPECT_TRUE(m->vorhandene().empty()) << namen(m->vorhandene()).front();
     // A same-named file with other contents than any own template is offered.
     schreibe(xdg / "Anders.txt", "neuer");
     m->neuLaden();
+    ASSERT_TRUE(angebotAbwarten(*m));
     EXPECT_EQ(namen(m->vorhandene()), std::vector<std::string>{"Anders.txt"});
 
     // A templates folder that is the home folder is no templates folder.
@@ -612,6 +684,7 @@ TEST_F(ModellTest, VorhandeneVorlagenWerdenAngebotenUndImportiert) {
     schreibe(heim_ / "Zuhause.txt", "x");
     fs::remove_all(kde);
     m->neuLaden();
+    ASSERT_TRUE(angebotAbwarten(*m));
     EXPECT_TRUE(m->vorhandene().empty()) << namen(m->vorhandene()).front();
     fs::remove(heim_ / "Zuhause.txt");
 }
@@ -662,6 +735,7 @@ TEST_F(ModellTest, VorhandeneVorlagenMitGefahren) {
 
     auto m = modell();
     const std::vector<std::string> erwartet{"Gut.txt", "Notiz.md", "Projekt"};
+    ASSERT_TRUE(angebotAbwarten(*m));
     ASSERT_EQ(namen(m->vorhandene()), erwartet);
 
     alleImportieren(*m);
@@ -671,27 +745,33 @@ TEST_F(ModellTest, VorhandeneVorlagenMitGefahren) {
     EXPECT_EQ(fs::read_symlink(eigene / "Projekt/raus"), "/etc");
     // Recognised as imported, the folder with its loop too; the record says so without
     // reading, and so does a comparison once the record is gone.
+    ASSERT_TRUE(angebotAbwarten(*m));
     EXPECT_TRUE(m->vorhandene().empty()) << namen(m->vorhandene()).front();
     EXPECT_TRUE(fs::exists(Ablage::ordner() / "importiert"));
     fs::remove(Ablage::ordner() / "importiert");
     m->neuLaden();
+    ASSERT_TRUE(angebotAbwarten(*m));
     EXPECT_TRUE(m->vorhandene().empty()) << namen(m->vorhandene()).front();
 
     // An original edited after its import is offered again, also at the same size; the
     // unchanged ones are not. Importing it again gives it a numbered name.
     schreibe(xdg / "Gut.txt", "GUT");
     m->neuLaden();
+    ASSERT_TRUE(angebotAbwarten(*m));
     EXPECT_EQ(namen(m->vorhandene()), std::vector<std::string>{"Gut.txt"});
     m->importieren({xdg / "Gut.txt"});
     EXPECT_EQ(lies(eigene / "Gut 2.txt"), "GUT");
+    ASSERT_TRUE(angebotAbwarten(*m));
     EXPECT_TRUE(m->vorhandene().empty()) << namen(m->vorhandene()).front();
     // A folder template changed deep inside is offered again.
     schreibe(xdg / "Projekt/plan.md", "Neu");
     m->neuLaden();
+    ASSERT_TRUE(angebotAbwarten(*m));
     EXPECT_EQ(namen(m->vorhandene()), std::vector<std::string>{"Projekt"});
     // So is an original whose own copies were edited since, at the same size.
     schreibe(eigene / "Gut 2.txt", "gUT");
     m->neuLaden();
+    ASSERT_TRUE(angebotAbwarten(*m));
     EXPECT_EQ(namen(m->vorhandene()), (std::vector<std::string>{"Gut.txt", "Projekt"}));
 }
 
@@ -699,6 +779,9 @@ TEST_F(ModellTest, VorhandeneVorlagenMitGefahren) {
 // one of them records while the other writes is kept.
 TEST_F(ModellTest, ImportProtokollVonZweiThreadsVerliertNichts) {
     auto m = modell();
+    // The model's first look forgets the pairs of originals outside the desktop's folders,
+    // as these are: it ends before they are recorded.
+    ASSERT_TRUE(angebotAbwarten(*m));
     fs::create_directories(Ablage::eigeneVorlagen());
     constexpr int kJeThread = 12;
     const auto merken = [&](const std::string& seite) {
@@ -719,6 +802,107 @@ TEST_F(ModellTest, ImportProtokollVonZweiThreadsVerliertNichts) {
     const std::string protokoll = lies(Ablage::ordner() / "importiert");
     EXPECT_EQ(std::count(protokoll.begin(), protokoll.end(), '\n'), 2 * kJeThread) << protokoll;
     fs::remove_all(heim_ / "kopien");
+}
+
+// Telling whether a template is among the own ones may read two large files whole: the UI
+// thread never waits for it. Construction and reload return while a look is held up, with
+// all but the offer loaded; the offer comes later, through the event loop.
+TEST_F(ModellTest, NeuLadenWartetNichtAufDasAngebot) {
+    schreibe(heim_ / ".config/user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n");
+    schreibe(heim_ / "Vorlagen/Brief.odt", "Brief");
+    const auto gate = std::make_shared<Schranke>();
+    auto m = modell(gate);
+    ASSERT_TRUE(gate->abwarten(1));
+    int gefunden = 0;
+    QObject::connect(m.get(), &Modell::angebotGefunden, [&] { ++gefunden; });
+
+    schreibe(Ablage::eigeneVorlagen() / "eigen.txt", "");
+    m->neuLaden();
+    EXPECT_TRUE(m->suchtAngebot());
+    EXPECT_EQ(ids(m->eigene()), std::vector<std::string>{"eigen:eigen.txt"});
+    EXPECT_EQ(signale_, 4);
+    warte(20);
+    EXPECT_TRUE(m->vorhandene().empty());
+    EXPECT_EQ(gefunden, 0);
+
+    gate->setzen(true);
+    ASSERT_TRUE(angebotAbwarten(*m));
+    EXPECT_EQ(namen(m->vorhandene()), std::vector<std::string>{"Brief.odt"});
+    EXPECT_EQ(gefunden, 1);
+    EXPECT_EQ(signale_, 5);  // and one before the offer's assignment
+}
+
+// Reloads while a look runs wait for one more look after it, however many they are, and
+// the held look's answer, older than they, is never shown: an original imported meanwhile
+// is not offered again, one added meanwhile is. What an import copied in leaves the offer
+// at once, before the reload's look has answered.
+TEST_F(ModellTest, NachSchnellemNeuladenZeigtDasAngebotDenLetztenStand) {
+    schreibe(heim_ / ".config/user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n");
+    const fs::path xdg = heim_ / "Vorlagen";
+    schreibe(xdg / "A.txt", "A");
+    schreibe(xdg / "B.txt", "B");
+    const auto gate = std::make_shared<Schranke>();
+    auto m = modell(gate);
+    ASSERT_TRUE(gate->abwarten(1));  // its answer: A.txt and B.txt
+    std::vector<std::vector<std::string>> gezeigt;
+    QObject::connect(m.get(), &Modell::angebotGefunden,
+                     [&] { gezeigt.push_back(namen(m->vorhandene())); });
+
+    m->importieren({xdg / "A.txt"});
+    EXPECT_EQ(lies(Ablage::eigeneVorlagen() / "A.txt"), "A");
+    schreibe(xdg / "C.txt", "C");
+    m->neuLaden();
+    gate->setzen(true);
+    ASSERT_TRUE(angebotAbwarten(*m));
+    EXPECT_EQ(gezeigt, (std::vector<std::vector<std::string>>{{"B.txt", "C.txt"}}));
+    EXPECT_EQ(gate->zahl(&Schranke::erreicht), 2);
+
+    gate->setzen(false);
+    m->importieren({xdg / "B.txt"});
+    EXPECT_FALSE(m->fehler()) << *m->fehler();
+    EXPECT_TRUE(m->suchtAngebot());
+    EXPECT_EQ(namen(m->vorhandene()), std::vector<std::string>{"C.txt"});
+    gate->setzen(true);
+    ASSERT_TRUE(angebotAbwarten(*m));
+    EXPECT_EQ(namen(m->vorhandene()), std::vector<std::string>{"C.txt"});
+    EXPECT_EQ(gate->zahl(&Schranke::erreicht), 3);
+}
+
+// A model destroyed while a look runs stops it and waits for it; the look waiting behind
+// it never starts, and an answer queued for the model that is gone is never delivered.
+TEST_F(ModellTest, ZerstoerenWaehrendDerSuche) {
+    const auto gate = std::make_shared<Schranke>();
+    auto m = modell(gate);
+    ASSERT_TRUE(gate->abwarten(1));
+    m->neuLaden();
+    m.reset();
+    EXPECT_EQ(gate->zahl(&Schranke::angehalten), 1);
+    EXPECT_EQ(gate->zahl(&Schranke::erreicht), 1);
+    warte(20);
+}
+
+// A look stopped through its flag compares no contents: it answers nothing, and records no
+// pair it met; the record keeps what it held. Without the flag, that pair is recorded.
+TEST_F(ModellTest, AngehalteneSucheVergleichtKeineInhalte) {
+    schreibe(heim_ / ".config/user-dirs.dirs", "XDG_TEMPLATES_DIR=\"$HOME/Vorlagen\"\n");
+    const fs::path xdg = heim_ / "Vorlagen";
+    const fs::path eigene = Ablage::eigeneVorlagen();
+    schreibe(xdg / "Alt.txt", "alt");
+    schreibe(eigene / "Alt.txt", "alt");
+    EXPECT_TRUE(vorhandeneVorlagen().empty());
+    const fs::path protokoll = Ablage::ordner() / "importiert";
+    const std::string vorher = lies(protokoll);
+    ASSERT_EQ(std::count(vorher.begin(), vorher.end(), '\n'), 1) << vorher;
+
+    schreibe(xdg / "Neu.txt", "neu");
+    schreibe(eigene / "Neu.txt", "neu");
+    const std::atomic<bool> halt{true};
+    EXPECT_TRUE(vorhandeneVorlagen(&halt).empty());
+    EXPECT_EQ(lies(protokoll), vorher);
+
+    EXPECT_TRUE(vorhandeneVorlagen().empty());
+    const std::string nachher = lies(protokoll);
+    EXPECT_EQ(std::count(nachher.begin(), nachher.end(), '\n'), 2) << nachher;
 }
 
 // Importing a checked list goes on past failing items and reports each of them.

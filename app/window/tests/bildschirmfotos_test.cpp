@@ -80,6 +80,7 @@ class Bildschirmfotos : public ::testing::Test {
         a->resize(520, 720);
         a->show();
         ereignisse();
+        angebotAbwarten(*a);
         return a;
     }
 
@@ -297,6 +298,7 @@ TEST_F(Bildschirmfotos, NichtsUeberlapptVon11Bis18Punkt) {
         // The main window's minimum size.
         a->resize(480, 560);
         a->show();
+        angebotAbwarten(*a);
         // Rows that change between one and two lines ask for a new layout once more.
         for (int runde = 0; runde < 5; ++runde) {
             ereignisse();

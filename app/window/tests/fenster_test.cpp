@@ -50,12 +50,14 @@ class Fenster : public ::testing::Test {
     void SetUp() override { heimLeeren(); }
     void TearDown() override { heimLeeren(); }
 
-    // The view, shown at the window's ideal size, after its first redraw.
+    // The view, shown at the window's ideal size, after its first redraw and the import
+    // offer's.
     std::unique_ptr<Hauptansicht> ansicht() {
         auto a = std::make_unique<Hauptansicht>();
         a->resize(520, 720);
         a->show();
         ereignisse();
+        angebotAbwarten(*a);
         return a;
     }
 

@@ -65,6 +65,11 @@ void ereignisse() {
     }
 }
 
+void angebotAbwarten(Hauptansicht& a) {
+    EXPECT_TRUE(warten([&] { return !a.modell().suchtAngebot(); }));
+    ereignisse();
+}
+
 QString L(const char* schluessel) {
     return QString::fromStdString(frischblatt::L(schluessel));
 }

@@ -33,6 +33,9 @@ void erweiterungSetzen(bool an);
 bool warten(const std::function<bool()>& bedingung, int ms = 5000);
 // Lets queued calls run (the window redraws on the next turn of the event loop).
 void ereignisse();
+// Runs the event loop until the model's look for the import offer, which ends on a worker
+// thread after the window is shown, has answered, and the window has redrawn from it.
+void angebotAbwarten(Hauptansicht& a);
 QString L(const char* schluessel);
 
 template <typename T>

@@ -115,6 +115,7 @@ class Zugang : public ::testing::Test {
         a->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(a.get()));
         ereignisse();
+        angebotAbwarten(*a);
         return a;
     }
 };

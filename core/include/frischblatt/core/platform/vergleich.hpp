@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,7 +37,9 @@ std::optional<std::vector<std::string>> namenIn(const std::filesystem::path& ord
 // Same contents: two files with the same bytes, two links with the same target text, or
 // two folders with the same names holding the same contents. Anything else, anything
 // that cannot be read (a FIFO is never opened for reading) and anything deeper than
-// kHoechsteTiefe compares unequal.
-bool gleicherInhalt(const std::filesystem::path& a, const std::filesystem::path& b);
+// kHoechsteTiefe compares unequal. Once `halt` is set the comparison stops within 64 KiB
+// and answers "not the same".
+bool gleicherInhalt(const std::filesystem::path& a, const std::filesystem::path& b,
+                    const std::atomic<bool>* halt = nullptr);
 
 }  // namespace frischblatt::plattform

@@ -6,8 +6,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -49,20 +51,34 @@ class Sichtbarkeit {
 };
 
 // The companion app's one state object: the settings, both template lists, whether the
-// file-manager extension is enabled, and the last error. Lives on the UI thread; every
-// operation runs synchronously there and reports failures only through fehler().
+// file-manager extension is enabled, the templates offered for import, and the last
+// error. Lives on the UI thread, and its fields are only ever assigned there. Every
+// operation runs synchronously there and reports failures only through fehler(), except
+// for the work that may read or copy whole files: the import offer is looked for, and
+// large copies are made, on worker threads whose results are taken over on the UI thread.
 //
-// objectWillChange() is emitted before every assignment of one of the five fields, also
+// objectWillChange() is emitted before every assignment of one of the six fields, also
 // when the new value equals the old one. Views that want to redraw after the change
-// connect with Qt::QueuedConnection and read the fields then.
+// connect with Qt::QueuedConnection and read the fields then; that also covers the offer
+// arriving after the operation that asked for it.
 class Modell : public QObject {
     Q_OBJECT
 
   public:
+    // How the import offer is found: runs on a worker thread, one call at a time, and
+    // should return soon once the flag it is given is set (its answer is then dropped).
+    using Angebotssuche =
+        std::function<std::vector<VorhandeneVorlage>(const std::atomic<bool>& halt)>;
+
     // Uses `auswahl` for waehlen() (the window passes the real open dialog); without one,
-    // waehlen() does nothing. First moves an earlier version's layout (Umzug), waiting
-    // for a file manager that is moving it too, and reports what stayed behind in fehler.
+    // waehlen() does nothing. The offer is found by vorhandeneVorlagen(), or by `suche`
+    // when one is given (tests that need to hold a look up). Loads everything as
+    // neuLaden() does, after moving an earlier version's layout (Umzug): it waits for a
+    // file manager that is moving it too, and reports what stayed behind in fehler.
     explicit Modell(std::unique_ptr<DateiAuswahl> auswahl, QObject* parent = nullptr);
+    Modell(std::unique_ptr<DateiAuswahl> auswahl, Angebotssuche suche, QObject* parent = nullptr);
+    // Stops a look for the offer under way and a large copy, and waits for both: the look
+    // stops within 64 KiB of the file it is comparing.
     ~Modell() override;
 
     // Copies of the fields.
@@ -70,9 +86,16 @@ class Modell : public QObject {
     std::vector<Vorlage> eingebaut() const { return eingebaut_; }
     std::vector<Vorlage> eigene() const { return eigene_; }
     // The templates the desktop's folders hold that are not among the own ones yet
-    // (vorhandeneVorlagen()); found again together with the own templates, under the
-    // same change signal.
+    // (vorhandeneVorlagen()). Empty until the first look has ended. Each reload looks
+    // again on a worker thread, since telling whether a template is already among the
+    // own ones may read both whole: the UI thread never waits for it. Meanwhile the offer
+    // stays as it was, less what importieren() has just copied in. The worker's answer is
+    // assigned on the UI thread, objectWillChange() before it and angebotGefunden() after
+    // it, and only when no reload came while it looked: then one more look follows, so
+    // the offer shown is never older than the last reload.
     std::vector<VorhandeneVorlage> vorhandene() const { return vorhandene_; }
+    // While a look for the offer runs or a further one waits for it.
+    bool suchtAngebot() const { return static_cast<bool>(suche_); }
     bool erweiterungAn() const { return erweiterungAn_; }
     std::optional<std::string> fehler() const { return fehler_; }
 
@@ -81,7 +104,8 @@ class Modell : public QObject {
     // fehler and keeps the new value in memory.
     void einstSetzen(Einstellungen neu);
 
-    // Reads settings, built-in templates, own templates and the enabled state afresh.
+    // Reads settings, built-in templates, own templates and the enabled state afresh, and
+    // starts a look for the import offer (see vorhandene()) without waiting for it.
     // Settings that changed on disk are taken over and written back once in the file's
     // canonical form; a missing file is written with the defaults when the values in
     // memory differ. A file that is there but cannot be read or decoded gives the
@@ -110,7 +134,8 @@ class Modell : public QObject {
     void hinzufuegen(const std::vector<std::filesystem::path>& quellen);
     // Copies the chosen templates of vorhandene() in, like hinzufuegen(), but goes on past
     // a failing item and reports every failure at the end. The originals are only read;
-    // what went in is recorded, so that it is known to be imported without reading it.
+    // what went in is recorded, so that it is known to be imported without reading it,
+    // and leaves the offer at once, before the reload's look for it has ended.
     void importieren(const std::vector<std::filesystem::path>& originale);
 
     // Above this many bytes a copy runs off the UI thread, with progress and a way back.
@@ -136,6 +161,8 @@ class Modell : public QObject {
 
   Q_SIGNALS:
     void objectWillChange();
+    // A look for the import offer has ended and its answer is assigned to vorhandene().
+    void angebotGefunden();
     // A large copy started on a worker thread, and ended (done, failed or cancelled).
     void kopierenBegonnen();
     void kopierenBeendet();
@@ -164,8 +191,15 @@ class Modell : public QObject {
     // One list on its way through the worker (modell.cpp).
     struct Lauf;
     void annehmen(Auftrag auftrag);
-    void abschliessen(const std::vector<Fehlschlag>& fehler);
+    // `abgebrochen`: the user cancelled the list, so not every item of it was tried.
+    void abschliessen(const Auftrag& auftrag, const std::vector<Fehlschlag>& fehler,
+                      bool abgebrochen);
     void naechsterAuftrag();
+
+    // One look for the import offer on its way through its worker (modell.cpp).
+    struct Suche;
+    // Starts a look, or marks the running one as stale so that one more follows it.
+    void angebotSuchen();
 
     void einstZuweisen(Einstellungen neu, Speichern speichern);
     // Sets fehler to the items of an earlier version's layout that stayed in their old
@@ -189,6 +223,12 @@ class Modell : public QObject {
     std::shared_ptr<Lauf> lauf_;
     QPointer<QThread> arbeiter_;
     std::vector<Auftrag> wartend_;
+
+    // The look for the import offer under way, and whether a reload came meanwhile.
+    Angebotssuche angebotssuche_;
+    std::shared_ptr<Suche> suche_;
+    QPointer<QThread> sucher_;
+    bool nochmalSuchen_ = false;
 };
 
 }  // namespace frischblatt

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,7 +36,15 @@ struct VorhandeneVorlage {
 // settings with both sides' stamps, so an unchanged pair is not read again; an original
 // edited since is compared afresh (and offered when it differs).
 // A template both places name is listed once. Never fails; reads nothing but these.
-std::vector<VorhandeneVorlage> vorhandeneVorlagen();
+//
+// Takes as long as reading the pairs it has to compare: two 1 GB files, on the first look
+// or after an edit, take seconds, more from a cold disk. Call it off the UI thread: the
+// model runs it on a worker thread after each reload. One call runs at a time in the
+// process (it asks GLib to read user-dirs.dirs again, and writes the record): a second
+// one waits for the first. Once `halt` is set, a comparison under way stops within 64 KiB
+// and the rest say "different"; the call then returns an empty list, which is to be thrown
+// away, and keeps the record's pairs (with those it found equal before the stop).
+std::vector<VorhandeneVorlage> vorhandeneVorlagen(const std::atomic<bool>* halt = nullptr);
 
 // The stamps of a template (names, kinds, sizes, link targets, inodes and times, no
 // contents), for alsUebernommenMerken(); nothing when it cannot be walked.

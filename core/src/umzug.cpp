@@ -96,7 +96,7 @@ int umkopieren(const fs::path& alt, const fs::path& neu, const fs::path& zwische
 }
 
 // Moves one item: 0, or why it stayed.
-int verschieben(const fs::path& alt, const fs::path& neu) noexcept {
+int verschieben(const fs::path& alt, const fs::path& neu, Kopieren kopieren) noexcept {
     try {
         plattform::ordnerAnlegen(neu.parent_path());
     } catch (const std::exception& e) {
@@ -126,7 +126,7 @@ int verschieben(const fs::path& alt, const fs::path& neu) noexcept {
         case ENOTEMPTY:
             return schonDa(alt, neu);
         case EXDEV:
-            return umkopieren(alt, neu, zwischen);
+            return kopieren == Kopieren::ja ? umkopieren(alt, neu, zwischen) : EXDEV;
         default:
             return nummer;
     }
@@ -167,7 +167,7 @@ class Sperre {
 
 }  // namespace
 
-Bericht umziehen(const fs::path& zuhause, Warten warten) noexcept {
+Bericht umziehen(const fs::path& zuhause, Warten warten, Kopieren kopieren) noexcept {
     Bericht bericht;
     try {
         const fs::path alt = Ablage::frueherOrdner(zuhause);
@@ -191,7 +191,7 @@ Bericht umziehen(const fs::path& zuhause, Warten warten) noexcept {
             if (::lstat(von.c_str(), &st) != 0) {
                 continue;
             }
-            if (const int nummer = verschieben(von, nach); nummer != 0) {
+            if (const int nummer = verschieben(von, nach, kopieren); nummer != 0) {
                 bericht.verblieben.push_back({von, nach, nummer});
             }
         }

@@ -123,6 +123,16 @@ TEST_F(UmzugTest, ZiehtUeberDateisystemeHinwegUm) {
         const test::Umgebungswert konfiguration("XDG_CONFIG_HOME", (fremd / "konfig").native());
         const test::Umgebungswert daten("XDG_DATA_HOME", (fremd / "daten").native());
         altesLager();
+        // Only renaming: both items stay, untouched, for a caller that may copy.
+        const auto nurUmbenannt =
+            Umzug::umziehen(heim(), Umzug::Warten::nein, Umzug::Kopieren::nein);
+        const std::vector<Umzug::Verbleib> erwartet{
+            {alt() / "Vorlagen", Ablage::eigeneVorlagen(), EXDEV},
+            {alt() / "einstellungen.json", Ablage::einstellungsDatei(), EXDEV},
+        };
+        EXPECT_EQ(nurUmbenannt.verblieben, erwartet);
+        EXPECT_EQ(baum(alt() / "Vorlagen"), vorlagenVorher);
+        EXPECT_FALSE(fs::exists(Ablage::eigeneVorlagen()));
         umgezogen(Umzug::umziehen(heim(), Umzug::Warten::nein));
     }
     fs::remove_all(fremd);

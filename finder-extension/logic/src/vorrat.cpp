@@ -35,7 +35,8 @@ std::string sprachumgebung() {
 Vorrat::Vorrat(std::optional<plattform::Bundle> bundle) : bundle_(std::move(bundle)) {}
 
 std::shared_ptr<const Angebotsstand> Vorrat::aktuell(const fs::path& zuhause) {
-    if (umgezogen_ != zuhause && !Umzug::umziehen(zuhause, Umzug::Warten::nein).besetzt) {
+    if (umgezogen_ != zuhause &&
+        !Umzug::umziehen(zuhause, Umzug::Warten::nein, Umzug::Kopieren::nein).besetzt) {
         umgezogen_ = zuhause;
     }
     auto sprache = sprachumgebung();

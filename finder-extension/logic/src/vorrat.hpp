@@ -39,7 +39,9 @@ class Vorrat {
     // The offer now, for the user whose home folder is `zuhause`. The same object comes
     // back while its content is unchanged. The first call for a home moves an earlier
     // version's layout there first (Umzug), without waiting for another process that is
-    // moving it: then the next call tries again. What stays behind is the app's to tell.
+    // moving it (then the next call tries again) and only by renaming: a copy to another
+    // file system would hold up the host's thread for as long as the templates are large,
+    // so it is the app's to make. What stays behind is the app's to tell.
     std::shared_ptr<const Angebotsstand> aktuell(const std::filesystem::path& zuhause);
     // The settings as read by the last aktuell().
     const Einstellungen& einstellungen() const { return *einstellungen_; }

@@ -42,9 +42,13 @@ struct Bericht {
 };
 
 enum class Warten { ja, nein };
+// Whether an item on another file system is copied, or stays (EXDEV) for a caller that
+// may take its time: a copy takes as long as the templates are large.
+enum class Kopieren { ja, nein };
 
 // Moves the old layout below `zuhause`, if there is one. Costs one failing open() when
 // there is nothing to move. Never throws.
-Bericht umziehen(const std::filesystem::path& zuhause, Warten warten) noexcept;
+Bericht umziehen(const std::filesystem::path& zuhause, Warten warten,
+                 Kopieren kopieren = Kopieren::ja) noexcept;
 
 }  // namespace frischblatt::Umzug

@@ -19,18 +19,22 @@ FB_DEBIAN=$(
         *) echo "${VERSION_ID:-}" ;;
     esac
 )
-# Per release: the clang whose sanitizer and fuzzer runtimes the fuzz build links
-# (Debian's default clang), and the clang-format of the layout check. That check is
-# pinned to clang-format 16, whose layout the sources follow; Debian 13 has no
-# clang-format 16, so there the build is told with FB_CMAKE_RELEASE that the check is
-# off (FRISCHBLATT_FORMAT_PRUEFEN) rather than leaving it out unsaid.
+# Per release: the package of Qt's SVG plug-ins, which draw the app's icons (part of
+# Qt's SVG library on Debian 12, a package of their own on Debian 13); the clang whose
+# sanitizer and fuzzer runtimes the fuzz build links (Debian's default clang); and the
+# clang-format of the layout check. That check is pinned to clang-format 16, whose layout
+# the sources follow; Debian 13 has no clang-format 16, so there the build is told with
+# FB_CMAKE_RELEASE that the check is off (FRISCHBLATT_FORMAT_PRUEFEN) rather than
+# leaving it out unsaid.
 case "$FB_DEBIAN" in
     12)
+        FB_QT_SVG=libqt6svg6
         FB_CLANG=14
         FB_CLANG_FORMAT=(clang-format-16)
         FB_CMAKE_RELEASE=()
         ;;
     13)
+        FB_QT_SVG=qt6-svg-plugins
         FB_CLANG=19
         FB_CLANG_FORMAT=()
         FB_CMAKE_RELEASE=(-DFRISCHBLATT_FORMAT_PRUEFEN=OFF)
@@ -71,7 +75,7 @@ FB_PAKETE_BAU=(
     cmake ninja-build g++ pkg-config gettext dpkg-dev file
     nlohmann-json3-dev libicu-dev libfontconfig-dev
     libglib2.0-dev
-    qt6-base-dev libqt6svg6 libxcb1-dev
+    qt6-base-dev "$FB_QT_SVG" libxcb1-dev
     $(fb_gastgeber_pakete PAKETE)
 )
 # Packages the tests need on top: test frameworks (and Qt's private headers, with which

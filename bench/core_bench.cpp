@@ -80,7 +80,9 @@ void BM_Menue(benchmark::State& state) {
     eigeneVorlagenAnlegen(100);
     const fs::path ort = bundleAnlegen();
     for (auto _ : state) {
-        const auto einst = Einstellungen::laden();
+        // Not const: Google Benchmark 1.9 (Debian 13) deprecates DoNotOptimize on const
+        // values, which the compiler may assume unchanged.
+        auto einst = Einstellungen::laden();
         const auto bundle = plattform::Bundle::oeffnen(ort);
         auto liste = Vorlagen::eingebaute(*bundle);
         auto eigene = Vorlagen::eigene();

@@ -65,13 +65,13 @@ Uhr::time_point letzteAenderung = Uhr::now();
 
 // The extension enabled in the registry, as the app leaves it.
 void registerEinschalten() {
-    static const bool kEingeschaltet = [] {
+    // Once per process; the flag only holds the first call's result.
+    [[maybe_unused]] static const bool kEingeschaltet = [] {
         std::string meldung;
         Register::werkzeug({"-e", "use", "-i", FRISCHBLATT_ERWEITERUNGS_KENNUNG}, meldung);
         letzteAenderung = Uhr::now();
         return true;
     }();
-    benchmark::DoNotOptimize(kEingeschaltet);
 }
 
 // The settings, the registry entry and exactly `eigene` own templates; files that are

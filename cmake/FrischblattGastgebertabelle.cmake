@@ -7,8 +7,19 @@
 
 set_property(GLOBAL PROPERTY FRISCHBLATT_GASTGEBER "")
 
+# A row may give the fields that differ between Debian releases once more for one
+# release, as <field>_<release> (NEUSTART_13): on that release (FRISCHBLATT_DEBIAN,
+# cmake/FrischblattSettings.cmake) the build reads that instead of <field>. The releases
+# a row may give fields for, and the fields that may differ between them:
+set(_FB_GASTGEBER_RELEASES 13)
+set(_FB_GASTGEBER_JE_RELEASE NEUSTART FINDEN PAKETE)
+
 set(_FB_GASTGEBER_WERTE NAME TEXT PROGRAMM NEUSTART DATEI PAKET)
 set(_FB_GASTGEBER_LISTEN PKGCONFIG FINDEN PAKETE FREIGABE)
+foreach(_fb_release IN LISTS _FB_GASTGEBER_RELEASES)
+    list(APPEND _FB_GASTGEBER_WERTE NEUSTART_${_fb_release})
+    list(APPEND _FB_GASTGEBER_LISTEN FINDEN_${_fb_release} PAKETE_${_fb_release})
+endforeach()
 
 # A row of the host table; the fields are described at the top of
 # finder-extension/gastgebertabelle.cmake.
@@ -60,10 +71,36 @@ function(frischblatt_gastgeber_liste out)
 endfunction()
 
 # frischblatt_gastgeber_feld(<out> <folder> <field>): a field of a row (a list for
-# PKGCONFIG, FINDEN, PAKETE and FREIGABE; empty when the row leaves it out).
+# PKGCONFIG, FINDEN, PAKETE and FREIGABE; empty when the row leaves it out), as it is on
+# the release built for (FRISCHBLATT_DEBIAN).
 function(frischblatt_gastgeber_feld out ordner feld)
     get_property(wert GLOBAL PROPERTY FRISCHBLATT_GASTGEBER_${ordner}_${feld})
+    if(FRISCHBLATT_DEBIAN AND feld IN_LIST _FB_GASTGEBER_JE_RELEASE)
+        get_property(eigener GLOBAL PROPERTY
+                     FRISCHBLATT_GASTGEBER_${ordner}_${feld}_${FRISCHBLATT_DEBIAN})
+        if(eigener)
+            set(wert "${eigener}")
+        endif()
+    endif()
     set(${out} "${wert}" PARENT_SCOPE)
+endfunction()
+
+# frischblatt_gastgeber_feld_je_release(<out> <folder> <field>): a field of a row as
+# text, on every release: "<field>", or "<field>; Debian <release>: <field_release>"
+# where the row gives it for one. Lists are joined with spaces, each value put in
+# <before> and <after> (for the README's code marks).
+function(frischblatt_gastgeber_feld_je_release out ordner feld vor nach)
+    get_property(wert GLOBAL PROPERTY FRISCHBLATT_GASTGEBER_${ordner}_${feld})
+    list(JOIN wert " " wert)
+    set(text "${vor}${wert}${nach}")
+    foreach(release IN LISTS _FB_GASTGEBER_RELEASES)
+        get_property(eigener GLOBAL PROPERTY FRISCHBLATT_GASTGEBER_${ordner}_${feld}_${release})
+        if(eigener)
+            list(JOIN eigener " " eigener)
+            string(APPEND text "; Debian ${release}: ${vor}${eigener}${nach}")
+        endif()
+    endforeach()
+    set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
 # frischblatt_gastgeber_ziel(<out> <folder>): the module's target, also its install

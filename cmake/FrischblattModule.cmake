@@ -46,14 +46,16 @@ foreach(_fb_ordner IN LISTS _fb_gastgeber)
     string(APPEND _FB_MODUL_ZEILEN
         "    {\"${_fb_TEXT}\", \"${_fb_DATEI}\", \"${_fb_modulordner}\", \"${_fb_PROGRAMM}\", "
         "\"${_fb_NEUSTART}\", ${_fb_gebaut}, {${_fb_freigabe}}},\n")
-    list(JOIN _fb_PAKETE " " _fb_pakete_text)
+    # The README's table stands for every release; the rest is for the one built for.
+    frischblatt_gastgeber_feld_je_release(_fb_pakete_text ${_fb_ordner} PAKETE "" "")
+    frischblatt_gastgeber_feld_je_release(_fb_neustart_text ${_fb_ordner} NEUSTART "`" "`")
     frischblatt_gastgeber_feld(_fb_pflicht ${_fb_ordner} PFLICHT)
     string(TOUPPER "`FRISCHBLATT_${_fb_ordner}`" _fb_option)
     if(_fb_pflicht)
         set(_fb_option "(always built)")
     endif()
     string(APPEND _FB_README_ZEILEN
-        "| ${_fb_NAME} | `${_fb_NEUSTART}` | `${_fb_ziel}` | `${_fb_DATEI}` "
+        "| ${_fb_NAME} | ${_fb_neustart_text} | `${_fb_ziel}` | `${_fb_DATEI}` "
         "| `finder-extension/${_fb_ordner}/` | ${_fb_pakete_text} | ${_fb_option} |\n")
 endforeach()
 

@@ -20,3 +20,22 @@ set(FRISCHBLATT_INSTALL_BUNDLE_DIR "lib/frischblatt" CACHE STRING
 set(FRISCHBLATT_INSTALL_APP_DIR "${FRISCHBLATT_INSTALL_BUNDLE_DIR}/${FRISCHBLATT_APP_NAME}")
 set(FRISCHBLATT_INSTALL_APPEX_DIR
     "${FRISCHBLATT_INSTALL_APP_DIR}/Contents/PlugIns/${FRISCHBLATT_APPEX_NAME}")
+
+# The Debian release the build is for, as its number (12, 13), from /etc/os-release;
+# testing and unstable name only their code name. It picks the host table's fields of
+# that release and the package dependencies whose names differ between releases.
+cmake_host_system_information(RESULT _fb_system
+    QUERY DISTRIB_ID DISTRIB_VERSION_ID DISTRIB_VERSION_CODENAME)
+list(GET _fb_system 0 _fb_system_id)
+list(GET _fb_system 1 _fb_system_version)
+list(GET _fb_system 2 _fb_system_codename)
+set(_fb_debian "")
+if(_fb_system_codename STREQUAL "bookworm")
+    set(_fb_debian 12)
+elseif(_fb_system_codename STREQUAL "trixie")
+    set(_fb_debian 13)
+elseif(_fb_system_id STREQUAL "debian")
+    set(_fb_debian "${_fb_system_version}")
+endif()
+set(FRISCHBLATT_DEBIAN "${_fb_debian}" CACHE STRING
+    "The Debian release built for; picks the host table's fields and package names of that release")

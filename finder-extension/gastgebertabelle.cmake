@@ -36,9 +36,15 @@
 #                                          Frischblatt<Folder>Anbieter (`typ`)
 #     PFLICHT)                             the build stops when the library is missing
 #
+# NEUSTART, FINDEN and PAKETE may stand once more for one Debian release, as
+# NEUSTART_13, FINDEN_13 and PAKETE_13: on Debian 13 they are read instead (the build
+# reads the release from /etc/os-release, FRISCHBLATT_DEBIAN). The README's table shows
+# both.
+#
 # Every other module is built whenever its library is found; -DFRISCHBLATT_<FOLDER>=OFF
-# leaves it out. Each keyword stands at the start of its own line: tools/lib.sh reads
-# the PAKETE and PAKET lines of this file.
+# leaves it out. Each keyword stands at the start of its own line, and a row's last line
+# ends in ")": tools/lib.sh reads the PAKETE and PAKET lines (and their _<release> forms)
+# of this file.
 
 frischblatt_gastgeber(nautilus
     NAME      "GNOME Files"
@@ -56,9 +62,12 @@ frischblatt_gastgeber(dolphin
     TEXT      app.verwaltung.dolphin
     PROGRAMM  dolphin
     NEUSTART  "kquitapp5 dolphin"
+    NEUSTART_13 "kquitapp6 dolphin"
     DATEI     frischblatt-dolphin.so
     FINDEN    "KF5KIO 5.103" "KF5WindowSystem 5.103"
+    FINDEN_13 "KF6KIO 6.13" "KF6WindowSystem 6.13"
     PAKETE    extra-cmake-modules libkf5kio-dev libkf5windowsystem-dev
+    PAKETE_13 extra-cmake-modules libkf6kio-dev libkf6windowsystem-dev
     PAKET     dolphin
     FREIGABE  kservicemenu kservicemenurc Show datei)
 

@@ -6,12 +6,66 @@
 
 FB_QUELLE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
+# The Debian release this runs on, as its number (12, 13), from /etc/os-release; testing
+# and unstable name only their code name. Package names that differ between the releases
+# are picked by it: here, and in the host table, whose rows may give a field once more for
+# one release (PAKETE_13 beside PAKETE).
+FB_DEBIAN=$(
+    # shellcheck disable=SC1091
+    . /etc/os-release 2>/dev/null || true
+    case "${VERSION_CODENAME:-}" in
+        bookworm) echo 12 ;;
+        trixie) echo 13 ;;
+        *) echo "${VERSION_ID:-}" ;;
+    esac
+)
+# Per release: the package of Qt's SVG plug-ins, which draw the app's icons (part of
+# Qt's SVG library on Debian 12, a package of their own on Debian 13); the clang whose
+# sanitizer and fuzzer runtimes the fuzz build links (Debian's default clang); and the
+# clang-format of the layout check. That check is pinned to clang-format 16, whose layout
+# the sources follow; Debian 13 has no clang-format 16, so there the build is told with
+# FB_CMAKE_RELEASE that the check is off (FRISCHBLATT_FORMAT_PRUEFEN) rather than
+# leaving it out unsaid.
+case "$FB_DEBIAN" in
+    12)
+        FB_QT_SVG=libqt6svg6
+        FB_CLANG=14
+        FB_CLANG_FORMAT=(clang-format-16)
+        FB_CMAKE_RELEASE=()
+        ;;
+    13)
+        FB_QT_SVG=qt6-svg-plugins
+        FB_CLANG=19
+        FB_CLANG_FORMAT=()
+        FB_CMAKE_RELEASE=(-DFRISCHBLATT_FORMAT_PRUEFEN=OFF)
+        ;;
+    *)
+        echo "tools/lib.sh: Debian ${FB_DEBIAN:-(unknown release)}: Frischblatt knows the" \
+             "package names of Debian 12 and 13 only" >&2
+        return 1
+        ;;
+esac
+
 # fb_gastgeber_pakete <field>: the Debian packages of one field of the host table
 # (finder-extension/gastgebertabelle.cmake) for every file manager: PAKETE, what a module
-# is built against, or PAKET, the file manager itself. Each field stands on a line of its
-# own.
+# is built against, or PAKET, the file manager itself; a row's <field>_<release> instead
+# where it has one for this release. Each field stands on a line of its own, and a row
+# ends with the line that ends in ")".
 fb_gastgeber_pakete() {
-    sed -n "s/^ *$1 \+\([^)]*\).*$/\1/p" "$FB_QUELLE/finder-extension/gastgebertabelle.cmake"
+    awk -v feld="$1" -v eigenes="$1_$FB_DEBIAN" '
+        /^[[:space:]]*#/ { next }
+        /^frischblatt_gastgeber\(/ { wert = ""; besonderer = "" }
+        $1 == feld || $1 == eigenes {
+            zeile = $0
+            sub(/^[[:space:]]*[^[:space:]]+[[:space:]]+/, "", zeile)
+            sub(/[[:space:]]*\)[[:space:]]*$/, "", zeile)
+            if ($1 == feld) wert = zeile; else besonderer = zeile
+        }
+        /\)[[:space:]]*$/ {
+            if (besonderer != "") print besonderer; else if (wert != "") print wert
+            wert = ""; besonderer = ""
+        }
+    ' "$FB_QUELLE/finder-extension/gastgebertabelle.cmake"
 }
 
 # Packages to build Frischblatt and the module of each file manager in the host table. A
@@ -21,7 +75,7 @@ FB_PAKETE_BAU=(
     cmake ninja-build g++ pkg-config gettext dpkg-dev file
     nlohmann-json3-dev libicu-dev libfontconfig-dev
     libglib2.0-dev
-    qt6-base-dev libqt6svg6 libxcb1-dev
+    qt6-base-dev "$FB_QT_SVG" libxcb1-dev
     $(fb_gastgeber_pakete PAKETE)
 )
 # Packages the tests need on top: test frameworks (and Qt's private headers, with which
@@ -34,20 +88,20 @@ FB_PAKETE_BAU=(
 # German end-to-end run, GNOME's settings schemas for the app's colour-scheme test, the
 # package tools and what the packages depend on beyond the build's libraries
 # (tools/paket-probe installs them with dpkg), strace for the memory measurement in
-# bench/, xev for timing the name prompt's window there, clang-format 16 for the
-# layout check of the sources, and reuse, which checks that every file names its
+# bench/, xev for timing the name prompt's window there, clang-format for the layout
+# check of the sources (FB_CLANG_FORMAT), and reuse, which checks that every file names its
 # copyright holders and licence.
 # shellcheck disable=SC2207
 FB_PAKETE_TEST=(
     libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
-    clang libclang-rt-14-dev
+    clang "libclang-rt-$FB_CLANG-dev"
     libnss-wrapper
     python3 python3-docx python3-openpyxl python3-lxml zip unzip
     libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui
     xvfb dbus dbus-x11 at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
     $(fb_gastgeber_pakete PAKET) gir1.2-gtk-3.0 libglib2.0-bin imagemagick
     mutter weston qt6-wayland gsettings-desktop-schemas locales
-    lintian qt6-qpa-plugins strace x11-utils clang-format-16 reuse
+    lintian qt6-qpa-plugins strace x11-utils "${FB_CLANG_FORMAT[@]}" reuse
 )
 
 fb_als_root() {

@@ -61,8 +61,13 @@ string(REPLACE ";" ", " _fb_gastgeber_text "${_fb_gastgeber_liste}")
 
 set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_NAME "frischblatt")
 # Qt finds its platform plug-ins at run time; without one it shows no window. Its SVG
-# plug-ins draw the app's icon and the themes' symbolic icons sharp at every scale.
-set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+# plug-ins draw the app's icon and the themes' symbolic icons sharp at every scale: part
+# of Qt's SVG library up to Debian 12, a package of their own from Debian 13 on.
+if(FRISCHBLATT_DEBIAN AND FRISCHBLATT_DEBIAN VERSION_GREATER_EQUAL 13)
+    set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-svg-plugins")
+else()
+    set(CPACK_DEBIAN_FRISCHBLATT_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
+endif()
 # Qt's Wayland plug-in makes the app a native client of GNOME's and KDE's Wayland sessions;
 # the platform themes give it the desktop's dialogs and fonts: GTK's on GNOME, the desktop
 # portal's on KDE (whose colours Qt reads itself) and elsewhere.

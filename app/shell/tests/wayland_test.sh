@@ -59,14 +59,17 @@ if ! warten 20 test -S "$laufzeit/$WAYLAND_DISPLAY"; then
     exit 1
 fi
 
-# The first launch. WAYLAND_DEBUG logs every request and event of the client.
+# The first launch. WAYLAND_DEBUG logs every request and event of the client, and names
+# each object interface@id up to libwayland 1.22 (Debian 12), interface#id from 1.23
+# (Debian 13): `$o` matches either.
+o='[@#]'
 WAYLAND_DEBUG=client "$programm" 2>"$laufzeit/erste.log" &
 erste=$!
 pids+=($erste)
 sichtbar() {
-    grep -q 'xdg_toplevel@[0-9]*\.set_app_id("org.frischblatt.Frischblatt")' "$laufzeit/erste.log" &&
-        grep -q 'xdg_surface@[0-9]*\.ack_configure' "$laufzeit/erste.log" &&
-        grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$laufzeit/erste.log"
+    grep -q "xdg_toplevel${o}[0-9]*\\.set_app_id(\"org.frischblatt.Frischblatt\")" "$laufzeit/erste.log" &&
+        grep -q "xdg_surface${o}[0-9]*\\.ack_configure" "$laufzeit/erste.log" &&
+        grep -q "wl_surface${o}[0-9]*\\.attach(wl_buffer${o}" "$laufzeit/erste.log"
 }
 if warten 30 sichtbar; then
     echo "ok: the window appeared on $kompositor"
@@ -75,7 +78,7 @@ else
     grep -v '^\[' "$laufzeit/erste.log" | tail -20
 fi
 kill -0 "$erste" 2>/dev/null || falsch "the first launch ended"
-grep -q 'xdg_toplevel@[0-9]*\.set_title("' "$laufzeit/erste.log" || falsch "the window has no title"
+grep -q "xdg_toplevel${o}[0-9]*\\.set_title(\"" "$laufzeit/erste.log" || falsch "the window has no title"
 
 # The second launch hands over its token and ends.
 XDG_ACTIVATION_TOKEN=frischblatt-test-token "$programm" 2>"$laufzeit/zweite.log" &
@@ -89,9 +92,9 @@ else
     falsch "the second launch did not end"
     kill "$zweite"
 fi
-grep -q 'wl_surface@' "$laufzeit/zweite.log" 2>/dev/null && falsch "the second launch showed a window"
+grep -q "wl_surface${o}" "$laufzeit/zweite.log" 2>/dev/null && falsch "the second launch showed a window"
 kill -0 "$erste" 2>/dev/null || falsch "the first instance ended"
-if grep -q 'wl_registry@[0-9]*\.global([0-9]*, "xdg_activation_v1"' "$laufzeit/erste.log"; then
+if grep -q "wl_registry${o}[0-9]*\\.global([0-9]*, \"xdg_activation_v1\"" "$laufzeit/erste.log"; then
     if warten 10 grep -q 'activate("frischblatt-test-token"' "$laufzeit/erste.log"; then
         echo "ok: the first window asked for activation with the second launch's token"
     else

@@ -25,7 +25,7 @@ QIcon symbolFuer(const std::string& name) {
     QStringList kandidaten{gesucht};
     // A file type's icon is named after its MIME type ("text-csv" for text/csv); themes
     // that lack it usually have the type's generic icon.
-    const int strich = gesucht.indexOf(QLatin1Char('-'));
+    const auto strich = gesucht.indexOf(QLatin1Char('-'));
     if (strich > 0) {
         QString typName = gesucht;
         typName[strich] = QLatin1Char('/');

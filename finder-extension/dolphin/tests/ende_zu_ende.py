@@ -71,8 +71,14 @@ def main():
             # way.
             return zugang.kontextmenue(fenster, "600", "500", umgebung)
 
+        def im_ordner(name):
+            return bool(name) and (Path(ordner) / name).exists()
+
         def ausgewaehlt():
-            return sorted(zugang.namen("TABLE_CELL", zustand="SELECTED"))
+            # Dolphin 22.12 (Qt 5) shows the view's items as table cells, Dolphin 25.04 as
+            # list items, like the places panel's: only the folder's own count.
+            return sorted(zugang.namen("TABLE_CELL", im_ordner, zustand="SELECTED")
+                          + zugang.namen("LIST_ITEM", im_ordner, zustand="SELECTED"))
 
         def auswaehlen(namen):
             # Typing a name selects the first item it begins, and only that one; shift

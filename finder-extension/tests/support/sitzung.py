@@ -243,7 +243,7 @@ class Zugang:
         try:
             quelle = ereignis.source
             if quelle.get_role() in self.rollen:
-                self.fokus = quelle.get_name()
+                self.fokus = anzeigename(quelle)
                 self.fokus_quelle = quelle
         except Exception:  # the entry may be gone already
             pass
@@ -281,7 +281,7 @@ class Zugang:
     def geschwister(self):
         """Role and name of every entry in the menu of the focused entry."""
         menue = self.fokus_quelle.get_parent()
-        return [(k.get_role(), k.get_name())
+        return [(k.get_role(), anzeigename(k))
                 for k in (menue.get_child_at_index(i) for i in range(menue.get_child_count()))]
 
     def gehe_zu(self, name, umgebung, hoechstens=60, taste="Down"):
@@ -351,7 +351,7 @@ class Zugang:
                 if tiefe > 0 and not zustaende.contains(Atspi.StateType.VISIBLE):
                     return
                 if knoten.get_role() == rolle:
-                    name = knoten.get_name() or ""
+                    name = anzeigename(knoten) or ""
                     if (zustand is None or zustaende.contains(zustand)) and passt(name):
                         gefunden.append(name)
                     return
@@ -367,6 +367,28 @@ class Zugang:
         return gefunden
 
 
+def anzeigename(objekt):
+    """The name of an accessible object. GTK 4.18 (GNOME Files 48) names a popover menu's
+    entries only through the label they are labelled by, and leaves that label itself
+    out of the tree: its text is still there."""
+    name = objekt.get_name()
+    if name:
+        return name
+    from gi.repository import Atspi
+
+    for beziehung in objekt.get_relation_set() or []:
+        if beziehung.get_relation_type() != Atspi.RelationType.LABELLED_BY:
+            continue
+        for i in range(beziehung.get_n_targets()):
+            try:
+                text = Atspi.Text.get_text(beziehung.get_target(i), 0, -1)
+            except Exception:  # a target without text
+                continue
+            if text:
+                return text
+    return name
+
+
 def kinder(objekt, zeigend=False):
     """Role and name of each visible child of an accessible object (menus may hold
     hidden placeholders and tear-off entries); with `zeigend`, of each child on the
@@ -378,7 +400,7 @@ def kinder(objekt, zeigend=False):
     for i in range(objekt.get_child_count()):
         k = objekt.get_child_at_index(i)
         if k is not None and k.get_state_set().contains(zustand):
-            ergebnis.append((k.get_role(), k.get_name()))
+            ergebnis.append((k.get_role(), anzeigename(k)))
     return ergebnis
 
 
@@ -386,7 +408,7 @@ def kind(objekt, name):
     """The child of an accessible object called `name`."""
     for i in range(objekt.get_child_count()):
         k = objekt.get_child_at_index(i)
-        if k is not None and k.get_name() == name:
+        if k is not None and anzeigename(k) == name:
             return k
     raise Fehlschlag(f"no '{name}' in {[n for _, n in kinder(objekt)]}")
 
@@ -717,7 +739,7 @@ class Rundgang:
         """The middle of a showing accessible object on the screen."""
         Atspi = self.zugang.Atspi
         warte_bis(lambda: objekt.get_state_set().contains(Atspi.StateType.SHOWING),
-                  f"'{objekt.get_name()}' on the screen")
+                  f"'{anzeigename(objekt)}' on the screen")
         self.zugang.pumpen(0.2)  # a menu that just opened may still be placed
         rahmen = objekt.get_extents(Atspi.CoordType.SCREEN)
         return str(rahmen.x + rahmen.width // 2), str(rahmen.y + rahmen.height // 2)

@@ -87,7 +87,8 @@ FB_PAKETE_BAU=(
 # weston) and Qt's Wayland plug-in for the app's Wayland runs, the locale data for the
 # German end-to-end run, GNOME's settings schemas for the app's colour-scheme test, the
 # package tools and what the packages depend on beyond the build's libraries
-# (tools/paket-probe installs them with dpkg), strace for the memory measurement in
+# (tools/paket-probe installs the packages with apt in a throw-away
+# copy of this system's root, and takes what they depend on from what is installed here), strace for the memory measurement in
 # bench/, xev for timing the name prompt's window there, clang-format for the layout
 # check of the sources (FB_CLANG_FORMAT), and reuse, which checks that every file names its
 # copyright holders and licence.

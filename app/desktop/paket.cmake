@@ -16,7 +16,15 @@ set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "frischblatt")
 set(CPACK_PACKAGE_VENDOR "Frischblatt")
 set(CPACK_PACKAGE_CONTACT "Frischblatt developers <frischblatt@users.noreply.invalid>")
-set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+# The release built for is part of the version (0.2.0~deb12, 0.2.0~deb13): the packages
+# of each release are built on it and depend on its libraries, and both sets can lie side
+# by side in one folder or archive. "~" sorts before the end, so a plain 0.2.0 is newer.
+if(FRISCHBLATT_DEBIAN)
+    set(FRISCHBLATT_PAKET_VERSION "${PROJECT_VERSION}~deb${FRISCHBLATT_DEBIAN}")
+else()
+    set(FRISCHBLATT_PAKET_VERSION "${PROJECT_VERSION}")
+endif()
+set(CPACK_PACKAGE_VERSION "${FRISCHBLATT_PAKET_VERSION}")
 # Each package's description begins with its own synopsis line. CPack would put one
 # summary for all in front of every description, except when the summary is its own
 # default, which it leaves out.
@@ -49,7 +57,7 @@ foreach(_fb_ordner IN LISTS _fb_gastgeber)
     list(APPEND _fb_gastgeber_liste "${_fb_name}")
     string(TOUPPER "${_fb_paket}" _fb_gross)
     set(CPACK_DEBIAN_${_fb_gross}_PACKAGE_NAME "${_fb_paket}")
-    set(CPACK_DEBIAN_${_fb_gross}_PACKAGE_DEPENDS "frischblatt (= ${PROJECT_VERSION})")
+    set(CPACK_DEBIAN_${_fb_gross}_PACKAGE_DEPENDS "frischblatt (= ${FRISCHBLATT_PAKET_VERSION})")
     set(CPACK_DEBIAN_${_fb_gross}_PACKAGE_ENHANCES "${_fb_programmpaket}")
     set(CPACK_DEBIAN_${_fb_gross}_DESCRIPTION
         "${_fb_name} module of Frischblatt

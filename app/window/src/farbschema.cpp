@@ -15,6 +15,8 @@
 #include <QFileSystemWatcher>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyleHints>
+#include <QtGlobal>
 #include <optional>
 
 #include "frischblatt/app/window/stil.hpp"
@@ -115,10 +117,47 @@ bool kdeSitzung() {
         .contains(QLatin1String("KDE"), Qt::CaseInsensitive);
 }
 
+// QStyleHints' answer, from Qt 6.5 on; Qt 6.4 has none.
+class Stilhinweise final : public QtSchema {
+  public:
+    explicit Stilhinweise(QObject* parent) : QtSchema(parent) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        connect(QGuiApplication::styleHints(), &QStyleHints::colorSchemeChanged, this,
+                [this](Qt::ColorScheme schema) { Q_EMIT geaendert(ausQt(schema)); });
+#endif
+    }
+    Schema schema() const override {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+        return ausQt(QGuiApplication::styleHints()->colorScheme());
+#else
+        return Schema::keineVorgabe;
+#endif
+    }
+
+  private:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
+    static Schema ausQt(Qt::ColorScheme schema) {
+        switch (schema) {
+            case Qt::ColorScheme::Dark:
+                return Schema::dunkel;
+            case Qt::ColorScheme::Light:
+                return Schema::hell;
+            case Qt::ColorScheme::Unknown:
+                break;
+        }
+        return Schema::keineVorgabe;
+    }
+#endif
+};
+
 }  // namespace
 
-Farbschema::Farbschema(QObject* parent) : QObject(parent) {
-    if (portalLesen()) {
+QtSchema* stilhinweise(QObject* parent) {
+    return new Stilhinweise(parent);
+}
+
+Farbschema::Farbschema(QObject* parent, QtSchema* qt) : QObject(parent) {
+    if (qtLesen(qt != nullptr ? qt : stilhinweise(this)) || portalLesen()) {
         return;
     }
     if (kdeSitzung()) {
@@ -136,6 +175,21 @@ Farbschema::~Farbschema() {
         g_signal_handler_disconnect(einstellungen, gnomeVerbindung_);
         g_object_unref(einstellungen);
     }
+}
+
+bool Farbschema::qtLesen(QtSchema* qt) {
+    const Schema schema = qt->schema();
+    if (schema == Schema::keineVorgabe) {
+        // Qt does not know; an answer it gives later is not taken, so that one source
+        // speaks for the whole session.
+        return false;
+    }
+    // A platform theme that stops knowing later (its settings gone) leaves the platform's
+    // palette, as "no preference" does.
+    connect(qt, &QtSchema::geaendert, this, &Farbschema::setzen);
+    quelle_ = QStringLiteral("qt");
+    schema_ = schema;
+    return true;
 }
 
 bool Farbschema::portalLesen() {

@@ -200,6 +200,55 @@ TEST_F(FarbschemaTest, InKdeSitzungenGiltKdesFarbdateiLive) {
     qunsetenv("XDG_CONFIG_HOME");
 }
 
+// What Qt's platform theme says stands in for the platform here: Qt's offscreen platform
+// tells no scheme of its own.
+class QtAttrappe final : public QtSchema {
+  public:
+    explicit QtAttrappe(Schema schema) : schema_(schema) {}
+    Schema schema() const override { return schema_; }
+    void umschalten(Schema schema) {
+        schema_ = schema;
+        Q_EMIT geaendert(schema);
+    }
+
+  private:
+    Schema schema_;
+};
+
+// Where Qt knows the scheme, its answer wins over the portal's, and its changes are
+// followed; where it does not, the portal answers and Qt's later word is not taken.
+TEST_F(FarbschemaTest, QtsAntwortGehtDemPortalVorWennQtSieKennt) {
+    PortalAttrappe portal("2");
+    {
+        QtAttrappe qt(Schema::dunkel);
+        Farbschema schema(nullptr, &qt);
+        EXPECT_EQ(schema.quelle(), QStringLiteral("qt"));
+        EXPECT_EQ(schema.schema(), Schema::dunkel);
+        QSignalSpy gemeldet(&schema, &Farbschema::geaendert);
+        qt.umschalten(Schema::hell);
+        ASSERT_EQ(gemeldet.size(), 1);
+        EXPECT_EQ(schema.schema(), Schema::hell);
+        // The portal's change is the desktop's, which Qt passes on itself.
+        portal.umschalten(1);
+        ereignisse();
+        EXPECT_EQ(schema.schema(), Schema::hell);
+        qt.umschalten(Schema::keineVorgabe);
+        EXPECT_EQ(schema.schema(), Schema::keineVorgabe);
+    }
+    {
+        QtAttrappe qt(Schema::keineVorgabe);
+        Farbschema schema(nullptr, &qt);
+        EXPECT_EQ(schema.quelle(), QStringLiteral("portal"));
+        EXPECT_EQ(schema.schema(), Schema::dunkel);
+        qt.umschalten(Schema::hell);
+        ereignisse();
+        EXPECT_EQ(schema.schema(), Schema::dunkel);
+    }
+    // On Qt's offscreen platform the application's style hints know no scheme.
+    Farbschema schema;
+    EXPECT_EQ(schema.quelle(), QStringLiteral("portal"));
+}
+
 // Text on the plates (the error text, the folder link, the dimmed texts) needs a contrast of
 // 4.5, the status dot as a graphic 3; the row separators must show at all.
 TEST_F(FarbschemaTest, EigeneFarbenBleibenInBeidenSchemataLesbar) {

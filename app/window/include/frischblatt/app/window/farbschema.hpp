@@ -15,29 +15,46 @@ namespace frischblatt::fenster {
 // The desktop's colour scheme as the user chose it.
 enum class Schema { keineVorgabe, dunkel, hell };
 
+// Qt's own answer: the scheme its platform theme tells (QStyleHints::colorScheme(), Qt 6.5
+// and later) and a signal at each change. keineVorgabe where Qt does not know: Qt 6.4,
+// which has no such answer, and a platform theme that tells none (Qt's offscreen and
+// generic themes, a theme plug-in that is not installed).
+class QtSchema : public QObject {
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+    virtual Schema schema() const = 0;
+
+  Q_SIGNALS:
+    void geaendert(frischblatt::fenster::Schema schema);
+};
+
+// The application's style hints as a QtSchema.
+QtSchema* stilhinweise(QObject* parent);
+
 // Reads the desktop's colour scheme and reports each change while the app runs.
 //
-// Sources, the first that answers wins:
+// Sources, the first that answers wins, and is followed for the life of the object:
+//  - Qt itself (QtSchema), where it knows the scheme: on Debian 13 (Qt 6.8) with the
+//    GTK, portal or KDE platform theme;
 //  - the freedesktop settings portal (org.freedesktop.portal.Settings, namespace
 //    org.freedesktop.appearance, key color-scheme: 0 no preference, 1 dark, 2 light),
-//    read and watched over the session bus; every desktop on Debian 12 runs one;
+//    read and watched over the session bus; every desktop on Debian 12 and 13 runs one;
 //  - without a portal, GNOME's own setting (GSettings org.gnome.desktop.interface
 //    color-scheme: default, prefer-dark, prefer-light), watched through GSettings;
 //  - without either, KDE's colours (kdeglobals, [Colors:Window] BackgroundNormal): a dark
 //    window background means the dark scheme; the file is watched.
-// On KDE sessions (XDG_CURRENT_DESKTOP) KDE's file comes before GNOME's setting.
-//
-// Qt 6.5 reads the scheme itself (QStyleHints::colorScheme() and its change signal, through
-// the platform theme) and Qt 6.8 also sets it (QStyleHints::setColorScheme): once the app
-// requires Qt 6.5 this class and farbschemaAnwenden() give way to those.
+// On KDE sessions (XDG_CURRENT_DESKTOP) KDE's file comes before GNOME's setting. On Debian
+// 12 (Qt 6.4) the own readers always answer.
 class Farbschema : public QObject {
     Q_OBJECT
   public:
-    explicit Farbschema(QObject* parent = nullptr);
+    // `qt`: Qt's answer; nullptr asks the application's style hints.
+    explicit Farbschema(QObject* parent = nullptr, QtSchema* qt = nullptr);
     ~Farbschema() override;
 
     Schema schema() const { return schema_; }
-    // Which source answered: "portal", "gnome", "kde", or empty for none.
+    // Which source answered: "qt", "portal", "gnome", "kde", or empty for none.
     QString quelle() const { return quelle_; }
 
   Q_SIGNALS:
@@ -50,6 +67,7 @@ class Farbschema : public QObject {
     void gnomeSetzen(int schema);
 
   private:
+    bool qtLesen(QtSchema* qt);
     bool portalLesen();
     bool gnomeLesen();
     bool kdeLesen();

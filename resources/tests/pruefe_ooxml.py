@@ -25,7 +25,8 @@ one part remain functions of their own (the rows' "zusatz").
 
     pruefe_ooxml.py DATEI...              check the packages
     pruefe_ooxml.py --selbsttest DATEI... break each package in typical ways and
-                                          make sure every break is caught
+                                          make sure every break is caught, with the
+                                          finding the break table expects
 """
 
 import io
@@ -34,7 +35,7 @@ import re
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
-from typing import NamedTuple, Optional
+from typing import Callable, NamedTuple, Optional
 
 from pruefhilfe import melde, status
 
@@ -1003,8 +1004,9 @@ def pruefen(name, daten):
 
 # --- self test ------------------------------------------------------------------------
 #
-# Each break turns a good package into one an office suite would reject or repair.
-# The checker must find a fault in every one of them, or it proves nothing.
+# Each break turns a good package into one an office suite would reject or repair, and
+# names a text that one of the findings must contain: a break caught only by accident,
+# through some other finding, proves nothing about the check it is meant for.
 
 def _teile(daten):
     with zipfile.ZipFile(io.BytesIO(daten)) as zf:
@@ -1019,7 +1021,14 @@ def _zip(teile):
     return puffer.getvalue()
 
 
+def _umbau(aenderung):
+    """A break made by `aenderung`, from the list of (name, bytes) parts to a new one."""
+    return lambda daten: _zip(aenderung(_teile(daten)))
+
+
 def _ersetzen(teil, muster, ersatz):
+    """Replaces the first match of the regular expression `muster` in `teil`. A pattern
+    that no longer matches fails the self test: the break would test nothing."""
     def bruch(teile):
         ergebnis, getroffen = [], False
         for name, daten in teile:
@@ -1031,7 +1040,7 @@ def _ersetzen(teil, muster, ersatz):
         if not getroffen:
             raise AssertionError(f"self test: pattern {muster!r} not found in {teil}")
         return ergebnis
-    return bruch
+    return _umbau(bruch)
 
 
 def _ohne(teil):
@@ -1039,92 +1048,193 @@ def _ohne(teil):
         if teil not in [n for n, _ in teile]:
             raise AssertionError(f"self test: {teil} not in the package")
         return [(n, d) for n, d in teile if n != teil]
-    return bruch
+    return _umbau(bruch)
 
 
-ALLGEMEINE_BRUECHE = [
-    ("content types not first", lambda t: t[1:] + t[:1]),
-    ("part without content type", _ersetzen(
-        "[Content_Types].xml",
-        r'<Default Extension="xml"[^>]*/>(.*)<Override PartName="/docProps/app.xml"[^>]*/>',
-        r"\1")),
-    ("core properties typed as plain XML", _ersetzen(
-        "[Content_Types].xml", r'<Override PartName="/docProps/core.xml"[^>]*/>', "")),
-    ("core properties missing", _ohne("docProps/core.xml")),
-    ("duplicate relationship id", _ersetzen("_rels/.rels", r'Id="rId3"', 'Id="rId1"')),
-    ("part not well-formed", _ersetzen("docProps/app.xml", r"</Properties>", "")),
-    ("unreferenced part", lambda t: t + [("docProps/extra.xml", b"<extra/>")]),
-    ("empty archive", lambda t: []),
-    ("DTD in a part", _ersetzen("docProps/app.xml", r"<Properties",
-                                '<!DOCTYPE Properties []><Properties')),
-]
+class Bruch(NamedTuple):
+    was: str                         # what the break does
+    bruch: Callable[[bytes], bytes]  # the good package -> the broken one
+    befund: str                      # a text that one of the findings must contain
+
+
+MASTER_XML = "ppt/slideMasters/slideMaster1.xml"
 
 BRUECHE = {
+    "*": [
+        Bruch("content types not first", _umbau(lambda t: t[1:] + t[:1]),
+              ", not [Content_Types].xml"),
+        Bruch("part without content type", _ersetzen(
+            "[Content_Types].xml",
+            r'<Default Extension="xml"[^>]*/>(.*)<Override PartName="/docProps/app.xml"[^>]*/>',
+            r"\1"), "docProps/app.xml: no content type"),
+        Bruch("core properties typed as plain XML", _ersetzen(
+            "[Content_Types].xml", r'<Override PartName="/docProps/core.xml"[^>]*/>', ""),
+            "of type core-properties points at docProps/core.xml of content type "
+            "application/xml"),
+        Bruch("core properties missing", _ohne("docProps/core.xml"),
+              "package: 0 relationships of type core-properties, expected 1"),
+        Bruch("duplicate relationship id", _ersetzen("_rels/.rels", r'Id="rId3"', 'Id="rId1"'),
+              "_rels/.rels: relationship id rId1 twice"),
+        Bruch("part not well-formed", _ersetzen("docProps/app.xml", r"</Properties>", ""),
+              "docProps/app.xml: not well-formed XML"),
+        Bruch("unreferenced part", _umbau(lambda t: t + [("docProps/extra.xml", b"<extra/>")]),
+              "docProps/extra.xml: not reachable from the package relationships"),
+        Bruch("empty archive", _umbau(lambda t: []), "empty archive"),
+        Bruch("DTD in a part", _ersetzen("docProps/app.xml", r"<Properties",
+                                         '<!DOCTYPE Properties []><Properties'),
+              "docProps/app.xml: document type declarations are not allowed"),
+        Bruch("zero-byte file", lambda daten: b"", "not a zip archive"),
+    ],
     ".docx": [
-        ("theme part missing", _ohne("word/theme/theme1.xml")),
-        ("sectPr before the paragraph", _ersetzen(
-            "word/document.xml", r"(<w:p/>)(\s*)(<w:sectPr>.*</w:sectPr>)", r"\3\2\1")),
-        ("no default paragraph style", _ersetzen("word/styles.xml",
-                                                 r'w:type="paragraph" w:default="1"',
-                                                 'w:type="paragraph"')),
-        ("settings out of order", _ersetzen(
+        Bruch("theme part missing", _ohne("word/theme/theme1.xml"),
+              "word/document.xml: 0 relationships of type theme, expected 1"),
+        Bruch("sectPr before the paragraph", _ersetzen(
+            "word/document.xml", r"(<w:p/>)(\s*)(<w:sectPr>.*</w:sectPr>)", r"\3\2\1"),
+            "word/document.xml: body sectPr is not the last child"),
+        Bruch("body without a paragraph", _ersetzen("word/document.xml", r"<w:p/>", ""),
+              "word/document.xml body: required child w:p missing"),
+        Bruch("page width zero", _ersetzen("word/document.xml", r'w:w="11906"', 'w:w="0"'),
+              "pgSz: w:w=0 outside 1..31680"),
+        Bruch("no default paragraph style", _ersetzen(
+            "word/styles.xml", r'w:type="paragraph" w:default="1"', 'w:type="paragraph"'),
+            "styles: no default paragraph style"),
+        Bruch("style based on a missing style", _ersetzen(
+            "word/styles.xml", r'(<w:name w:val="Normal"/>)', r'\1<w:basedOn w:val="Fehlt"/>'),
+            "style Normal: w:basedOn names a missing style"),
+        Bruch("settings out of order", _ersetzen(
             "word/settings.xml", r"(<w:zoom [^>]*/>)(\s*)(<w:defaultTabStop [^>]*/>)",
-            r"\3\2\1")),
-        ("wrong main content type", _ersetzen("[Content_Types].xml", r"document\.main\+xml",
-                                              "template.main+xml")),
+            r"\3\2\1"), "settings: w:zoom out of order"),
+        Bruch("settings part of another kind", _ersetzen(
+            "word/settings.xml", r"<w:settings\b(.*)</w:settings>",
+            r"<w:einstellungen\1</w:einstellungen>"), "settings: root is not w:settings"),
+        Bruch("web settings out of order", _ersetzen(
+            "word/webSettings.xml", r"(<w:optimizeForBrowser/>)(\s*)(<w:allowPNG/>)", r"\3\2\1"),
+            "webSettings: w:optimizeForBrowser out of order"),
+        Bruch("font with an empty name", _ersetzen(
+            "word/fontTable.xml", r'w:name="Calibri"', 'w:name=""'),
+            "fontTable: font without name"),
+        Bruch("styles of a spreadsheet", _ersetzen(
+            "[Content_Types].xml", r"wordprocessingml\.styles\+xml", "spreadsheetml.styles+xml"),
+            "of type styles points at word/styles.xml of content type "
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"),
+        Bruch("wrong main content type", _ersetzen(
+            "[Content_Types].xml", r"document\.main\+xml", "template.main+xml"),
+            "not the one of .docx"),
     ],
     ".xlsx": [
-        ("theme part missing", _ohne("xl/theme/theme1.xml")),
-        ("pageMargins before sheetData", _ersetzen(
+        Bruch("theme part missing", _ohne("xl/theme/theme1.xml"),
+              "xl/workbook.xml: 0 relationships of type theme, expected 1"),
+        Bruch("unknown element in the workbook", _ersetzen(
+            "xl/workbook.xml", r"<workbookPr/>", "<workbookPr/><frischblatt/>"),
+            "xl/workbook.xml: unexpected child x:frischblatt"),
+        Bruch("sheet list twice", _ersetzen(
+            "xl/workbook.xml", r"(<sheets>.*?</sheets>)", r"\1\1"),
+            "xl/workbook.xml: x:sheets more than once"),
+        Bruch("pageMargins before sheetData", _ersetzen(
             "xl/worksheets/sheet1.xml", r"(<sheetData/>)(\s*)(<pageMargins [^>]*/>)",
-            r"\3\2\1")),
-        ("gray125 fill missing", _ersetzen("xl/styles.xml",
-                                           r'<fill><patternFill patternType="gray125"/></fill>',
-                                           "")),
-        ("style index out of range", _ersetzen("xl/styles.xml",
-                                               r'(<cellXfs[^>]*>\s*<xf [^>]*)fontId="0"',
-                                               r'\1fontId="7"')),
-        ("sheet without relationship", _ersetzen("xl/workbook.xml", r'r:id="rId1"',
-                                                 'r:id="rId9"')),
-        ("bad sheet name", _ersetzen("xl/workbook.xml", r'name="Sheet1"', 'name="Sheet[1]"')),
+            r"\3\2\1"), "xl/worksheets/sheet1.xml: x:sheetData out of order"),
+        Bruch("sheet format without default row height", _ersetzen(
+            "xl/worksheets/sheet1.xml", r'<sheetFormatPr defaultRowHeight="15"/>',
+            "<sheetFormatPr/>"),
+            "xl/worksheets/sheet1.xml: sheetFormatPr without defaultRowHeight"),
+        Bruch("sheet view of a missing workbook view", _ersetzen(
+            "xl/worksheets/sheet1.xml", r'workbookViewId="0"', 'workbookViewId="1"'),
+            "xl/worksheets/sheet1.xml sheetView: workbookViewId=1 outside 0..0"),
+        Bruch("gray125 fill missing", _ersetzen(
+            "xl/styles.xml", r'<fill><patternFill patternType="gray125"/></fill>', ""),
+            "styles: the first two fills must be none and gray125"),
+        Bruch("style index out of range", _ersetzen(
+            "xl/styles.xml", r'(<cellXfs[^>]*>\s*<xf [^>]*)fontId="0"', r'\1fontId="7"'),
+            "x:cellXfs xf: fontId=7 outside 0..0"),
+        Bruch("sheet without relationship", _ersetzen(
+            "xl/workbook.xml", r'r:id="rId1"', 'r:id="rId9"'),
+            "sheet Sheet1: r:id does not name a worksheet relationship"),
+        Bruch("bad sheet name", _ersetzen(
+            "xl/workbook.xml", r'name="Sheet1"', 'name="Sheet[1]"'),
+            "sheet name 'Sheet[1]' not allowed"),
     ],
     ".pptx": [
-        ("theme part missing", _ohne("ppt/theme/theme1.xml")),
-        ("slide id below 256", _ersetzen("ppt/presentation.xml", r'<p:sldId id="256"',
-                                         '<p:sldId id="10"')),
-        ("layout id clashes with master id", _ersetzen(
-            "ppt/slideMasters/slideMaster1.xml", r'<p:sldLayoutId id="2147483649"',
-            '<p:sldLayoutId id="2147483648"')),
-        ("clrMap after txStyles", _ersetzen(
-            "ppt/slideMasters/slideMaster1.xml",
-            r"(<p:clrMap [^>]*/>)(.*)(</p:txStyles>)", r"\2\3\1")),
-        ("master without txStyles", _ersetzen(
-            "ppt/slideMasters/slideMaster1.xml", r"<p:txStyles>.*</p:txStyles>", "")),
-        ("layout missing", _ohne("ppt/slideLayouts/slideLayout2.xml")),
-        ("slide without layout", _ohne("ppt/slides/_rels/slide1.xml.rels")),
-        ("notesSz missing", _ersetzen("ppt/presentation.xml", r"<p:notesSz [^>]*/>", "")),
-        ("bullet before spacing", _ersetzen(
-            "ppt/slideMasters/slideMaster1.xml",
-            r"(<a:spcBef>.*?</a:spcBef>)(\s*)(<a:buNone/>)", r"\3\2\1")),
-        ("text body without paragraph", _ersetzen("ppt/slides/slide1.xml", r"<a:p/>", "")),
+        Bruch("theme part missing", _ohne("ppt/theme/theme1.xml"),
+              f"{MASTER_XML}: 0 relationships of type theme, expected 1"),
+        Bruch("slide too narrow", _ersetzen(
+            "ppt/presentation.xml", r'<p:sldSz cx="12192000"', '<p:sldSz cx="100"'),
+            "sldSz: cx=100 outside 914400..51206400"),
+        Bruch("notesSz missing", _ersetzen("ppt/presentation.xml", r"<p:notesSz [^>]*/>", ""),
+              "ppt/presentation.xml: required child p:notesSz missing"),
+        Bruch("master id not a number", _ersetzen(
+            "ppt/presentation.xml", r'<p:sldMasterId id="2147483648"',
+            '<p:sldMasterId id="x"'), "sldMasterId: id='x' is not a number"),
+        Bruch("slide id below 256", _ersetzen(
+            "ppt/presentation.xml", r'<p:sldId id="256"', '<p:sldId id="10"'),
+            "sldId: id=10 outside 256..2147483647"),
+        Bruch("slide id names the presentation properties", _ersetzen(
+            "ppt/presentation.xml", r'<p:sldId id="256" r:id="rId2"/>',
+            '<p:sldId id="256" r:id="rId3"/>'),
+            "sldId: r:id does not name a slide relationship"),
+        Bruch("slide missing from sldIdLst", _ersetzen(
+            "ppt/presentation.xml", r'<p:sldId id="256" r:id="rId2"/>', ""),
+            "ppt/presentation.xml: slide relationships and sldIdLst differ"),
+        Bruch("layout id clashes with master id", _ersetzen(
+            MASTER_XML, r'<p:sldLayoutId id="2147483649"', '<p:sldLayoutId id="2147483648"'),
+            "sldLayoutId: id 2147483648 used twice"),
+        Bruch("layout missing from sldLayoutIdLst", _ersetzen(
+            MASTER_XML, r'<p:sldLayoutId id="2147483651" r:id="rId3"/>', ""),
+            f"{MASTER_XML}: slideLayout relationships and sldLayoutIdLst differ"),
+        Bruch("master lists no layout", _ersetzen(
+            MASTER_XML, r"<p:sldLayoutIdLst>.*</p:sldLayoutIdLst>", "<p:sldLayoutIdLst/>"),
+            f"{MASTER_XML}: no slide layout"),
+        Bruch("clrMap after txStyles", _ersetzen(
+            MASTER_XML, r"(<p:clrMap [^>]*/>)(.*)(</p:txStyles>)", r"\2\3\1"),
+            f"{MASTER_XML}: p:clrMap out of order"),
+        Bruch("clrMap without bg1", _ersetzen(MASTER_XML, r' bg1="lt1"', ""),
+              f"{MASTER_XML}: clrMap without bg1"),
+        Bruch("master without txStyles", _ersetzen(
+            MASTER_XML, r"<p:txStyles>.*</p:txStyles>", ""),
+            f"{MASTER_XML}: required child p:txStyles missing"),
+        Bruch("bullet before spacing", _ersetzen(
+            MASTER_XML, r"(<a:spcBef>.*?</a:spcBef>)(\s*)(<a:buNone/>)", r"\3\2\1"),
+            f"{MASTER_XML} a:lvl1pPr: a:spcBef out of order"),
+        Bruch("layout missing", _ohne("ppt/slideLayouts/slideLayout2.xml"),
+              "sldLayoutId: r:id does not name a slideLayout relationship"),
+        Bruch("layout part of another kind", _ersetzen(
+            "ppt/slideLayouts/slideLayout2.xml", r"<p:sldLayout\b(.*)</p:sldLayout>",
+            r"<p:sld\1</p:sld>"), "ppt/slideLayouts/slideLayout2.xml: root is not p:sldLayout"),
+        Bruch("layout without its master", _ohne("ppt/slideLayouts/_rels/slideLayout3.xml.rels"),
+              "ppt/slideLayouts/slideLayout3.xml: does not belong to the slideMaster that "
+              "lists it"),
+        Bruch("shape ids not unique", _ersetzen(
+            "ppt/slideLayouts/slideLayout2.xml", r'<p:cNvPr id="3"', '<p:cNvPr id="2"'),
+            "ppt/slideLayouts/slideLayout2.xml: shape ids not unique"),
+        Bruch("slide without layout", _ohne("ppt/slides/_rels/slide1.xml.rels"),
+              "ppt/slides/slide1.xml: 0 relationships of type slideLayout, expected 1"),
+        Bruch("placeholder not in its layout", _ersetzen(
+            "ppt/slides/slide1.xml", r'<p:ph type="subTitle" idx="1"/>',
+            '<p:ph type="subTitle" idx="7"/>'),
+            "ppt/slides/slide1.xml: placeholder subTitle/7 not in its layout"),
+        Bruch("shape without name", _ersetzen("ppt/slides/slide1.xml", r' name="Title 1"', ""),
+              "ppt/slides/slide1.xml: shape without name"),
+        Bruch("text body without paragraph", _ersetzen("ppt/slides/slide1.xml", r"<a:p/>", ""),
+              "ppt/slides/slide1.xml txBody: required child a:p missing"),
     ],
 }
 
 
 def selbsttest(name, daten):
+    """Applies every break for the format of `name` to `daten`; answers the breaks not
+    caught as expected, and how many breaks there were."""
     endung = posixpath.splitext(name)[1].lower()
-    teile = _teile(daten)
     fehler = []
-    if pruefen(name, _zip(teile)):
+    if pruefen(name, _zip(_teile(daten))):
         fehler.append("the unbroken package is rejected; fix that first")
-    brueche = ALLGEMEINE_BRUECHE + BRUECHE[endung]
-    for beschreibung, bruch in brueche:
-        kaputt = _zip(bruch(list(teile)))
-        if not pruefen(name, kaputt):
-            fehler.append(f"break not caught: {beschreibung}")
-    if not pruefen(name, b""):
-        fehler.append("break not caught: zero-byte file")
-    return fehler, len(brueche) + 1
+    brueche = BRUECHE["*"] + BRUECHE[endung]
+    for b in brueche:
+        befunde = pruefen(name, b.bruch(daten))
+        if not befunde:
+            fehler.append(f"break not caught: {b.was}")
+        elif not any(b.befund in f for f in befunde):
+            fehler.append(f"break caught without the expected finding: {b.was}: "
+                          f"expected {b.befund!r}, found {befunde}")
+    return fehler, len(brueche)
 
 
 def main(argv):

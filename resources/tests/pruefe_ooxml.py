@@ -17,9 +17,16 @@ checks what they are strict about:
   (the schemas use sequences, and Office rejects elements out of order), ids and
   cross references (slide, master and layout ids; sheet names; style indices).
 
+The per-format checks are tables: a row of type Teil describes one kind of part (the
+relationship that reaches it, its content type, its root element, the rows that
+check its content, the parts and id lists it leads on to), and a handful of generic
+functions walk the package along those rows. Only checks that are truly specific to
+one part remain functions of their own (the rows' "zusatz").
+
     pruefe_ooxml.py DATEI...              check the packages
     pruefe_ooxml.py --selbsttest DATEI... break each package in typical ways and
-                                          make sure every break is caught
+                                          make sure every break is caught, with the
+                                          finding the break table expects
 """
 
 import io
@@ -28,6 +35,7 @@ import re
 import sys
 import zipfile
 import xml.etree.ElementTree as ET
+from typing import Callable, NamedTuple, Optional
 
 from pruefhilfe import melde, status
 
@@ -39,6 +47,8 @@ NS = {
     "x": "http://schemas.openxmlformats.org/spreadsheetml/2006/main",
     "p": "http://schemas.openxmlformats.org/presentationml/2006/main",
     "a": "http://schemas.openxmlformats.org/drawingml/2006/main",
+    "cp": "http://schemas.openxmlformats.org/package/2006/metadata/core-properties",
+    "ep": "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties",
 }
 
 RT = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
@@ -47,30 +57,11 @@ CT = "application/vnd.openxmlformats-officedocument."
 CT_RELS = "application/vnd.openxmlformats-package.relationships+xml"
 CT_KERN = "application/vnd.openxmlformats-package.core-properties+xml"
 
-# Relationship type -> content type its target must have.
-ZIELTYP = {
-    RT + "officeDocument": None,  # depends on the format, checked there
-    RT_KERN: CT_KERN,
-    RT + "extended-properties": CT + "extended-properties+xml",
-    RT + "theme": CT + "theme+xml",
-    RT + "styles": None,  # word and spreadsheet styles differ, checked below
-    RT + "settings": CT + "wordprocessingml.settings+xml",
-    RT + "webSettings": CT + "wordprocessingml.webSettings+xml",
-    RT + "fontTable": CT + "wordprocessingml.fontTable+xml",
-    RT + "worksheet": CT + "spreadsheetml.worksheet+xml",
-    RT + "slideMaster": CT + "presentationml.slideMaster+xml",
-    RT + "slideLayout": CT + "presentationml.slideLayout+xml",
-    RT + "slide": CT + "presentationml.slide+xml",
-    RT + "presProps": CT + "presentationml.presProps+xml",
-    RT + "viewProps": CT + "presentationml.viewProps+xml",
-    RT + "tableStyles": CT + "presentationml.tableStyles+xml",
-}
 
-FORMATE = {
-    ".docx": (CT + "wordprocessingml.document.main+xml", CT + "wordprocessingml.styles+xml"),
-    ".xlsx": (CT + "spreadsheetml.sheet.main+xml", CT + "spreadsheetml.styles+xml"),
-    ".pptx": (CT + "presentationml.presentation.main+xml", None),
-}
+def beziehungstyp(kurzname):
+    """'theme' -> the full relationship type. The rows and the findings use the short
+    name; only the core properties live outside the common namespace."""
+    return RT_KERN if kurzname == "core-properties" else RT + kurzname
 
 
 def q(name):
@@ -87,6 +78,17 @@ def kurz(tag):
     return tag
 
 
+def lokal(name):
+    """'w:name' or '{namespace}name' -> 'name'."""
+    return name.rsplit("}", 1)[-1].rsplit(":", 1)[-1]
+
+
+def attribut(element, name):
+    """The value of attribute `name` ("w:val" for a namespaced one, "id" for a plain
+    one) of `element`, or None."""
+    return element.get(q(name) if ":" in name else name)
+
+
 class Befund:
     def __init__(self, datei):
         self.datei = datei
@@ -96,7 +98,7 @@ class Befund:
         self.fehler.append(meldung)
 
 
-# --- element order -----------------------------------------------------------------
+# --- element order --------------------------------------------------------------------
 #
 # Each order is a list of slots; a slot is "prefix:name" (at most once), "prefix:name*"
 # (repeatable) or "a:x|a:y" (one of several, at most once). Children must fill the
@@ -113,24 +115,27 @@ def _slots(reihenfolge):
 
 
 def ordnung(befund, element, reihenfolge, pflicht=(), ort=""):
-    slots = _slots(reihenfolge)
+    """Reports children of `element` out of `reihenfolge` and missing `pflicht` children.
+    Without a `reihenfolge` (None), only the required children are checked."""
     wo = ort or kurz(element.tag)
-    pos = 0
-    gesehen = {}
-    for kind in element:
-        if not isinstance(kind.tag, str):
-            continue
-        treffer = next((i for i in range(len(slots)) if kind.tag in slots[i][0]), None)
-        if treffer is None:
-            befund(f"{wo}: unexpected child {kurz(kind.tag)}")
-            continue
-        if treffer < pos:
-            befund(f"{wo}: {kurz(kind.tag)} out of order")
-            continue
-        if gesehen.get(treffer) and not slots[treffer][1]:
-            befund(f"{wo}: {kurz(kind.tag)} more than once")
-        gesehen[treffer] = gesehen.get(treffer, 0) + 1
-        pos = treffer
+    if reihenfolge is not None:
+        slots = _slots(reihenfolge)
+        pos = 0
+        gesehen = {}
+        for kind in element:
+            if not isinstance(kind.tag, str):
+                continue
+            treffer = next((i for i in range(len(slots)) if kind.tag in slots[i][0]), None)
+            if treffer is None:
+                befund(f"{wo}: unexpected child {kurz(kind.tag)}")
+                continue
+            if treffer < pos:
+                befund(f"{wo}: {kurz(kind.tag)} out of order")
+                continue
+            if gesehen.get(treffer) and not slots[treffer][1]:
+                befund(f"{wo}: {kurz(kind.tag)} more than once")
+            gesehen[treffer] = gesehen.get(treffer, 0) + 1
+            pos = treffer
     for name in pflicht:
         if element.find(q(name)) is None:
             befund(f"{wo}: required child {name} missing")
@@ -215,6 +220,7 @@ X_WORKSHEET = ["x:sheetPr", "x:dimension", "x:sheetViews", "x:sheetFormatPr", "x
                "x:ignoredErrors", "x:smartTags", "x:drawing", "x:legacyDrawing",
                "x:legacyDrawingHF", "x:drawingHF", "x:picture", "x:oleObjects", "x:controls",
                "x:webPublishItems", "x:tableParts", "x:extLst"]
+X_BOOKVIEWS = ["x:workbookView*"]
 X_STYLESHEET = ["x:numFmts", "x:fonts", "x:fills", "x:borders", "x:cellStyleXfs", "x:cellXfs",
                 "x:cellStyles", "x:dxfs", "x:tableStyles", "x:colors", "x:extLst"]
 X_BORDER = ["x:start|x:left", "x:end|x:right", "x:top", "x:bottom", "x:diagonal", "x:vertical",
@@ -251,6 +257,7 @@ A_THEME = ["a:themeElements", "a:objectDefaults", "a:extraClrSchemeLst", "a:cust
 A_THEMEELEMENTS = ["a:clrScheme", "a:fontScheme", "a:fmtScheme", "a:extLst"]
 A_CLRSCHEME = ["a:dk1", "a:lt1", "a:dk2", "a:lt2", "a:accent1", "a:accent2", "a:accent3",
                "a:accent4", "a:accent5", "a:accent6", "a:hlink", "a:folHlink", "a:extLst"]
+A_FONTSCHEME = ["a:majorFont", "a:minorFont", "a:extLst"]
 A_FONTCOLLECTION = ["a:latin", "a:ea", "a:cs", "a:font*", "a:extLst"]
 A_FMTSCHEME = ["a:fillStyleLst", "a:lnStyleLst", "a:effectStyleLst", "a:bgFillStyleLst"]
 A_LN = ["a:noFill|a:solidFill|a:gradFill|a:pattFill", "a:prstDash|a:custDash",
@@ -260,10 +267,12 @@ A_LN = ["a:noFill|a:solidFill|a:gradFill|a:pattFill", "a:prstDash|a:custDash",
 # --- package --------------------------------------------------------------------------
 
 class Paket:
-    """The parts, content types and relationships of one package."""
+    """The parts, content types and relationships of one package. `zieltypen` maps a
+    full relationship type to the content type its targets must have."""
 
-    def __init__(self, befund, daten):
+    def __init__(self, befund, daten, zieltypen):
         self.befund = befund
+        self.zieltypen = zieltypen
         self.xml = {}
         self.typen = {}
         self.bez = {}  # source part ("" for the package) -> list of (id, type, target)
@@ -404,7 +413,7 @@ class Paket:
                 if pfad not in self.namen:
                     befund(f"{name}: relationship {rid} points at missing part {pfad}")
                     continue
-                erwartet = ZIELTYP.get(typ)
+                erwartet = self.zieltypen.get(typ)
                 if erwartet and self.typen.get(pfad) != erwartet:
                     befund(f"{name}: {rid} of type {typ.rsplit('/', 1)[-1]} points at "
                            f"{pfad} of content type {self.typen.get(pfad)}")
@@ -424,7 +433,9 @@ class Paket:
                 befund(f"{name}: not reachable from the package relationships")
 
     def ziele(self, quelle, typ):
-        return [ziel for _, t, ziel in self.bez.get(quelle, []) if t == RT + typ]
+        """The targets of the relationships of type `typ` (short name) from `quelle`."""
+        voll = beziehungstyp(typ)
+        return [ziel for _, t, ziel in self.bez.get(quelle, []) if t == voll]
 
     def ziel_von(self, quelle, rid):
         for i, typ, ziel in self.bez.get(quelle, []):
@@ -441,151 +452,254 @@ class Paket:
         return ziele[0]
 
 
-# --- formats --------------------------------------------------------------------------
+# --- rows that check the content of a part --------------------------------------------
+#
+# A row checks every element that its path selects in one part. Paths are ElementTree
+# paths from the part's root with the prefixes of NS: "." is the root, "w:body/w:sectPr"
+# a grandchild, ".//w:pPr" every w:pPr in the part. A row whose path selects nothing
+# checks nothing; whether an element must exist is up to its parent's row ("pflicht").
+#
+# `ort` templates name the element in findings: "{teil}" stands for the part (its name,
+# or the label its Teil row gives it), "{@w:styleId}" for an attribute of the element.
 
-def zahl(befund, element, attribut, ort, minimum=None, maximum=None):
-    wert = element.get(attribut)
+def benennen(vorlage, teil, element):
+    def feld(treffer):
+        if treffer.group(1) == "teil":
+            return teil
+        return attribut(element, treffer.group(1)[1:]) or ""
+    return re.sub(r"\{(teil|@[\w:]+)\}", feld, vorlage)
+
+
+def zahl(befund, element, name, ort, minimum=None, maximum=None):
+    """The integer in attribute `name` of `element`; None, after a finding, when it is not
+    one. A number out of bounds is reported and still returned."""
+    wert = attribut(element, name)
     try:
         n = int(wert)
     except (TypeError, ValueError):
-        befund(f"{ort}: {attribut}={wert!r} is not a number")
+        befund(f"{ort}: {name}={wert!r} is not a number")
         return None
     if (minimum is not None and n < minimum) or (maximum is not None and n > maximum):
-        befund(f"{ort}: {attribut}={n} outside {minimum}..{maximum}")
+        befund(f"{ort}: {name}={n} outside {minimum}..{maximum}")
     return n
 
 
-def pruefe_thema(befund, paket, teil):
-    t = paket.xml.get(teil)
-    if t is None:
-        return
-    if t.tag != q("a:theme"):
-        befund(f"{teil}: root is not a:theme")
-        return
-    ordnung(befund, t, A_THEME, ["a:themeElements"], teil)
-    te = t.find(q("a:themeElements"))
-    if te is None:
-        return
-    ordnung(befund, te, A_THEMEELEMENTS, ["a:clrScheme", "a:fontScheme", "a:fmtScheme"], teil)
-    farben = te.find(q("a:clrScheme"))
-    if farben is not None:
-        ordnung(befund, farben, A_CLRSCHEME, [n for n in A_CLRSCHEME if n != "a:extLst"],
-                teil + " clrScheme")
-    schriften = te.find(q("a:fontScheme"))
-    if schriften is not None:
-        for art in ("a:majorFont", "a:minorFont"):
-            s = schriften.find(q(art))
-            if s is None:
-                befund(f"{teil}: {art} missing")
-            else:
-                ordnung(befund, s, A_FONTCOLLECTION, ["a:latin", "a:ea", "a:cs"], f"{teil} {art}")
-    fmt = te.find(q("a:fmtScheme"))
-    if fmt is not None:
-        ordnung(befund, fmt, A_FMTSCHEME, A_FMTSCHEME, teil + " fmtScheme")
-        for liste in A_FMTSCHEME:
-            l = fmt.find(q(liste))
-            if l is not None and len(l) < 3:
-                befund(f"{teil}: {liste} has {len(l)} entries, at least 3 required")
-        for ln in fmt.iter(q("a:ln")):
-            ordnung(befund, ln, A_LN, (), teil + " a:ln")
-        for es in fmt.iter(q("a:effectStyle")):
-            if es.find(q("a:effectLst")) is None and es.find(q("a:effectDag")) is None:
-                befund(f"{teil}: effectStyle without effectLst")
+class Regel(NamedTuple):
+    """The children of each selected element follow `reihenfolge` (None: any order and
+    any element) and include every element of `pflicht`."""
+    pfad: str
+    reihenfolge: Optional[list]
+    pflicht: tuple = ()
+    ort: str = "{teil}"
+
+    def pruefen(self, befund, wurzel, teil):
+        for element in wurzel.findall(self.pfad, NS):
+            ordnung(befund, element, self.reihenfolge, self.pflicht,
+                    benennen(self.ort, teil, element))
 
 
-def pruefe_word(befund, paket, haupt):
-    doc = paket.xml.get(haupt)
-    if doc is None:
-        return
-    if doc.tag != q("w:document"):
-        befund(f"{haupt}: root is not w:document")
-        return
-    ordnung(befund, doc, ["w:background", "w:body"], ["w:body"], haupt)
-    body = doc.find(q("w:body"))
-    if body is not None:
-        kinder = list(body)
-        if not any(k.tag == q("w:p") for k in kinder):
-            befund(f"{haupt}: body without a paragraph")
-        for i, k in enumerate(kinder):
-            if k.tag == q("w:sectPr") and i != len(kinder) - 1:
-                befund(f"{haupt}: body sectPr is not the last child")
-        sect = body.find(q("w:sectPr"))
-        if sect is None:
-            befund(f"{haupt}: body has no sectPr")
+class Attribute(NamedTuple):
+    """Each selected element has every attribute in `namen`, and with leer=False none of
+    them is empty. `was` names the element in findings (default: its local name)."""
+    pfad: str
+    namen: tuple
+    was: Optional[str] = None
+    leer: bool = True
+
+    def pruefen(self, befund, wurzel, teil):
+        for element in wurzel.findall(self.pfad, NS):
+            was = self.was or lokal(element.tag)
+            for name in self.namen:
+                wert = attribut(element, name)
+                if wert is None or (not self.leer and not wert):
+                    befund(f"{teil}: {was} without {lokal(name)}")
+
+
+class Zahl(NamedTuple):
+    """Attribute `name` of each selected element is an integer within the bounds
+    (None: unbounded)."""
+    pfad: str
+    name: str
+    ort: str
+    minimum: Optional[int] = None
+    maximum: Optional[int] = None
+
+    def pruefen(self, befund, wurzel, teil):
+        for element in wurzel.findall(self.pfad, NS):
+            zahl(befund, element, self.name, benennen(self.ort, teil, element), self.minimum,
+                 self.maximum)
+
+
+# --- rows that describe parts and how they are reached --------------------------------
+
+class Teil(NamedTuple):
+    """A kind of part: the relationship that reaches it, the content type and root it
+    must have, the rows that check its content, and the parts it leads on to."""
+    beziehung: str              # short relationship type, "theme" for .../relationships/theme
+    inhaltstyp: str
+    wurzel: str                 # root element
+    regeln: tuple = ()          # Regel, Attribute and Zahl rows for its content
+    teile: tuple = ()           # Teil rows: the parts it reaches by relationship
+    listen: tuple = ()          # Liste rows: the id lists in it
+    zusatz: tuple = ()          # checks of its own: function(pruefung, teil, wurzel, ort)
+    ort: Optional[str] = None   # how findings name it; None: by its part name
+    kann_fehlen: bool = False   # the source has at most one such relationship, not exactly one
+
+
+class Liste(NamedTuple):
+    """An id list: each entry at `pfad` names, by r:id, a relationship of type
+    teil.beziehung from the listing part, and the part it reaches is checked as `teil`."""
+    pfad: str
+    teil: Teil
+    ort: Optional[str] = None       # how findings name an entry; None: its local name
+    nummer: Optional[tuple] = None  # (attribute, minimum, maximum) of the entry's id; ids
+                                    # under the same attribute are unique in the package
+    leer: Optional[str] = None      # the finding when no entry names a part of its type;
+                                    # None: the list may be empty
+    abgleich: bool = False          # the list names exactly the relationships of that type
+    rueckbezug: Optional[str] = None  # each listed part has exactly one relationship of
+                                      # this type, and it points back at the listing part
+
+
+class Pruefung:
+    """One walk over a package along the rows, from the package relationships down."""
+
+    def __init__(self, befund, paket):
+        self.befund = befund
+        self.paket = paket
+        self.haupt = None    # the main part, once its content type is known to be right
+        self.gelistet = {}   # relationship type -> the parts that id lists named so far
+        self.nummern = {}    # id attribute -> the ids that id lists used so far
+
+    def bezogen(self, quelle, teil):
+        """The relationships of type teil.beziehung from `quelle`, and the part reached."""
+        if teil.kann_fehlen:
+            ziele = self.paket.ziele(quelle, teil.beziehung)
+            if len(ziele) > 1:
+                self.befund(f"{quelle or 'package'}: {len(ziele)} relationships of type "
+                            f"{teil.beziehung}, expected at most 1")
         else:
-            ordnung(befund, sect, W_SECTPR, ["w:pgSz", "w:pgMar"], haupt + " sectPr")
-            pg = sect.find(q("w:pgSz"))
-            if pg is not None:
-                zahl(befund, pg, q("w:w"), "pgSz", 1, 31680)
-                zahl(befund, pg, q("w:h"), "pgSz", 1, 31680)
-    for p in doc.iter(q("w:pPr")):
-        ordnung(befund, p, W_PPR, (), haupt + " pPr")
-    for r in doc.iter(q("w:rPr")):
-        ordnung(befund, r, W_RPR, (), haupt + " rPr")
+            ziel = self.paket.genau_ein(quelle, teil.beziehung)
+            ziele = [ziel] if ziel else []
+        if ziele:
+            self.inhalt(ziele[0], teil)
 
-    teile = {typ: paket.genau_ein(haupt, typ)
-             for typ in ("styles", "settings", "fontTable", "theme")}
-    stile = paket.xml.get(teile["styles"])
-    if stile is not None:
-        ordnung(befund, stile, ["w:docDefaults", "w:latentStyles", "w:style*"], (), "styles")
-        ids, standard = set(), {}
-        for s in stile.findall(q("w:style")):
-            sid, typ = s.get(q("w:styleId")), s.get(q("w:type"))
-            ordnung(befund, s, W_STYLE, ["w:name"], f"style {sid}")
-            if typ not in ("paragraph", "character", "table", "numbering"):
-                befund(f"style {sid}: type {typ!r}")
-            if sid in ids:
-                befund(f"style id {sid} twice")
-            ids.add(sid)
-            if s.get(q("w:default")) in ("1", "true", "on"):
-                if typ in standard:
-                    befund(f"two default {typ} styles")
-                standard[typ] = sid
-        for s in stile.findall(q("w:style")):
-            for bezug in ("w:basedOn", "w:next", "w:link"):
-                b = s.find(q(bezug))
-                if b is not None and b.get(q("w:val")) not in ids:
-                    befund(f"style {s.get(q('w:styleId'))}: {bezug} names a missing style")
-        if "paragraph" not in standard:
-            befund("styles: no default paragraph style")
-        for p in stile.iter(q("w:pPr")):
-            ordnung(befund, p, W_PPR, (), "styles pPr")
-        for r in stile.iter(q("w:rPr")):
-            ordnung(befund, r, W_RPR, (), "styles rPr")
-        for t in stile.iter(q("w:tblPr")):
-            ordnung(befund, t, W_TBLPR, (), "styles tblPr")
-    einst = paket.xml.get(teile["settings"])
-    if einst is not None:
-        ordnung(befund, einst, W_SETTINGS, (), "settings")
-    schriften = paket.xml.get(teile["fontTable"])
-    if schriften is not None:
-        ordnung(befund, schriften, ["w:font*"], (), "fontTable")
-        for f in schriften.findall(q("w:font")):
-            if not f.get(q("w:name")):
-                befund("fontTable: font without name")
-            ordnung(befund, f, W_FONT, (), f"font {f.get(q('w:name'))}")
-    web = paket.ziele(haupt, "webSettings")
-    if web and paket.xml.get(web[0]) is not None:
-        ordnung(befund, paket.xml[web[0]], W_WEBSETTINGS, (), "webSettings")
-    if teile["theme"]:
-        pruefe_thema(befund, paket, teile["theme"])
+    def inhalt(self, name, teil):
+        """Checks part `name` as a part of kind `teil`. Answers whether it was readable
+        and had the right root, that is, whether what refers to it can rely on it.
+
+        A part reached twice is checked twice: each time its lists count again, so a
+        master listed twice shows in its layout ids used twice. The walk follows the
+        rows, not the relationships, so it ends however the relationships run."""
+        wurzel = self.paket.xml.get(name)
+        if wurzel is None:
+            return False  # missing or not well-formed: the package check reported that
+        ort = teil.ort or name
+        if wurzel.tag != q(teil.wurzel):
+            self.befund(f"{ort}: root is not {teil.wurzel}")
+            return False
+        for regel in teil.regeln:
+            regel.pruefen(self.befund, wurzel, ort)
+        for pruefe in teil.zusatz:
+            pruefe(self, name, wurzel, ort)
+        for unter in teil.teile:
+            self.bezogen(name, unter)
+        for liste in teil.listen:
+            self.liste(name, wurzel, liste)
+        return True
+
+    def liste(self, quelle, wurzel, liste):
+        """Checks the id list `liste` in part `quelle` (root `wurzel`): the entries' ids
+        and relationships, then each part they name."""
+        befund, paket = self.befund, self.paket
+        typ = liste.teil.beziehung
+        genannt = []
+        for eintrag in wurzel.findall(liste.pfad, NS):
+            ort = benennen(liste.ort, quelle, eintrag) if liste.ort else lokal(eintrag.tag)
+            if liste.nummer:
+                name, minimum, maximum = liste.nummer
+                n = zahl(befund, eintrag, name, ort, minimum, maximum)
+                vergeben = self.nummern.setdefault(name, set())
+                if n in vergeben:
+                    befund(f"{ort}: {name} {n} used twice")
+                vergeben.add(n)
+            rtyp, ziel = paket.ziel_von(quelle, attribut(eintrag, "r:id"))
+            if rtyp != beziehungstyp(typ):
+                befund(f"{ort}: r:id does not name a {typ} relationship")
+            else:
+                genannt.append(ziel)
+        if not genannt and liste.leer:
+            befund(f"{quelle}: {liste.leer}")
+        if liste.abgleich and sorted(genannt) != sorted(paket.ziele(quelle, typ)):
+            befund(f"{quelle}: {typ} relationships and {lokal(liste.pfad.split('/')[0])} "
+                   "differ")
+        self.gelistet.setdefault(typ, []).extend(genannt)
+        for ziel in genannt:
+            if self.inhalt(ziel, liste.teil) and liste.rueckbezug \
+                    and paket.genau_ein(ziel, liste.rueckbezug) != quelle:
+                befund(f"{ziel}: does not belong to the {liste.rueckbezug} that lists it")
+
+
+# --- checks of their own --------------------------------------------------------------
+#
+# What no row can say: cross references within a part and into other parts. Each is
+# called as function(pruefung, teil, wurzel, ort) after the part's rows.
+
+def pruefe_thema_listen(pruefung, teil, thema, ort):
+    """Each style list of the format scheme holds at least three entries (subtle,
+    moderate, intense), and an effect style has its effects."""
+    for liste in A_FMTSCHEME:
+        for l in thema.findall("a:themeElements/a:fmtScheme/" + liste, NS):
+            if len(l) < 3:
+                pruefung.befund(f"{ort}: {liste} has {len(l)} entries, at least 3 required")
+    for es in thema.findall("a:themeElements/a:fmtScheme//a:effectStyle", NS):
+        if es.find(q("a:effectLst")) is None and es.find(q("a:effectDag")) is None:
+            pruefung.befund(f"{ort}: effectStyle without effectLst")
+
+
+def pruefe_koerper(pruefung, teil, dokument, ort):
+    """The body's sectPr describes the body's last section, so nothing may follow it."""
+    for body in dokument.findall("w:body", NS):
+        kinder = list(body)
+        for i, kind in enumerate(kinder):
+            if kind.tag == q("w:sectPr") and i != len(kinder) - 1:
+                pruefung.befund(f"{ort}: body sectPr is not the last child")
+
+
+def pruefe_wortstile(pruefung, teil, stile, ort):
+    """Known style types, unique style ids, at most one default style per type and a
+    default paragraph style, and basedOn/next/link naming existing styles."""
+    befund = pruefung.befund
+    ids, standard = set(), {}
+    for s in stile.findall("w:style", NS):
+        sid, typ = attribut(s, "w:styleId"), attribut(s, "w:type")
+        if typ not in ("paragraph", "character", "table", "numbering"):
+            befund(f"style {sid}: type {typ!r}")
+        if sid in ids:
+            befund(f"style id {sid} twice")
+        ids.add(sid)
+        if attribut(s, "w:default") in ("1", "true", "on"):
+            if typ in standard:
+                befund(f"two default {typ} styles")
+            standard[typ] = sid
+    for s in stile.findall("w:style", NS):
+        for bezug in ("w:basedOn", "w:next", "w:link"):
+            b = s.find(q(bezug))
+            if b is not None and attribut(b, "w:val") not in ids:
+                befund(f"style {attribut(s, 'w:styleId')}: {bezug} names a missing style")
+    if "paragraph" not in standard:
+        befund(f"{ort}: no default paragraph style")
 
 
 UNZULAESSIG_IM_BLATTNAMEN = set("[]:*?/\\")
 
 
-def pruefe_excel(befund, paket, haupt):
-    mappe = paket.xml.get(haupt)
-    if mappe is None:
-        return
-    if mappe.tag != q("x:workbook"):
-        befund(f"{haupt}: root is not workbook")
-        return
-    ordnung(befund, mappe, X_WORKBOOK, ["x:sheets"], haupt)
-    blaetter = mappe.findall(q("x:sheets") + "/" + q("x:sheet"))
-    if not blaetter:
-        befund(f"{haupt}: no sheet")
-    namen, nummern = set(), set()
+def pruefe_mappe(pruefung, teil, mappe, ort):
+    """Sheet names are 1..31 characters without []:*?/\\ or an apostrophe at either end,
+    and unique regardless of case; the active tab is one of the sheets."""
+    befund = pruefung.befund
+    blaetter = mappe.findall("x:sheets/x:sheet", NS)
+    namen = set()
     for b in blaetter:
         name = b.get("name", "")
         if not 1 <= len(name) <= 31 or set(name) & UNZULAESSIG_IM_BLATTNAMEN \
@@ -594,58 +708,25 @@ def pruefe_excel(befund, paket, haupt):
         if name.lower() in namen:
             befund(f"sheet name {name!r} twice")
         namen.add(name.lower())
-        nr = zahl(befund, b, "sheetId", f"sheet {name}", 1)
-        if nr in nummern:
-            befund(f"sheetId {nr} twice")
-        nummern.add(nr)
-        typ, ziel = paket.ziel_von(haupt, b.get(q("r:id")))
-        if typ != RT + "worksheet":
-            befund(f"sheet {name}: r:id does not name a worksheet relationship")
-            continue
-        pruefe_blatt(befund, paket, ziel, mappe)
-    ansichten = mappe.findall(q("x:bookViews") + "/" + q("x:workbookView"))
-    if mappe.find(q("x:bookViews")) is not None and not ansichten:
-        befund("bookViews without workbookView")
-    for v in ansichten:
+    for v in mappe.findall("x:bookViews/x:workbookView", NS):
         if v.get("activeTab") is not None:
             zahl(befund, v, "activeTab", "workbookView", 0, len(blaetter) - 1)
 
-    stil_teil = paket.genau_ein(haupt, "styles")
-    stile = paket.xml.get(stil_teil)
-    if stile is not None:
-        pruefe_excel_stile(befund, stile)
-    thema = paket.genau_ein(haupt, "theme")
-    if thema:
-        pruefe_thema(befund, paket, thema)
 
-
-def pruefe_blatt(befund, paket, teil, mappe):
-    blatt = paket.xml.get(teil)
-    if blatt is None:
-        return
-    if blatt.tag != q("x:worksheet"):
-        befund(f"{teil}: root is not worksheet")
-        return
-    ordnung(befund, blatt, X_WORKSHEET, ["x:sheetData"], teil)
-    ansichten = len(mappe.findall(q("x:bookViews") + "/" + q("x:workbookView")))
+def pruefe_blattansichten(pruefung, teil, blatt, ort):
+    """Each sheet view belongs to one of the workbook's views (a sheet is only reached
+    from the main part, so that is the workbook)."""
+    mappe = pruefung.paket.xml[pruefung.haupt]
+    ansichten = len(mappe.findall("x:bookViews/x:workbookView", NS))
     for v in blatt.iter(q("x:sheetView")):
-        zahl(befund, v, "workbookViewId", f"{teil} sheetView", 0, max(ansichten - 1, 0))
-    fmt = blatt.find(q("x:sheetFormatPr"))
-    if fmt is not None and fmt.get("defaultRowHeight") is None:
-        befund(f"{teil}: sheetFormatPr without defaultRowHeight")
-    raender = blatt.find(q("x:pageMargins"))
-    if raender is not None:
-        for seite in ("left", "right", "top", "bottom", "header", "footer"):
-            if raender.get(seite) is None:
-                befund(f"{teil}: pageMargins without {seite}")
+        zahl(pruefung.befund, v, "workbookViewId", f"{teil} sheetView", 0,
+             max(ansichten - 1, 0))
 
 
-def pruefe_excel_stile(befund, stile):
-    if stile.tag != q("x:styleSheet"):
-        befund("styles: root is not styleSheet")
-        return
-    ordnung(befund, stile, X_STYLESHEET,
-            ["x:fonts", "x:fills", "x:borders", "x:cellStyleXfs", "x:cellXfs"], "styles")
+def pruefe_zellformate(pruefung, stil_teil, stile, ort):
+    """List counts match, the first two fills are the reserved ones, and every index in
+    a cell format or cell style names an existing entry."""
+    befund = pruefung.befund
     anzahl = {}
     for liste in ("x:numFmts", "x:fonts", "x:fills", "x:borders", "x:cellStyleXfs",
                   "x:cellXfs", "x:cellStyles", "x:dxfs", "x:tableStyles"):
@@ -654,49 +735,34 @@ def pruefe_excel_stile(befund, stile):
             continue
         anzahl[liste] = len(l)
         if l.get("count") is not None and l.get("count") != str(len(l)):
-            befund(f"styles {liste}: count={l.get('count')} but {len(l)} entries")
-    fuellungen = stile.findall(q("x:fills") + "/" + q("x:fill"))
+            befund(f"{ort} {liste}: count={l.get('count')} but {len(l)} entries")
+    fuellungen = stile.findall("x:fills/x:fill", NS)
     muster = [f.find(q("x:patternFill")) for f in fuellungen[:2]]
     if len(muster) < 2 or muster[0] is None or muster[1] is None \
             or muster[0].get("patternType") != "none" \
             or muster[1].get("patternType") != "gray125":
-        befund("styles: the first two fills must be none and gray125")
-    for rahmen in stile.iter(q("x:border")):
-        ordnung(befund, rahmen, X_BORDER, (), "styles border")
+        befund(f"{ort}: the first two fills must be none and gray125")
     formate = {f.get("numFmtId") for f in stile.iter(q("x:numFmt"))}
     for liste, verweis in (("x:cellStyleXfs", False), ("x:cellXfs", True)):
         for xf in stile.findall(q(liste) + "/" + q("x:xf")):
-            for attribut, ziel in (("fontId", "x:fonts"), ("fillId", "x:fills"),
-                                   ("borderId", "x:borders")):
-                zahl(befund, xf, attribut, f"{liste} xf", 0, anzahl.get(ziel, 0) - 1)
+            for name, ziel in (("fontId", "x:fonts"), ("fillId", "x:fills"),
+                               ("borderId", "x:borders")):
+                zahl(befund, xf, name, f"{liste} xf", 0, anzahl.get(ziel, 0) - 1)
             nf = xf.get("numFmtId", "0")
             if not (nf.isdigit() and int(nf) < 164) and nf not in formate:
                 befund(f"{liste} xf: unknown numFmtId {nf}")
             if verweis:
                 zahl(befund, xf, "xfId", "cellXfs xf", 0, anzahl.get("x:cellStyleXfs", 0) - 1)
-    for cs in stile.findall(q("x:cellStyles") + "/" + q("x:cellStyle")):
+    for cs in stile.findall("x:cellStyles/x:cellStyle", NS):
         zahl(befund, cs, "xfId", "cellStyle", 0, anzahl.get("x:cellStyleXfs", 0) - 1)
 
 
-ERSTE_FOLIEN_ID, GRENZE_MASTER_ID = 256, 2147483648
-CLRMAP = ("bg1", "tx1", "bg2", "tx2", "accent1", "accent2", "accent3", "accent4", "accent5",
-          "accent6", "hlink", "folHlink")
-
-
-def pruefe_text(befund, wurzel, ort):
-    for tb in wurzel.iter(q("p:txBody")):
-        ordnung(befund, tb, A_TXBODY, ["a:bodyPr", "a:p"], ort + " txBody")
-    for name in ("a:lstStyle", "p:titleStyle", "p:bodyStyle", "p:otherStyle",
-                 "p:defaultTextStyle"):
-        for ls in wurzel.iter(q(name)):
-            ordnung(befund, ls, A_LISTSTYLE, (), f"{ort} {name}")
-    ppr_namen = ["a:defPPr"] + [f"a:lvl{i}pPr" for i in range(1, 10)] + ["a:pPr"]
-    for name in ppr_namen:
-        for ppr in wurzel.iter(q(name)):
-            ordnung(befund, ppr, A_PPR, (), f"{ort} {name}")
-    for name in ("a:defRPr", "a:rPr", "a:endParaRPr"):
-        for rpr in wurzel.iter(q(name)):
-            ordnung(befund, rpr, A_RPR, (), f"{ort} {name}")
+def pruefe_formen(pruefung, teil, wurzel, ort):
+    """Shape ids are unique within a slide, layout or master."""
+    for baum in wurzel.findall("p:cSld/p:spTree", NS):
+        ids = [c.get("id") for c in baum.iter(q("p:cNvPr"))]
+        if len(ids) != len(set(ids)):
+            pruefung.befund(f"{ort}: shape ids not unique")
 
 
 def platzhalter(wurzel):
@@ -704,201 +770,243 @@ def platzhalter(wurzel):
     return [(ph.get("type", "obj"), ph.get("idx", "0")) for ph in wurzel.iter(q("p:ph"))]
 
 
-def pruefe_folienbaum(befund, wurzel, reihenfolge, ort):
-    ordnung(befund, wurzel, reihenfolge, ["p:cSld"], ort)
-    csld = wurzel.find(q("p:cSld"))
-    if csld is None:
+def pruefe_folienlayout(pruefung, teil, folie, ort):
+    """A slide's layout is one that a master lists, and it has every placeholder the
+    slide fills (by index, or by type for the unindexed ones). Slides come after the
+    masters in the presentation, so every listed layout is known by now."""
+    paket, befund = pruefung.paket, pruefung.befund
+    layout = paket.genau_ein(teil, "slideLayout")
+    if layout is None:
         return
-    ordnung(befund, csld, P_CSLD, ["p:spTree"], ort + " cSld")
-    baum = csld.find(q("p:spTree"))
-    if baum is None:
-        return
-    ordnung(befund, baum, P_SPTREE, ["p:nvGrpSpPr", "p:grpSpPr"], ort + " spTree")
-    ids = []
-    for c in baum.iter(q("p:cNvPr")):
-        ids.append(c.get("id"))
-        if c.get("name") is None:
-            befund(f"{ort}: shape without name")
-    if len(ids) != len(set(ids)):
-        befund(f"{ort}: shape ids not unique")
-    for sp in baum.iter(q("p:sp")):
-        ordnung(befund, sp, P_SP, ["p:nvSpPr", "p:spPr"], ort + " sp")
-        nv = sp.find(q("p:nvSpPr"))
-        if nv is not None:
-            ordnung(befund, nv, P_NVSPPR, P_NVSPPR, ort + " nvSpPr")
-    pruefe_text(befund, wurzel, ort)
+    if layout not in pruefung.gelistet.get("slideLayout", ()):
+        befund(f"{teil}: its layout is not listed by any master")
+    elif paket.xml.get(layout) is not None:
+        vorhanden = platzhalter(paket.xml[layout])
+        for typ, idx in platzhalter(folie):
+            if not any(idx == i or (idx == "0" and typ == t) for t, i in vorhanden):
+                befund(f"{teil}: placeholder {typ}/{idx} not in its layout")
 
 
-def pruefe_powerpoint(befund, paket, haupt):
-    pres = paket.xml.get(haupt)
-    if pres is None:
-        return
-    if pres.tag != q("p:presentation"):
-        befund(f"{haupt}: root is not p:presentation")
-        return
-    ordnung(befund, pres, P_PRESENTATION, ["p:sldMasterIdLst", "p:sldSz", "p:notesSz"], haupt)
-    pruefe_text(befund, pres, haupt)
-    sz = pres.find(q("p:sldSz"))
-    if sz is not None:
-        zahl(befund, sz, "cx", "sldSz", 914400, 51206400)
-        zahl(befund, sz, "cy", "sldSz", 914400, 51206400)
-    nsz = pres.find(q("p:notesSz"))
-    if nsz is not None:
-        zahl(befund, nsz, "cx", "notesSz", 1)
-        zahl(befund, nsz, "cy", "notesSz", 1)
+# --- the parts of each format ---------------------------------------------------------
 
-    ids = set()
+THEMA = Teil(
+    "theme", CT + "theme+xml", "a:theme",
+    regeln=(
+        Regel(".", A_THEME, ("a:themeElements",)),
+        Regel("a:themeElements", A_THEMEELEMENTS,
+              ("a:clrScheme", "a:fontScheme", "a:fmtScheme")),
+        Regel("a:themeElements/a:clrScheme", A_CLRSCHEME,
+              tuple(n for n in A_CLRSCHEME if n != "a:extLst"), "{teil} clrScheme"),
+        Regel("a:themeElements/a:fontScheme", A_FONTSCHEME, ("a:majorFont", "a:minorFont")),
+        Regel("a:themeElements/a:fontScheme/a:majorFont", A_FONTCOLLECTION,
+              ("a:latin", "a:ea", "a:cs"), "{teil} a:majorFont"),
+        Regel("a:themeElements/a:fontScheme/a:minorFont", A_FONTCOLLECTION,
+              ("a:latin", "a:ea", "a:cs"), "{teil} a:minorFont"),
+        Regel("a:themeElements/a:fmtScheme", A_FMTSCHEME, A_FMTSCHEME, "{teil} fmtScheme"),
+        Regel("a:themeElements/a:fmtScheme//a:ln", A_LN, (), "{teil} a:ln"),
+    ),
+    zusatz=(pruefe_thema_listen,))
 
-    def neue_id(element, ort, minimum, maximum):
-        n = zahl(befund, element, "id", ort, minimum, maximum)
-        if n in ids:
-            befund(f"{ort}: id {n} used twice")
-        ids.add(n)
+WORT = Teil(
+    "officeDocument", CT + "wordprocessingml.document.main+xml", "w:document",
+    regeln=(
+        Regel(".", ["w:background", "w:body"], ("w:body",)),
+        Regel("w:body", None, ("w:p", "w:sectPr"), "{teil} body"),
+        Regel("w:body/w:sectPr", W_SECTPR, ("w:pgSz", "w:pgMar"), "{teil} sectPr"),
+        Zahl("w:body/w:sectPr/w:pgSz", "w:w", "pgSz", 1, 31680),
+        Zahl("w:body/w:sectPr/w:pgSz", "w:h", "pgSz", 1, 31680),
+        Regel(".//w:pPr", W_PPR, (), "{teil} pPr"),
+        Regel(".//w:rPr", W_RPR, (), "{teil} rPr"),
+    ),
+    zusatz=(pruefe_koerper,),
+    teile=(
+        Teil("styles", CT + "wordprocessingml.styles+xml", "w:styles", ort="styles",
+             regeln=(Regel(".", ["w:docDefaults", "w:latentStyles", "w:style*"]),
+                     Regel("w:style", W_STYLE, ("w:name",), "style {@w:styleId}"),
+                     Regel(".//w:pPr", W_PPR, (), "{teil} pPr"),
+                     Regel(".//w:rPr", W_RPR, (), "{teil} rPr"),
+                     Regel(".//w:tblPr", W_TBLPR, (), "{teil} tblPr")),
+             zusatz=(pruefe_wortstile,)),
+        Teil("settings", CT + "wordprocessingml.settings+xml", "w:settings", ort="settings",
+             regeln=(Regel(".", W_SETTINGS),)),
+        Teil("fontTable", CT + "wordprocessingml.fontTable+xml", "w:fonts", ort="fontTable",
+             regeln=(Regel(".", ["w:font*"]),
+                     Regel("w:font", W_FONT, (), "font {@w:name}"),
+                     Attribute("w:font", ("w:name",), leer=False))),
+        THEMA,
+        Teil("webSettings", CT + "wordprocessingml.webSettings+xml", "w:webSettings",
+             ort="webSettings", regeln=(Regel(".", W_WEBSETTINGS),), kann_fehlen=True),
+    ))
 
-    master_teile = []
-    master_liste = pres.findall(q("p:sldMasterIdLst") + "/" + q("p:sldMasterId"))
-    if not master_liste:
-        befund(f"{haupt}: no slide master")
-    for m in master_liste:
-        neue_id(m, "sldMasterId", GRENZE_MASTER_ID, 4294967295)
-        typ, ziel = paket.ziel_von(haupt, m.get(q("r:id")))
-        if typ != RT + "slideMaster":
-            befund("sldMasterId: r:id does not name a slideMaster relationship")
-        else:
-            master_teile.append(ziel)
-    if sorted(master_teile) != sorted(paket.ziele(haupt, "slideMaster")):
-        befund(f"{haupt}: slide masters and sldMasterIdLst differ")
+BLATT = Teil(
+    "worksheet", CT + "spreadsheetml.worksheet+xml", "x:worksheet",
+    regeln=(
+        Regel(".", X_WORKSHEET, ("x:sheetData",)),
+        Attribute("x:sheetFormatPr", ("defaultRowHeight",)),
+        Attribute("x:pageMargins", ("left", "right", "top", "bottom", "header", "footer")),
+    ),
+    zusatz=(pruefe_blattansichten,))
 
-    layouts_der_master = {}
-    for teil in master_teile:
-        master = paket.xml.get(teil)
-        if master is None:
-            continue
-        if master.tag != q("p:sldMaster"):
-            befund(f"{teil}: root is not p:sldMaster")
-            continue
-        pruefe_folienbaum(befund, master, P_MASTER, teil)
-        for pflicht in ("p:clrMap", "p:sldLayoutIdLst", "p:txStyles"):
-            if master.find(q(pflicht)) is None:
-                befund(f"{teil}: {pflicht} missing")
-        cm = master.find(q("p:clrMap"))
-        if cm is not None:
-            for attr in CLRMAP:
-                if cm.get(attr) is None:
-                    befund(f"{teil}: clrMap without {attr}")
-        ts = master.find(q("p:txStyles"))
-        if ts is not None:
-            ordnung(befund, ts, P_TXSTYLES, ["p:titleStyle", "p:bodyStyle", "p:otherStyle"],
-                    teil + " txStyles")
-        thema = paket.genau_ein(teil, "theme")
-        if thema:
-            pruefe_thema(befund, paket, thema)
-        layouts = []
-        for l in master.findall(q("p:sldLayoutIdLst") + "/" + q("p:sldLayoutId")):
-            neue_id(l, "sldLayoutId", GRENZE_MASTER_ID, 4294967295)
-            typ, ziel = paket.ziel_von(teil, l.get(q("r:id")))
-            if typ != RT + "slideLayout":
-                befund("sldLayoutId: r:id does not name a slideLayout relationship")
-            else:
-                layouts.append(ziel)
-        if not layouts:
-            befund(f"{teil}: no slide layout")
-        if sorted(layouts) != sorted(paket.ziele(teil, "slideLayout")):
-            befund(f"{teil}: layout relationships and sldLayoutIdLst differ")
-        layouts_der_master[teil] = layouts
-        for layout in layouts:
-            lw = paket.xml.get(layout)
-            if lw is None:
-                continue
-            if lw.tag != q("p:sldLayout"):
-                befund(f"{layout}: root is not p:sldLayout")
-                continue
-            pruefe_folienbaum(befund, lw, P_LAYOUT, layout)
-            if paket.genau_ein(layout, "slideMaster") != teil:
-                befund(f"{layout}: does not belong to the master that lists it")
+MAPPE = Teil(
+    "officeDocument", CT + "spreadsheetml.sheet.main+xml", "x:workbook",
+    regeln=(
+        Regel(".", X_WORKBOOK, ("x:sheets",)),
+        Regel("x:bookViews", X_BOOKVIEWS, ("x:workbookView",), "bookViews"),
+    ),
+    zusatz=(pruefe_mappe,),
+    listen=(
+        Liste("x:sheets/x:sheet", BLATT, ort="sheet {@name}", nummer=("sheetId", 1, None),
+              leer="no sheet"),
+    ),
+    teile=(
+        Teil("styles", CT + "spreadsheetml.styles+xml", "x:styleSheet", ort="styles",
+             regeln=(Regel(".", X_STYLESHEET, ("x:fonts", "x:fills", "x:borders",
+                                               "x:cellStyleXfs", "x:cellXfs")),
+                     Regel(".//x:border", X_BORDER, (), "{teil} border")),
+             zusatz=(pruefe_zellformate,)),
+        THEMA,
+    ))
 
-    folien = []
-    for s in pres.findall(q("p:sldIdLst") + "/" + q("p:sldId")):
-        neue_id(s, "sldId", ERSTE_FOLIEN_ID, GRENZE_MASTER_ID - 1)
-        typ, ziel = paket.ziel_von(haupt, s.get(q("r:id")))
-        if typ != RT + "slide":
-            befund("sldId: r:id does not name a slide relationship")
-        else:
-            folien.append(ziel)
-    if sorted(folien) != sorted(paket.ziele(haupt, "slide")):
-        befund(f"{haupt}: slide relationships and sldIdLst differ")
-    alle_layouts = {l for ls in layouts_der_master.values() for l in ls}
-    for folie in folien:
-        fw = paket.xml.get(folie)
-        if fw is None:
-            continue
-        if fw.tag != q("p:sld"):
-            befund(f"{folie}: root is not p:sld")
-            continue
-        pruefe_folienbaum(befund, fw, P_SLIDE, folie)
-        layout = paket.genau_ein(folie, "slideLayout")
-        if layout is None:
-            continue
-        if layout not in alle_layouts:
-            befund(f"{folie}: its layout is not listed by any master")
-        elif paket.xml.get(layout) is not None:
-            vorhanden = platzhalter(paket.xml[layout])
-            for typ, idx in platzhalter(fw):
-                if not any(idx == i or (idx == "0" and typ == t) for t, i in vorhanden):
-                    befund(f"{folie}: placeholder {typ}/{idx} not in its layout")
+# Text in presentation parts: text bodies, list styles, and the paragraph and run
+# properties at every level.
+LISTENSTILE = ("a:lstStyle", "p:titleStyle", "p:bodyStyle", "p:otherStyle",
+               "p:defaultTextStyle")
+ABSATZEIGENSCHAFTEN = ("a:defPPr",) + tuple(f"a:lvl{i}pPr" for i in range(1, 10)) + ("a:pPr",)
+ZEICHENEIGENSCHAFTEN = ("a:defRPr", "a:rPr", "a:endParaRPr")
+TEXT = ((Regel(".//p:txBody", A_TXBODY, ("a:bodyPr", "a:p"), "{teil} txBody"),)
+        + tuple(Regel(".//" + n, A_LISTSTYLE, (), "{teil} " + n) for n in LISTENSTILE)
+        + tuple(Regel(".//" + n, A_PPR, (), "{teil} " + n) for n in ABSATZEIGENSCHAFTEN)
+        + tuple(Regel(".//" + n, A_RPR, (), "{teil} " + n) for n in ZEICHENEIGENSCHAFTEN))
 
-    for typ, wurzel, ordn in (("presProps", "p:presentationPr", None),
-                              ("viewProps", "p:viewPr", P_VIEWPR),
-                              ("tableStyles", "a:tblStyleLst", None)):
-        teil = paket.genau_ein(haupt, typ)
-        w = paket.xml.get(teil)
-        if w is None:
-            continue
-        if w.tag != q(wurzel):
-            befund(f"{teil}: root is not {wurzel}")
-        elif ordn:
-            ordnung(befund, w, ordn, (), teil)
-    thema = paket.genau_ein(haupt, "theme")
-    if thema:
-        pruefe_thema(befund, paket, thema)
+# The shape tree that masters, layouts and slides share.
+FOLIENBAUM = (
+    Regel("p:cSld", P_CSLD, ("p:spTree",), "{teil} cSld"),
+    Regel("p:cSld/p:spTree", P_SPTREE, ("p:nvGrpSpPr", "p:grpSpPr"), "{teil} spTree"),
+    Regel("p:cSld/p:spTree//p:sp", P_SP, ("p:nvSpPr", "p:spPr"), "{teil} sp"),
+    Regel("p:cSld/p:spTree//p:sp/p:nvSpPr", P_NVSPPR, tuple(P_NVSPPR), "{teil} nvSpPr"),
+    Attribute("p:cSld/p:spTree//p:cNvPr", ("name",), was="shape"),
+) + TEXT
+
+# Slide ids start at 256; master and layout ids share the range from 2^31 up.
+ERSTE_FOLIEN_ID, GRENZE_MASTER_ID = 256, 2147483648
+CLRMAP = ("bg1", "tx1", "bg2", "tx2", "accent1", "accent2", "accent3", "accent4", "accent5",
+          "accent6", "hlink", "folHlink")
+
+LAYOUT = Teil(
+    "slideLayout", CT + "presentationml.slideLayout+xml", "p:sldLayout",
+    regeln=(Regel(".", P_LAYOUT, ("p:cSld",)),) + FOLIENBAUM,
+    zusatz=(pruefe_formen,))
+
+MASTER = Teil(
+    "slideMaster", CT + "presentationml.slideMaster+xml", "p:sldMaster",
+    regeln=(
+        Regel(".", P_MASTER, ("p:cSld", "p:clrMap", "p:sldLayoutIdLst", "p:txStyles")),
+        Attribute("p:clrMap", CLRMAP),
+        Regel("p:txStyles", P_TXSTYLES, ("p:titleStyle", "p:bodyStyle", "p:otherStyle"),
+              "{teil} txStyles"),
+    ) + FOLIENBAUM,
+    zusatz=(pruefe_formen,),
+    teile=(THEMA,),
+    listen=(
+        Liste("p:sldLayoutIdLst/p:sldLayoutId", LAYOUT,
+              nummer=("id", GRENZE_MASTER_ID, 4294967295), leer="no slide layout",
+              abgleich=True, rueckbezug="slideMaster"),
+    ))
+
+FOLIE = Teil(
+    "slide", CT + "presentationml.slide+xml", "p:sld",
+    regeln=(Regel(".", P_SLIDE, ("p:cSld",)),) + FOLIENBAUM,
+    zusatz=(pruefe_formen, pruefe_folienlayout))
+
+PRAESENTATION = Teil(
+    "officeDocument", CT + "presentationml.presentation.main+xml", "p:presentation",
+    regeln=(
+        Regel(".", P_PRESENTATION, ("p:sldMasterIdLst", "p:sldSz", "p:notesSz")),
+        Zahl("p:sldSz", "cx", "sldSz", 914400, 51206400),
+        Zahl("p:sldSz", "cy", "sldSz", 914400, 51206400),
+        Zahl("p:notesSz", "cx", "notesSz", 1),
+        Zahl("p:notesSz", "cy", "notesSz", 1),
+    ) + TEXT,
+    listen=(  # masters first: the slides' layouts are checked against what they list
+        Liste("p:sldMasterIdLst/p:sldMasterId", MASTER,
+              nummer=("id", GRENZE_MASTER_ID, 4294967295), leer="no slide master",
+              abgleich=True),
+        Liste("p:sldIdLst/p:sldId", FOLIE,
+              nummer=("id", ERSTE_FOLIEN_ID, GRENZE_MASTER_ID - 1), abgleich=True),
+    ),
+    teile=(
+        Teil("presProps", CT + "presentationml.presProps+xml", "p:presentationPr"),
+        Teil("viewProps", CT + "presentationml.viewProps+xml", "p:viewPr",
+             regeln=(Regel(".", P_VIEWPR),)),
+        Teil("tableStyles", CT + "presentationml.tableStyles+xml", "a:tblStyleLst"),
+        THEMA,
+    ))
+
+# What the package relationships reach besides the main part.
+PAKETTEILE = (
+    Teil("core-properties", CT_KERN, "cp:coreProperties"),
+    Teil("extended-properties", CT + "extended-properties+xml", "ep:Properties"),
+)
+
+# File extension -> the main part.
+FORMATE = {".docx": WORT, ".xlsx": MAPPE, ".pptx": PRAESENTATION}
 
 
-PRUEFUNG = {".docx": pruefe_word, ".xlsx": pruefe_excel, ".pptx": pruefe_powerpoint}
+def _teile_unter(teile):
+    """Every Teil row reachable from `teile`."""
+    for teil in teile:
+        yield teil
+        yield from _teile_unter(teil.teile)
+        yield from _teile_unter(liste.teil for liste in teil.listen)
+
+
+def zieltypen(haupt):
+    """Full relationship type -> the content type its targets must have, in a package
+    whose main part is of kind `haupt`: what this format's rows say, and for the other
+    types what the rows of all formats agree on, so that a stray relationship is held to
+    its type too. The main part is left out: pruefen() checks it on its own, as it
+    decides whether the rest can be read as this format at all."""
+    alle = {}
+    for teil in _teile_unter(PAKETTEILE + tuple(FORMATE.values())):
+        alle.setdefault(beziehungstyp(teil.beziehung), set()).add(teil.inhaltstyp)
+    typen = {typ: inhalt.pop() for typ, inhalt in alle.items() if len(inhalt) == 1}
+    typen.update((beziehungstyp(t.beziehung), t.inhaltstyp)
+                 for t in _teile_unter(PAKETTEILE + (haupt,)))
+    del typen[beziehungstyp(haupt.beziehung)]
+    return typen
 
 
 def pruefen(name, daten):
     """Returns the list of faults of the package `daten`, named `name`."""
     befund = Befund(name)
     endung = posixpath.splitext(name)[1].lower()
-    if endung not in FORMATE:
+    haupt_teil = FORMATE.get(endung)
+    if haupt_teil is None:
         befund(f"unknown format {endung}")
         return befund.fehler
-    paket = Paket(befund, daten)
+    paket = Paket(befund, daten, zieltypen(haupt_teil))
     if not paket.xml:
         return befund.fehler or ["no parts"]
+    pruefung = Pruefung(befund, paket)
     haupt = paket.genau_ein("", "officeDocument")
-    kern = [z for _, t, z in paket.bez.get("", []) if t == RT_KERN]
-    if len(kern) != 1:
-        befund(f"package: {len(kern)} core-properties relationships, expected 1")
-    paket.genau_ein("", "extended-properties")
+    for teil in PAKETTEILE:
+        pruefung.bezogen("", teil)
     if haupt is None:
         return befund.fehler
-    if paket.typen.get(haupt) != FORMATE[endung][0]:
+    if paket.typen.get(haupt) != haupt_teil.inhaltstyp:
         befund(f"main part {haupt} has content type {paket.typen.get(haupt)}, "
                f"not the one of {endung}")
         return befund.fehler
-    stil_typ = FORMATE[endung][1]
-    for ziel in paket.ziele(haupt, "styles"):
-        if stil_typ and paket.typen.get(ziel) != stil_typ:
-            befund(f"{ziel}: styles of the wrong kind")
-    PRUEFUNG[endung](befund, paket, haupt)
+    pruefung.haupt = haupt
+    pruefung.inhalt(haupt, haupt_teil)
     return befund.fehler
 
 
 # --- self test ------------------------------------------------------------------------
 #
-# Each break turns a good package into one an office suite would reject or repair.
-# The checker must find a fault in every one of them, or it proves nothing.
+# Each break turns a good package into one an office suite would reject or repair, and
+# names a text that one of the findings must contain: a break caught only by accident,
+# through some other finding, proves nothing about the check it is meant for.
 
 def _teile(daten):
     with zipfile.ZipFile(io.BytesIO(daten)) as zf:
@@ -913,7 +1021,14 @@ def _zip(teile):
     return puffer.getvalue()
 
 
+def _umbau(aenderung):
+    """A break made by `aenderung`, from the list of (name, bytes) parts to a new one."""
+    return lambda daten: _zip(aenderung(_teile(daten)))
+
+
 def _ersetzen(teil, muster, ersatz):
+    """Replaces the first match of the regular expression `muster` in `teil`. A pattern
+    that no longer matches fails the self test: the break would test nothing."""
     def bruch(teile):
         ergebnis, getroffen = [], False
         for name, daten in teile:
@@ -925,7 +1040,7 @@ def _ersetzen(teil, muster, ersatz):
         if not getroffen:
             raise AssertionError(f"self test: pattern {muster!r} not found in {teil}")
         return ergebnis
-    return bruch
+    return _umbau(bruch)
 
 
 def _ohne(teil):
@@ -933,92 +1048,193 @@ def _ohne(teil):
         if teil not in [n for n, _ in teile]:
             raise AssertionError(f"self test: {teil} not in the package")
         return [(n, d) for n, d in teile if n != teil]
-    return bruch
+    return _umbau(bruch)
 
 
-ALLGEMEINE_BRUECHE = [
-    ("content types not first", lambda t: t[1:] + t[:1]),
-    ("part without content type", _ersetzen(
-        "[Content_Types].xml",
-        r'<Default Extension="xml"[^>]*/>(.*)<Override PartName="/docProps/app.xml"[^>]*/>',
-        r"\1")),
-    ("core properties typed as plain XML", _ersetzen(
-        "[Content_Types].xml", r'<Override PartName="/docProps/core.xml"[^>]*/>', "")),
-    ("core properties missing", _ohne("docProps/core.xml")),
-    ("duplicate relationship id", _ersetzen("_rels/.rels", r'Id="rId3"', 'Id="rId1"')),
-    ("part not well-formed", _ersetzen("docProps/app.xml", r"</Properties>", "")),
-    ("unreferenced part", lambda t: t + [("docProps/extra.xml", b"<extra/>")]),
-    ("empty archive", lambda t: []),
-    ("DTD in a part", _ersetzen("docProps/app.xml", r"<Properties",
-                                '<!DOCTYPE Properties []><Properties')),
-]
+class Bruch(NamedTuple):
+    was: str                         # what the break does
+    bruch: Callable[[bytes], bytes]  # the good package -> the broken one
+    befund: str                      # a text that one of the findings must contain
+
+
+MASTER_XML = "ppt/slideMasters/slideMaster1.xml"
 
 BRUECHE = {
+    "*": [
+        Bruch("content types not first", _umbau(lambda t: t[1:] + t[:1]),
+              ", not [Content_Types].xml"),
+        Bruch("part without content type", _ersetzen(
+            "[Content_Types].xml",
+            r'<Default Extension="xml"[^>]*/>(.*)<Override PartName="/docProps/app.xml"[^>]*/>',
+            r"\1"), "docProps/app.xml: no content type"),
+        Bruch("core properties typed as plain XML", _ersetzen(
+            "[Content_Types].xml", r'<Override PartName="/docProps/core.xml"[^>]*/>', ""),
+            "of type core-properties points at docProps/core.xml of content type "
+            "application/xml"),
+        Bruch("core properties missing", _ohne("docProps/core.xml"),
+              "package: 0 relationships of type core-properties, expected 1"),
+        Bruch("duplicate relationship id", _ersetzen("_rels/.rels", r'Id="rId3"', 'Id="rId1"'),
+              "_rels/.rels: relationship id rId1 twice"),
+        Bruch("part not well-formed", _ersetzen("docProps/app.xml", r"</Properties>", ""),
+              "docProps/app.xml: not well-formed XML"),
+        Bruch("unreferenced part", _umbau(lambda t: t + [("docProps/extra.xml", b"<extra/>")]),
+              "docProps/extra.xml: not reachable from the package relationships"),
+        Bruch("empty archive", _umbau(lambda t: []), "empty archive"),
+        Bruch("DTD in a part", _ersetzen("docProps/app.xml", r"<Properties",
+                                         '<!DOCTYPE Properties []><Properties'),
+              "docProps/app.xml: document type declarations are not allowed"),
+        Bruch("zero-byte file", lambda daten: b"", "not a zip archive"),
+    ],
     ".docx": [
-        ("theme part missing", _ohne("word/theme/theme1.xml")),
-        ("sectPr before the paragraph", _ersetzen(
-            "word/document.xml", r"(<w:p/>)(\s*)(<w:sectPr>.*</w:sectPr>)", r"\3\2\1")),
-        ("no default paragraph style", _ersetzen("word/styles.xml",
-                                                 r'w:type="paragraph" w:default="1"',
-                                                 'w:type="paragraph"')),
-        ("settings out of order", _ersetzen(
+        Bruch("theme part missing", _ohne("word/theme/theme1.xml"),
+              "word/document.xml: 0 relationships of type theme, expected 1"),
+        Bruch("sectPr before the paragraph", _ersetzen(
+            "word/document.xml", r"(<w:p/>)(\s*)(<w:sectPr>.*</w:sectPr>)", r"\3\2\1"),
+            "word/document.xml: body sectPr is not the last child"),
+        Bruch("body without a paragraph", _ersetzen("word/document.xml", r"<w:p/>", ""),
+              "word/document.xml body: required child w:p missing"),
+        Bruch("page width zero", _ersetzen("word/document.xml", r'w:w="11906"', 'w:w="0"'),
+              "pgSz: w:w=0 outside 1..31680"),
+        Bruch("no default paragraph style", _ersetzen(
+            "word/styles.xml", r'w:type="paragraph" w:default="1"', 'w:type="paragraph"'),
+            "styles: no default paragraph style"),
+        Bruch("style based on a missing style", _ersetzen(
+            "word/styles.xml", r'(<w:name w:val="Normal"/>)', r'\1<w:basedOn w:val="Fehlt"/>'),
+            "style Normal: w:basedOn names a missing style"),
+        Bruch("settings out of order", _ersetzen(
             "word/settings.xml", r"(<w:zoom [^>]*/>)(\s*)(<w:defaultTabStop [^>]*/>)",
-            r"\3\2\1")),
-        ("wrong main content type", _ersetzen("[Content_Types].xml", r"document\.main\+xml",
-                                              "template.main+xml")),
+            r"\3\2\1"), "settings: w:zoom out of order"),
+        Bruch("settings part of another kind", _ersetzen(
+            "word/settings.xml", r"<w:settings\b(.*)</w:settings>",
+            r"<w:einstellungen\1</w:einstellungen>"), "settings: root is not w:settings"),
+        Bruch("web settings out of order", _ersetzen(
+            "word/webSettings.xml", r"(<w:optimizeForBrowser/>)(\s*)(<w:allowPNG/>)", r"\3\2\1"),
+            "webSettings: w:optimizeForBrowser out of order"),
+        Bruch("font with an empty name", _ersetzen(
+            "word/fontTable.xml", r'w:name="Calibri"', 'w:name=""'),
+            "fontTable: font without name"),
+        Bruch("styles of a spreadsheet", _ersetzen(
+            "[Content_Types].xml", r"wordprocessingml\.styles\+xml", "spreadsheetml.styles+xml"),
+            "of type styles points at word/styles.xml of content type "
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"),
+        Bruch("wrong main content type", _ersetzen(
+            "[Content_Types].xml", r"document\.main\+xml", "template.main+xml"),
+            "not the one of .docx"),
     ],
     ".xlsx": [
-        ("theme part missing", _ohne("xl/theme/theme1.xml")),
-        ("pageMargins before sheetData", _ersetzen(
+        Bruch("theme part missing", _ohne("xl/theme/theme1.xml"),
+              "xl/workbook.xml: 0 relationships of type theme, expected 1"),
+        Bruch("unknown element in the workbook", _ersetzen(
+            "xl/workbook.xml", r"<workbookPr/>", "<workbookPr/><frischblatt/>"),
+            "xl/workbook.xml: unexpected child x:frischblatt"),
+        Bruch("sheet list twice", _ersetzen(
+            "xl/workbook.xml", r"(<sheets>.*?</sheets>)", r"\1\1"),
+            "xl/workbook.xml: x:sheets more than once"),
+        Bruch("pageMargins before sheetData", _ersetzen(
             "xl/worksheets/sheet1.xml", r"(<sheetData/>)(\s*)(<pageMargins [^>]*/>)",
-            r"\3\2\1")),
-        ("gray125 fill missing", _ersetzen("xl/styles.xml",
-                                           r'<fill><patternFill patternType="gray125"/></fill>',
-                                           "")),
-        ("style index out of range", _ersetzen("xl/styles.xml",
-                                               r'(<cellXfs[^>]*>\s*<xf [^>]*)fontId="0"',
-                                               r'\1fontId="7"')),
-        ("sheet without relationship", _ersetzen("xl/workbook.xml", r'r:id="rId1"',
-                                                 'r:id="rId9"')),
-        ("bad sheet name", _ersetzen("xl/workbook.xml", r'name="Sheet1"', 'name="Sheet[1]"')),
+            r"\3\2\1"), "xl/worksheets/sheet1.xml: x:sheetData out of order"),
+        Bruch("sheet format without default row height", _ersetzen(
+            "xl/worksheets/sheet1.xml", r'<sheetFormatPr defaultRowHeight="15"/>',
+            "<sheetFormatPr/>"),
+            "xl/worksheets/sheet1.xml: sheetFormatPr without defaultRowHeight"),
+        Bruch("sheet view of a missing workbook view", _ersetzen(
+            "xl/worksheets/sheet1.xml", r'workbookViewId="0"', 'workbookViewId="1"'),
+            "xl/worksheets/sheet1.xml sheetView: workbookViewId=1 outside 0..0"),
+        Bruch("gray125 fill missing", _ersetzen(
+            "xl/styles.xml", r'<fill><patternFill patternType="gray125"/></fill>', ""),
+            "styles: the first two fills must be none and gray125"),
+        Bruch("style index out of range", _ersetzen(
+            "xl/styles.xml", r'(<cellXfs[^>]*>\s*<xf [^>]*)fontId="0"', r'\1fontId="7"'),
+            "x:cellXfs xf: fontId=7 outside 0..0"),
+        Bruch("sheet without relationship", _ersetzen(
+            "xl/workbook.xml", r'r:id="rId1"', 'r:id="rId9"'),
+            "sheet Sheet1: r:id does not name a worksheet relationship"),
+        Bruch("bad sheet name", _ersetzen(
+            "xl/workbook.xml", r'name="Sheet1"', 'name="Sheet[1]"'),
+            "sheet name 'Sheet[1]' not allowed"),
     ],
     ".pptx": [
-        ("theme part missing", _ohne("ppt/theme/theme1.xml")),
-        ("slide id below 256", _ersetzen("ppt/presentation.xml", r'<p:sldId id="256"',
-                                         '<p:sldId id="10"')),
-        ("layout id clashes with master id", _ersetzen(
-            "ppt/slideMasters/slideMaster1.xml", r'<p:sldLayoutId id="2147483649"',
-            '<p:sldLayoutId id="2147483648"')),
-        ("clrMap after txStyles", _ersetzen(
-            "ppt/slideMasters/slideMaster1.xml",
-            r"(<p:clrMap [^>]*/>)(.*)(</p:txStyles>)", r"\2\3\1")),
-        ("master without txStyles", _ersetzen(
-            "ppt/slideMasters/slideMaster1.xml", r"<p:txStyles>.*</p:txStyles>", "")),
-        ("layout missing", _ohne("ppt/slideLayouts/slideLayout2.xml")),
-        ("slide without layout", _ohne("ppt/slides/_rels/slide1.xml.rels")),
-        ("notesSz missing", _ersetzen("ppt/presentation.xml", r"<p:notesSz [^>]*/>", "")),
-        ("bullet before spacing", _ersetzen(
-            "ppt/slideMasters/slideMaster1.xml",
-            r"(<a:spcBef>.*?</a:spcBef>)(\s*)(<a:buNone/>)", r"\3\2\1")),
-        ("text body without paragraph", _ersetzen("ppt/slides/slide1.xml", r"<a:p/>", "")),
+        Bruch("theme part missing", _ohne("ppt/theme/theme1.xml"),
+              f"{MASTER_XML}: 0 relationships of type theme, expected 1"),
+        Bruch("slide too narrow", _ersetzen(
+            "ppt/presentation.xml", r'<p:sldSz cx="12192000"', '<p:sldSz cx="100"'),
+            "sldSz: cx=100 outside 914400..51206400"),
+        Bruch("notesSz missing", _ersetzen("ppt/presentation.xml", r"<p:notesSz [^>]*/>", ""),
+              "ppt/presentation.xml: required child p:notesSz missing"),
+        Bruch("master id not a number", _ersetzen(
+            "ppt/presentation.xml", r'<p:sldMasterId id="2147483648"',
+            '<p:sldMasterId id="x"'), "sldMasterId: id='x' is not a number"),
+        Bruch("slide id below 256", _ersetzen(
+            "ppt/presentation.xml", r'<p:sldId id="256"', '<p:sldId id="10"'),
+            "sldId: id=10 outside 256..2147483647"),
+        Bruch("slide id names the presentation properties", _ersetzen(
+            "ppt/presentation.xml", r'<p:sldId id="256" r:id="rId2"/>',
+            '<p:sldId id="256" r:id="rId3"/>'),
+            "sldId: r:id does not name a slide relationship"),
+        Bruch("slide missing from sldIdLst", _ersetzen(
+            "ppt/presentation.xml", r'<p:sldId id="256" r:id="rId2"/>', ""),
+            "ppt/presentation.xml: slide relationships and sldIdLst differ"),
+        Bruch("layout id clashes with master id", _ersetzen(
+            MASTER_XML, r'<p:sldLayoutId id="2147483649"', '<p:sldLayoutId id="2147483648"'),
+            "sldLayoutId: id 2147483648 used twice"),
+        Bruch("layout missing from sldLayoutIdLst", _ersetzen(
+            MASTER_XML, r'<p:sldLayoutId id="2147483651" r:id="rId3"/>', ""),
+            f"{MASTER_XML}: slideLayout relationships and sldLayoutIdLst differ"),
+        Bruch("master lists no layout", _ersetzen(
+            MASTER_XML, r"<p:sldLayoutIdLst>.*</p:sldLayoutIdLst>", "<p:sldLayoutIdLst/>"),
+            f"{MASTER_XML}: no slide layout"),
+        Bruch("clrMap after txStyles", _ersetzen(
+            MASTER_XML, r"(<p:clrMap [^>]*/>)(.*)(</p:txStyles>)", r"\2\3\1"),
+            f"{MASTER_XML}: p:clrMap out of order"),
+        Bruch("clrMap without bg1", _ersetzen(MASTER_XML, r' bg1="lt1"', ""),
+              f"{MASTER_XML}: clrMap without bg1"),
+        Bruch("master without txStyles", _ersetzen(
+            MASTER_XML, r"<p:txStyles>.*</p:txStyles>", ""),
+            f"{MASTER_XML}: required child p:txStyles missing"),
+        Bruch("bullet before spacing", _ersetzen(
+            MASTER_XML, r"(<a:spcBef>.*?</a:spcBef>)(\s*)(<a:buNone/>)", r"\3\2\1"),
+            f"{MASTER_XML} a:lvl1pPr: a:spcBef out of order"),
+        Bruch("layout missing", _ohne("ppt/slideLayouts/slideLayout2.xml"),
+              "sldLayoutId: r:id does not name a slideLayout relationship"),
+        Bruch("layout part of another kind", _ersetzen(
+            "ppt/slideLayouts/slideLayout2.xml", r"<p:sldLayout\b(.*)</p:sldLayout>",
+            r"<p:sld\1</p:sld>"), "ppt/slideLayouts/slideLayout2.xml: root is not p:sldLayout"),
+        Bruch("layout without its master", _ohne("ppt/slideLayouts/_rels/slideLayout3.xml.rels"),
+              "ppt/slideLayouts/slideLayout3.xml: does not belong to the slideMaster that "
+              "lists it"),
+        Bruch("shape ids not unique", _ersetzen(
+            "ppt/slideLayouts/slideLayout2.xml", r'<p:cNvPr id="3"', '<p:cNvPr id="2"'),
+            "ppt/slideLayouts/slideLayout2.xml: shape ids not unique"),
+        Bruch("slide without layout", _ohne("ppt/slides/_rels/slide1.xml.rels"),
+              "ppt/slides/slide1.xml: 0 relationships of type slideLayout, expected 1"),
+        Bruch("placeholder not in its layout", _ersetzen(
+            "ppt/slides/slide1.xml", r'<p:ph type="subTitle" idx="1"/>',
+            '<p:ph type="subTitle" idx="7"/>'),
+            "ppt/slides/slide1.xml: placeholder subTitle/7 not in its layout"),
+        Bruch("shape without name", _ersetzen("ppt/slides/slide1.xml", r' name="Title 1"', ""),
+              "ppt/slides/slide1.xml: shape without name"),
+        Bruch("text body without paragraph", _ersetzen("ppt/slides/slide1.xml", r"<a:p/>", ""),
+              "ppt/slides/slide1.xml txBody: required child a:p missing"),
     ],
 }
 
 
 def selbsttest(name, daten):
+    """Applies every break for the format of `name` to `daten`; answers the breaks not
+    caught as expected, and how many breaks there were."""
     endung = posixpath.splitext(name)[1].lower()
-    teile = _teile(daten)
     fehler = []
-    if pruefen(name, _zip(teile)):
+    if pruefen(name, _zip(_teile(daten))):
         fehler.append("the unbroken package is rejected; fix that first")
-    brueche = ALLGEMEINE_BRUECHE + BRUECHE[endung]
-    for beschreibung, bruch in brueche:
-        kaputt = _zip(bruch(list(teile)))
-        if not pruefen(name, kaputt):
-            fehler.append(f"break not caught: {beschreibung}")
-    if not pruefen(name, b""):
-        fehler.append("break not caught: zero-byte file")
-    return fehler, len(brueche) + 1
+    brueche = BRUECHE["*"] + BRUECHE[endung]
+    for b in brueche:
+        befunde = pruefen(name, b.bruch(daten))
+        if not befunde:
+            fehler.append(f"break not caught: {b.was}")
+        elif not any(b.befund in f for f in befunde):
+            fehler.append(f"break caught without the expected finding: {b.was}: "
+                          f"expected {b.befund!r}, found {befunde}")
+    return fehler, len(brueche)
 
 
 def main(argv):

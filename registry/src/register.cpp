@@ -50,19 +50,6 @@ std::optional<std::vector<std::string>> textListe(const nlohmann::json& objekt,
     return liste;
 }
 
-std::optional<Stand> dekodieren(const std::string& bytes) {
-    const auto wert = nlohmann::json::parse(bytes, nullptr, /*allow_exceptions=*/false);
-    if (!wert.is_object()) {
-        return std::nullopt;
-    }
-    auto bundles = textListe(wert, "bundles");
-    auto eingeschaltet = textListe(wert, "eingeschaltet");
-    if (!bundles || !eingeschaltet) {
-        return std::nullopt;
-    }
-    return Stand{std::move(*bundles), std::move(*eingeschaltet)};
-}
-
 // What the tool found where the registry file belongs.
 enum class Dateizustand { fehlt, gelesen, beschaedigt, unlesbar };
 
@@ -179,6 +166,26 @@ fs::path datei() {
     return Ablage::ordner() / "plugins.json";
 }
 
+std::optional<Stand> dekodieren(std::string_view bytes) {
+    const auto wert =
+        nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
+    if (!wert.is_object()) {
+        return std::nullopt;
+    }
+    auto bundles = textListe(wert, "bundles");
+    auto eingeschaltet = textListe(wert, "eingeschaltet");
+    if (!bundles || !eingeschaltet) {
+        return std::nullopt;
+    }
+    return Stand{std::move(*bundles), std::move(*eingeschaltet)};
+}
+
+std::string kodieren(const Stand& stand) {
+    const nlohmann::json wert = {{"bundles", stand.bundles},
+                                 {"eingeschaltet", stand.eingeschaltet}};
+    return plattform::jsonSchreiben(wert);
+}
+
 Stand lesen() {
     return lesen(datei());
 }
@@ -200,9 +207,7 @@ Stand lesen(const fs::path& pfad) {
 void schreiben(const Stand& stand) {
     const auto pfad = datei();
     plattform::ordnerAnlegen(pfad.parent_path());
-    const nlohmann::json wert = {{"bundles", stand.bundles},
-                                 {"eingeschaltet", stand.eingeschaltet}};
-    plattform::atomarSchreiben(pfad, plattform::jsonSchreiben(wert));
+    plattform::atomarSchreiben(pfad, kodieren(stand));
 }
 
 bool eingeschaltet(std::string_view kennung) {

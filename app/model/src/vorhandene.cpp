@@ -180,11 +180,7 @@ class Uebernahmen {
             if (neu == stand) {
                 return;
             }
-            std::string text;
-            for (const std::string& zeile : neu) {
-                text += zeile;
-                text += '\n';
-            }
+            const std::string text = uebernahmenKodieren(neu);
             if (text.empty()) {
                 std::error_code fehler;
                 fs::remove(datei(), fehler);
@@ -203,19 +199,10 @@ class Uebernahmen {
     static constexpr std::size_t kHoechstens = 1 << 20;
 
     static std::set<std::string> einlesen() {
-        std::set<std::string> zeilen;
         if (auto text = plattform::lesen(datei(), kHoechstens)) {
-            std::string_view rest = *text;
-            while (!rest.empty()) {
-                const auto ende = rest.find('\n');
-                const std::string_view zeile = rest.substr(0, ende);
-                if (!zeile.empty()) {
-                    zeilen.insert(std::string(zeile));
-                }
-                rest = ende == std::string_view::npos ? std::string_view{} : rest.substr(ende + 1);
-            }
+            return uebernahmenDekodieren(*text);
         }
-        return zeilen;
+        return {};
     }
 
     std::set<std::string> alt_;
@@ -355,21 +342,7 @@ std::optional<fs::path> ausBeschreibung(const fs::path& beschreibung) {
     if (!text) {
         return std::nullopt;
     }
-    GSchluesseldatei datei(g_key_file_new());
-    if (!g_key_file_load_from_data(datei.get(), text->data(), text->size(), G_KEY_FILE_NONE,
-                                   nullptr)) {
-        return std::nullopt;
-    }
-    constexpr const char* kGruppe = G_KEY_FILE_DESKTOP_GROUP;
-    GText art(g_key_file_get_string(datei.get(), kGruppe, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr));
-    if (!art || std::string_view(art.get()) != G_KEY_FILE_DESKTOP_TYPE_LINK) {
-        return std::nullopt;
-    }
-    GText url(g_key_file_get_string(datei.get(), kGruppe, G_KEY_FILE_DESKTOP_KEY_URL, nullptr));
-    if (!url) {
-        return std::nullopt;
-    }
-    auto ort = ortAusUrl(url.get(), beschreibung.parent_path());
+    auto ort = beschreibungDekodieren(*text, beschreibung.parent_path());
     struct stat st {};
     if (!ort || ::stat(ort->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return std::nullopt;
@@ -416,6 +389,47 @@ bool schonEigen(Seite& ort, const fs::path& eigene, Uebernahmen& uebernahmen,
 std::mutex suchSperre;
 
 }  // namespace
+
+std::set<std::string> uebernahmenDekodieren(std::string_view text) {
+    std::set<std::string> zeilen;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const auto ende = rest.find('\n');
+        const std::string_view zeile = rest.substr(0, ende);
+        if (!zeile.empty()) {
+            zeilen.insert(std::string(zeile));
+        }
+        rest = ende == std::string_view::npos ? std::string_view{} : rest.substr(ende + 1);
+    }
+    return zeilen;
+}
+
+std::string uebernahmenKodieren(const std::set<std::string>& zeilen) {
+    std::string text;
+    for (const std::string& zeile : zeilen) {
+        text += zeile;
+        text += '\n';
+    }
+    return text;
+}
+
+std::optional<fs::path> beschreibungDekodieren(std::string_view text, const fs::path& ordner) {
+    GSchluesseldatei datei(g_key_file_new());
+    if (!g_key_file_load_from_data(datei.get(), text.data(), text.size(), G_KEY_FILE_NONE,
+                                   nullptr)) {
+        return std::nullopt;
+    }
+    constexpr const char* kGruppe = G_KEY_FILE_DESKTOP_GROUP;
+    GText art(g_key_file_get_string(datei.get(), kGruppe, G_KEY_FILE_DESKTOP_KEY_TYPE, nullptr));
+    if (!art || std::string_view(art.get()) != G_KEY_FILE_DESKTOP_TYPE_LINK) {
+        return std::nullopt;
+    }
+    GText url(g_key_file_get_string(datei.get(), kGruppe, G_KEY_FILE_DESKTOP_KEY_URL, nullptr));
+    if (!url) {
+        return std::nullopt;
+    }
+    return ortAusUrl(url.get(), ordner);
+}
 
 std::vector<VorhandeneVorlage> vorhandeneVorlagen(const std::atomic<bool>* halt) {
     std::vector<fs::path> kandidaten;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,15 @@ Stand lesen();
 Stand lesen(const std::filesystem::path& pfad);
 // Replaces the file atomically. Throws plattform::DateiFehler.
 void schreiben(const Stand& stand);
+
+// The file format on its own, for the reader and writer above and for the fuzzer.
+// Decoding accepts any bytes and yields nothing unless they are a JSON object whose
+// "bundles" and "eingeschaltet", where present, are arrays of strings; other members are
+// ignored. Encoding writes both lists, and what it writes decodes to the same Stand; it
+// throws plattform::DateiFehler for a string that is not valid UTF-8, which no decoded
+// Stand holds.
+std::optional<Stand> dekodieren(std::string_view bytes);
+std::string kodieren(const Stand& stand);
 
 // Whether the extension with this id is enabled; reads the file afresh each call.
 // An extension that was never enabled is not.

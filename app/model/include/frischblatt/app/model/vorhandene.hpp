@@ -6,7 +6,9 @@
 #include <atomic>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace frischblatt {
@@ -55,5 +57,22 @@ std::optional<std::string> vorlagenAbdruck(const std::filesystem::path& vorlage)
 // reading it. Does nothing when the original changed meanwhile. Never fails.
 void alsUebernommenMerken(const std::filesystem::path& original, const std::string& abdruckVorher,
                           const std::filesystem::path& kopie) noexcept;
+
+// The two files' formats on their own, for the readers above and for the fuzzers.
+//
+// The import record: one pair a line, each line ended by "\n". Decoding accepts any bytes
+// and keeps every non-empty line as it stands, the last one also without its "\n" (a line
+// that names no pair is never matched, and the next look that sees every pair drops it).
+// Encoding writes each line once, in the set's order; its lines must be non-empty and hold
+// no "\n", as every decoded line does, so that what it writes decodes to the same set.
+std::set<std::string> uebernahmenDekodieren(std::string_view text);
+std::string uebernahmenKodieren(const std::set<std::string>& zeilen);
+
+// A file-manager descriptor: the file it names when it is a key file whose [Desktop Entry]
+// group has Type=Link and a URL that is a file URI, an absolute path, or a path taken
+// against `ordner`, the descriptor's folder. Nothing for any other bytes. Accepts any
+// bytes and looks at nothing on disk: whether the file exists is the caller's question.
+std::optional<std::filesystem::path> beschreibungDekodieren(std::string_view text,
+                                                            const std::filesystem::path& ordner);
 
 }  // namespace frischblatt

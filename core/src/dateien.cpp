@@ -150,7 +150,7 @@ std::optional<std::string> lesen(const fs::path& pfad, std::size_t hoechstens) t
     }
     // Read straight into the result; one byte beyond the size seen lets the usual case
     // end with the read that returns 0 without growing the string again.
-    constexpr std::size_t kNachschlag = 64 * 1024;
+    constexpr std::size_t kNachschlag = std::size_t{64} * 1024;
     std::string inhalt(static_cast<std::size_t>(st.st_size) + 1, '\0');
     std::size_t gelesen = 0;
     for (;;) {

@@ -18,7 +18,7 @@ namespace {
 
 // A settings file holds a few ids; anything far larger is not one of ours and is not
 // worth reading into memory.
-constexpr std::size_t kHoechstGroesse = 16 * 1024 * 1024;
+constexpr std::size_t kHoechstGroesse = std::size_t{16} * 1024 * 1024;
 
 bool nurAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),

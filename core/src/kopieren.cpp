@@ -82,7 +82,7 @@ bool datenKopieren(int von, int nach, off_t erwartet, Kopierlauf* lauf) {
                 return false;
         }
     }
-    std::array<char, 128 * 1024> puffer{};
+    std::array<char, std::size_t{128} * 1024> puffer{};
     for (;;) {
         const ssize_t n = ::read(von, puffer.data(), puffer.size());
         if (n < 0) {

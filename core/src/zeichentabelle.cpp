@@ -21,7 +21,7 @@ namespace {
 constexpr std::uint32_t kMagie = 0x950412de;
 constexpr std::uint32_t kMagieVertauscht = 0xde120495;
 // String tables of ours hold a few dozen entries; anything far larger is not one.
-constexpr std::size_t kHoechstGroesse = 16 * 1024 * 1024;
+constexpr std::size_t kHoechstGroesse = std::size_t{16} * 1024 * 1024;
 
 class Leser {
   public:

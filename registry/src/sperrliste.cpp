@@ -82,6 +82,7 @@ bool setzen(const Module::Freigabe& freigabe, bool verbergen) {
         return true;
     }
     std::vector<const gchar*> zeiger;
+    zeiger.reserve(nachher.size() + 1);
     for (const auto& wert : nachher) {
         zeiger.push_back(wert.c_str());
     }

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>  // environ, which glibc declares for GNU builds
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +14,6 @@
 #include "frischblatt/app/kennung.hpp"
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/registry/register.hpp"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 

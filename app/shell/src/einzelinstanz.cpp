@@ -12,9 +12,9 @@
 namespace frischblatt {
 namespace {
 
-const QString kDienst = QStringLiteral("org.frischblatt.Frischblatt");
-const QString kPfad = QStringLiteral("/org/frischblatt/Frischblatt");
-const QString kSchnittstelle = QStringLiteral("org.frischblatt.Frischblatt");
+constexpr QLatin1String kDienst("org.frischblatt.Frischblatt");
+constexpr QLatin1String kPfad("/org/frischblatt/Frischblatt");
+constexpr QLatin1String kSchnittstelle("org.frischblatt.Frischblatt");
 
 }  // namespace
 

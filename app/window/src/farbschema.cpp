@@ -25,11 +25,11 @@ namespace frischblatt::fenster {
 
 namespace {
 
-const QString kPortalDienst = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPortalPfad = QStringLiteral("/org/freedesktop/portal/desktop");
-const QString kPortalSchnittstelle = QStringLiteral("org.freedesktop.portal.Settings");
-const QString kNamensraum = QStringLiteral("org.freedesktop.appearance");
-const QString kSchluessel = QStringLiteral("color-scheme");
+constexpr QLatin1String kPortalDienst("org.freedesktop.portal.Desktop");
+constexpr QLatin1String kPortalPfad("/org/freedesktop/portal/desktop");
+constexpr QLatin1String kPortalSchnittstelle("org.freedesktop.portal.Settings");
+constexpr QLatin1String kNamensraum("org.freedesktop.appearance");
+constexpr QLatin1String kSchluessel("color-scheme");
 const char* const kGnomeSchema = "org.gnome.desktop.interface";
 const char* const kGnomeSchluessel = "color-scheme";
 // A portal that is installed but not yet running starts on the first call; longer than

@@ -290,7 +290,7 @@ void Hauptansicht::dropEvent(QDropEvent* ereignis) {
     }
     ereignis->setDropAction(Qt::CopyAction);
     ereignis->accept();
-    annehmen(liste, this, [this](std::vector<std::filesystem::path> dateien) {
+    annehmen(liste, this, [this](const std::vector<std::filesystem::path>& dateien) {
         Q_EMIT abgegeben(dateien);
         m.hinzufuegen(dateien);
     });

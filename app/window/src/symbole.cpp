@@ -12,19 +12,20 @@
 #include <QMimeType>
 #include <QPainter>
 #include <QStandardPaths>
+#include <array>
 
 namespace frischblatt::fenster {
 
 namespace {
 
 // Every theme's base.
-const QString kBasisThema = QStringLiteral("hicolor");
+constexpr QLatin1String kBasisThema("hicolor");
 
 // Themes to fall back on, most complete first.
-const QStringList kErsatzThemen{QStringLiteral("Adwaita"), QStringLiteral("breeze"), kBasisThema};
+constexpr std::array kErsatzThemen{QLatin1String("Adwaita"), QLatin1String("breeze"), kBasisThema};
 
 // An icon every full theme has; its absence means the current theme is unusable.
-const QString kPruefSymbol = QStringLiteral("text-x-generic");
+constexpr QLatin1String kPruefSymbol("text-x-generic");
 
 QStringList xdgSymbolOrdner() {
     QStringList ordner;
@@ -72,7 +73,7 @@ void symbolthemaEinrichten() {
     if (desktopThema && QIcon::hasThemeIcon(kPruefSymbol)) {
         return;
     }
-    for (const QString& thema : kErsatzThemen) {
+    for (const QString thema : kErsatzThemen) {
         if (themaVorhanden(thema, pfade)) {
             QIcon::setThemeName(thema);
             return;

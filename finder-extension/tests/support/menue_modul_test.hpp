@@ -7,15 +7,15 @@
 // Caja, Thunar). The including test defines, before including this, a `struct Gast` with
 // what differs:
 //
-//   static constexpr const char* name;                 // "Nemo", ...
-//   static constexpr bool trenner;                     // whether separators are shown
+//   static constexpr const char* kName;                // "Nemo", ...
+//   static constexpr bool kTrenner;                    // whether separators are shown
 //   static GObject* anbieterLaden(const char* modul);  // loads the module as the host does
 //                                                      // and makes its provider
 //   static GObject* dateiInfo(GFile* ort);             // a host file-info object (takes ort)
 //   static GList* auswahl(GObject* anbieter, GList* infos);
 //   static GList* ordner(GObject* anbieter, GObject* info);
 //   static GList* untermenue(GObject* menue);          // its items, each with a reference
-//   static constexpr bool fragtBeimOeffnen;            // asks whenever a menu opens
+//   static constexpr bool kFragtBeimOeffnen;           // asks whenever a menu opens
 //   // Counts in `zaehler` how often the module tells the host that its menus are out of
 //   // date, by `anbieter` or the folder's `info`, and asks again for `info` where the
 //   // host does so at once; answers a signal connection on `anbieter` to undo, or 0.

@@ -40,14 +40,14 @@
 //       static void anhaengen(Menue*, Eintrag*);
 //       static void untermenueSetzen(Eintrag*, Menue*);
 //       static GFile* ort(gpointer info);  // a new reference; nullptr for a non-file-info
-//       static const char* name();         // for log lines
-//       static constexpr bool symbole = …; // whether the host shows item icons
-//       static constexpr char kuerzel = …; // the mark of a mnemonic in labels, or '\0'
+//       static const char* name();          // for log lines
+//       static constexpr bool kSymbole = …; // whether the host shows item icons
+//       static constexpr char kKuerzel = …; // the mark of a mnemonic in labels, or '\0'
 //       // How the host learns that its menus are out of date. A host that asks whenever
-//       // a menu opens needs nothing (`fragtBeimOeffnen`); the others keep menus and are
+//       // a menu opens needs nothing (`kFragtBeimOeffnen`); the others keep menus and are
 //       // told through an object of a request: `merkziel` answers which (nullptr: none
 //       // from this request), `erneuern` tells it.
-//       static constexpr bool fragtBeimOeffnen = …;
+//       static constexpr bool kFragtBeimOeffnen = …;
 //       static GObject* merkziel(gpointer anbieter, gpointer ordner);  // ordner may be null
 //       static void erneuern(GObject* ziel);
 //   };

@@ -18,8 +18,8 @@ namespace frischblatt {
 // hand out the same menu objects again too.
 struct Antwort {
     Menue menue;
-    // The folder a chosen template entry creates its file in (`ziel`, already resolved
-    // from the selection), or none.
+    // The folder a chosen template entry creates its file in (`Kontext::ziel`, already
+    // resolved from the selection), or none.
     Kontext kontext;
     // Unique among the answers of this process; for hosts that need unique item names.
     std::string kennung;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // File services: existence, folders, listing, copying (exclusive, complete or not at all,
-// links never followed), attributes, reading and the atomic writer.
+// links never followed), comparing as copied, attributes, reading and the atomic writer.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/platform/kopieren.hpp"
+#include "frischblatt/core/platform/vergleich.hpp"
 #include "hilfe.hpp"
 
 namespace frischblatt::plattform {
@@ -355,6 +357,104 @@ TEST_F(Dateien, NamenMitBeliebigenBytes) {
         EXPECT_EQ(f.code(), std::errc::filename_too_long);
     }
     EXPECT_EQ(namenIn(arbeit()).size(), std::size(namen) + 1);
+}
+
+// ---- comparing as copied ----
+
+// A chain of `tiefe` folders named "d" below `ordner`, the deepest holding one file.
+void kette(fs::path ordner, int tiefe) {
+    for (int i = 0; i < tiefe; ++i) {
+        ordner /= "d";
+    }
+    schreiben(ordner / "ende", "x");
+}
+
+// Two templates hold the same when a copy of one would be the other: files by their
+// bytes, links by their target text (never followed below the compared entries),
+// folders by their names and what they hold. What cannot be read, FIFOs included, and
+// what lies too deep never counts as the same, nor does anything once stopped.
+TEST_F(Dateien, GleicherInhaltWieKopiert) {
+    const fs::path w = arbeit();
+    schreiben(w / "a.txt", "gleich");
+    schreiben(w / "b.txt", "gleich");
+    schreiben(w / "gross.txt", "GLEICH");
+    schreiben(w / "laenger.txt", "gleich und mehr");
+    fs::create_symlink("a.txt", w / "link-a");
+    const std::string gross(200 * 1024, 'g');
+    schreiben(w / "gross1", gross);
+    schreiben(w / "gross2", gross);
+    schreiben(w / "gross3", gross.substr(1) + "G");
+    const auto projekt = [&](const char* name) {
+        schreiben(w / name / "plan.md", "Plan");
+        schreiben(w / name / ".versteckt", "v");
+        schreiben(w / name / "unter" / "tief.txt", "t");
+        fs::create_symlink(".", w / name / "schleife");
+        fs::create_symlink("/etc", w / name / "raus");
+        return w / name;
+    };
+    projekt("Projekt1");
+    projekt("Projekt2");
+    fs::create_symlink("Projekt1", w / "link-projekt");
+    fs::remove(projekt("AndererLink") / "raus");
+    fs::create_symlink("/usr", w / "AndererLink" / "raus");
+    schreiben(projekt("MehrNamen") / "extra", "");
+    schreiben(projekt("TiefAnders") / "unter" / "tief.txt", "T");
+    fs::remove(projekt("LinkStattOrdner") / "schleife");
+    fs::create_directory(w / "LinkStattOrdner" / "schleife");
+    for (const char* rohr : {"rohr1", "rohr2", "RohrIn1/r", "RohrIn2/r"}) {
+        fs::create_directories((w / rohr).parent_path());
+        ASSERT_EQ(::mkfifo((w / rohr).c_str(), 0600), 0) << rohr;
+    }
+    kette(w / "Grenze1", kHoechsteTiefe - 1);
+    kette(w / "Grenze2", kHoechsteTiefe - 1);
+    kette(w / "ZuTief1", kHoechsteTiefe);
+    kette(w / "ZuTief2", kHoechsteTiefe);
+
+    const struct {
+        const char* a;
+        const char* b;
+        bool anhalten;
+        bool gleich;
+    } faelle[] = {
+        {"a.txt", "b.txt", false, true},
+        {"a.txt", "a.txt", false, true},
+        {"a.txt", "gross.txt", false, false},
+        {"a.txt", "laenger.txt", false, false},
+        {"link-a", "b.txt", false, true},  // the compared entries' links are followed
+        {"gross1", "gross2", false, true},
+        {"gross1", "gross3", false, false},
+        {"Projekt1", "Projekt2", false, true},
+        {"link-projekt", "Projekt2", false, true},
+        {"Projekt1", "AndererLink", false, false},
+        {"Projekt1", "MehrNamen", false, false},
+        {"MehrNamen", "Projekt1", false, false},
+        {"Projekt1", "TiefAnders", false, false},
+        {"Projekt1", "LinkStattOrdner", false, false},
+        {"Projekt1", "a.txt", false, false},
+        {"rohr1", "rohr2", false, false},
+        {"RohrIn1", "RohrIn2", false, false},
+        {"fehlt", "fehlt", false, false},
+        {"a.txt", "fehlt", false, false},
+        {"Grenze1", "Grenze2", false, true},
+        {"ZuTief1", "ZuTief2", false, false},
+        {"a.txt", "b.txt", true, false},
+        {"gross1", "gross2", true, false},
+        {"Projekt1", "Projekt2", true, false},
+    };
+    for (const auto& fall : faelle) {
+        const std::atomic<bool> halt{fall.anhalten};
+        EXPECT_EQ(gleicherInhalt(w / fall.a, w / fall.b, &halt), fall.gleich)
+            << fall.a << " ~ " << fall.b << (fall.anhalten ? ", stopped" : "");
+    }
+    EXPECT_TRUE(gleicherInhalt(w / "Projekt1", w / "Projekt2"));
+
+    if (::geteuid() != 0) {  // root reads everything
+        fs::permissions(w / "Projekt1" / "unter", fs::perms::none);
+        fs::permissions(w / "Projekt2" / "unter", fs::perms::none);
+        EXPECT_FALSE(gleicherInhalt(w / "Projekt1", w / "Projekt2"));
+        fs::permissions(w / "Projekt1" / "unter", fs::perms::owner_all);
+        fs::permissions(w / "Projekt2" / "unter", fs::perms::owner_all);
+    }
 }
 
 // ---- attributes ----

@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // File services: existence, folders, listing, copying (exclusive, complete or not at all,
-// links never followed), comparing as copied, attributes, reading and the atomic writer.
+// links never followed), walking and comparing as copied, attributes, reading and the atomic
+// writer.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
@@ -359,7 +361,7 @@ TEST_F(Dateien, NamenMitBeliebigenBytes) {
     EXPECT_EQ(namenIn(arbeit()).size(), std::size(namen) + 1);
 }
 
-// ---- comparing as copied ----
+// ---- walking and comparing as copied ----
 
 // A chain of `tiefe` folders named "d" below `ordner`, the deepest holding one file.
 void kette(fs::path ordner, int tiefe) {
@@ -367,6 +369,127 @@ void kette(fs::path ordner, int tiefe) {
         ordner /= "d";
     }
     schreiben(ordner / "ende", "x");
+}
+
+const char* artName(Eintragsart art) {
+    switch (art) {
+        case Eintragsart::datei:
+            return "datei";
+        case Eintragsart::ordner:
+            return "ordner";
+        case Eintragsart::verweis:
+            return "verweis";
+        case Eintragsart::anderes:
+            return "anderes";
+    }
+    return "?";
+}
+
+// What a walk met, one line an entry: its way down, its kind, and a folder's names.
+struct Spur {
+    std::vector<std::string> zeilen;
+    int tiefste = 0;
+};
+
+// The walk meets every entry once, a folder before what it holds and its names in byte
+// order; it follows a link only where it starts, opens no FIFO, and gives up at what it
+// cannot look at, past its depth or count, or when told to.
+TEST_F(Dateien, DurchgehenWieKopiert) {
+    const fs::path w = arbeit();
+    const fs::path v = w / "Projekt";
+    schreiben(v / "b.txt", "2");
+    schreiben(v / ".versteckt", "");
+    schreiben(v / "a" / "eins.txt", "1");
+    fs::create_symlink(".", v / "schleife");
+    fs::create_symlink("/etc", v / "raus");
+    ASSERT_EQ(::mkfifo((v / "rohr").c_str(), 0600), 0);
+    fs::create_symlink("Projekt", w / "link");
+    fs::create_symlink("Projekt/rohr", w / "link-rohr");
+    fs::create_symlink("fehlt", w / "tot");
+    fs::create_symlink("kreis", w / "kreis");
+    kette(w / "Grenze", kHoechsteTiefe - 1);
+    kette(w / "ZuTief", kHoechsteTiefe);
+
+    const auto gehen = [](const fs::path& wurzel, std::size_t hoechstens, const char* neinBei,
+                          Spur& spur) {
+        return durchgehen(
+            wurzel,
+            [&](const Eintrag& e) {
+                EXPECT_EQ(e.pfad, fs::path(wurzel.native() + e.relativ));
+                EXPECT_EQ(e.art, artVon(e.st)) << e.relativ;
+                std::string zeile = e.relativ + " " + artName(e.art);
+                if (e.art == Eintragsart::ordner) {
+                    std::string namen;
+                    for (const std::string& name : e.namen) {
+                        namen += (namen.empty() ? "" : ",") + name;
+                    }
+                    zeile += "(" + namen + ")";
+                } else {
+                    EXPECT_TRUE(e.namen.empty()) << e.relativ;
+                }
+                spur.zeilen.push_back(zeile);
+                spur.tiefste = std::max(spur.tiefste, e.tiefe);
+                return neinBei == nullptr || e.relativ != neinBei;
+            },
+            hoechstens);
+    };
+    const std::vector<std::string> alle{
+        " ordner(.versteckt,a,b.txt,raus,rohr,schleife)",
+        "/.versteckt datei",
+        "/a ordner(eins.txt)",
+        "/a/eins.txt datei",
+        "/b.txt datei",
+        "/raus verweis",
+        "/rohr anderes",
+        "/schleife verweis",
+    };
+    const auto erste = [&](std::size_t n) {
+        return std::vector<std::string>(alle.begin(), alle.begin() + static_cast<long>(n));
+    };
+    constexpr std::size_t kOhneGrenze = std::numeric_limits<std::size_t>::max();
+    const struct {
+        const char* wurzel;
+        std::size_t hoechstens;
+        const char* neinBei;
+        bool ganz;
+        std::vector<std::string> besucht;
+    } faelle[] = {
+        {"Projekt", kOhneGrenze, nullptr, true, alle},
+        {"link", kOhneGrenze, nullptr, true, alle},
+        {"link-rohr", kOhneGrenze, nullptr, true, {" anderes"}},
+        {"Projekt/rohr", kOhneGrenze, nullptr, true, {" anderes"}},
+        {"tot", kOhneGrenze, nullptr, false, {}},
+        {"kreis", kOhneGrenze, nullptr, false, {}},
+        {"fehlt", kOhneGrenze, nullptr, false, {}},
+        {"Projekt", alle.size(), nullptr, true, alle},
+        {"Projekt", 4, nullptr, false, erste(4)},
+        {"Projekt", kOhneGrenze, "/a", false, erste(3)},
+        {"Projekt", kOhneGrenze, "", false, erste(1)},
+    };
+    for (const auto& fall : faelle) {
+        Spur spur;
+        EXPECT_EQ(gehen(w / fall.wurzel, fall.hoechstens, fall.neinBei, spur), fall.ganz)
+            << fall.wurzel << ", " << fall.hoechstens;
+        EXPECT_EQ(spur.zeilen, fall.besucht) << fall.wurzel << ", " << fall.hoechstens;
+    }
+
+    // Down to kHoechsteTiefe and no further: the folders on the way are met, the entry
+    // below the limit is not.
+    Spur grenze, zuTief;
+    EXPECT_TRUE(gehen(w / "Grenze", kOhneGrenze, nullptr, grenze));
+    EXPECT_EQ(grenze.zeilen.size(), static_cast<std::size_t>(kHoechsteTiefe) + 1);
+    EXPECT_EQ(grenze.tiefste, kHoechsteTiefe);
+    EXPECT_FALSE(gehen(w / "ZuTief", kOhneGrenze, nullptr, zuTief));
+    EXPECT_EQ(zuTief.zeilen.size(), static_cast<std::size_t>(kHoechsteTiefe) + 1);
+    EXPECT_EQ(zuTief.tiefste, kHoechsteTiefe);
+
+    if (::geteuid() != 0) {  // root reads everything
+        fs::permissions(v / "a", fs::perms::none);
+        Spur spur;
+        EXPECT_FALSE(gehen(v, kOhneGrenze, nullptr, spur));
+        EXPECT_EQ(spur.zeilen, erste(2));
+        fs::permissions(v / "a", fs::perms::owner_all);
+    }
 }
 
 // Two templates hold the same when a copy of one would be the other: files by their

@@ -131,6 +131,21 @@ bool statVon(const fs::path& pfad, bool oben, struct stat& st) noexcept {
     return (oben ? ::stat(pfad.c_str(), &st) : ::lstat(pfad.c_str(), &st)) == 0;
 }
 
+std::optional<Eintragsart> artVon(const fs::path& pfad) noexcept {
+    struct stat st {};
+    if (!statVon(pfad, true, st)) {
+        return std::nullopt;
+    }
+    return artVon(st);
+}
+
+bool selbeDatei(const fs::path& a, const fs::path& b) noexcept {
+    struct stat sa {
+    }, sb{};
+    return statVon(a, true, sa) && statVon(b, true, sb) && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 std::optional<std::string> verweisZiel(const fs::path& pfad) {
     std::string text(4096, '\0');
     const ssize_t n = ::readlink(pfad.c_str(), text.data(), text.size());

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <optional>
 
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
@@ -577,6 +578,57 @@ TEST_F(Dateien, GleicherInhaltWieKopiert) {
         EXPECT_FALSE(gleicherInhalt(w / "Projekt1", w / "Projekt2"));
         fs::permissions(w / "Projekt1" / "unter", fs::perms::owner_all);
         fs::permissions(w / "Projekt2" / "unter", fs::perms::owner_all);
+    }
+}
+
+// A look at one entry, links followed as for a walked entry itself: its kind, and
+// whether two paths name one file. Nothing that cannot be looked at has a kind or is
+// the same as anything, itself included.
+TEST_F(Dateien, ArtUndSelbeDateiFolgenLinks) {
+    const fs::path w = arbeit();
+    schreiben(w / "datei", "x");
+    schreiben(w / "kopie", "x");
+    fs::create_hard_link(w / "datei", w / "hart");
+    fs::create_directory(w / "ordner");
+    ASSERT_EQ(::mkfifo((w / "rohr").c_str(), 0600), 0);
+    fs::create_symlink("datei", w / "link");
+    fs::create_symlink("ordner", w / "link-ordner");
+    fs::create_symlink("rohr", w / "link-rohr");
+    fs::create_symlink("fehlt", w / "tot");
+    fs::create_symlink("fehlt", w / "tot2");
+    fs::create_symlink("kreis", w / "kreis");
+
+    const struct {
+        const char* pfad;
+        std::optional<Eintragsart> art;
+    } arten[] = {
+        {"datei", Eintragsart::datei},
+        {"ordner", Eintragsart::ordner},
+        {"rohr", Eintragsart::anderes},
+        {"link", Eintragsart::datei},
+        {"link-ordner", Eintragsart::ordner},
+        {"link-rohr", Eintragsart::anderes},
+        {"tot", std::nullopt},
+        {"kreis", std::nullopt},
+        {"fehlt", std::nullopt},
+        {"datei/unter", std::nullopt},
+    };
+    for (const auto& fall : arten) {
+        EXPECT_EQ(artVon(w / fall.pfad), fall.art) << fall.pfad;
+    }
+
+    const struct {
+        const char* a;
+        const char* b;
+        bool selbe;
+    } paare[] = {
+        {"datei", "datei", true},     {"datei", "link", true},         {"hart", "datei", true},
+        {"ordner/.", "ordner", true}, {"link-ordner", "ordner", true}, {"datei", "kopie", false},
+        {"datei", "ordner", false},   {"fehlt", "fehlt", false},       {"tot", "tot2", false},
+        {"kreis", "kreis", false},    {"datei", "fehlt", false},
+    };
+    for (const auto& fall : paare) {
+        EXPECT_EQ(selbeDatei(w / fall.a, w / fall.b), fall.selbe) << fall.a << " ~ " << fall.b;
     }
 }
 

@@ -33,6 +33,15 @@ Eintragsart artVon(const struct stat& st) noexcept;
 // stat() for the entry itself (`oben`, links followed), lstat() below it.
 bool statVon(const std::filesystem::path& pfad, bool oben, struct stat& st) noexcept;
 
+// The kind of the entry at `pfad` taken as a walked entry itself is, links followed;
+// nothing when it cannot be looked at (missing, a dangling or looping link, a folder on
+// the way that may not be searched). Only looks: nothing is opened.
+std::optional<Eintragsart> artVon(const std::filesystem::path& pfad) noexcept;
+
+// Whether `a` and `b` name the same file or folder, links followed: then they hold the
+// same without a byte read. False when either cannot be looked at.
+bool selbeDatei(const std::filesystem::path& a, const std::filesystem::path& b) noexcept;
+
 // The target text of a link, or nothing.
 std::optional<std::string> verweisZiel(const std::filesystem::path& pfad);
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 namespace frischblatt::plattform {
 
@@ -68,40 +69,48 @@ bool gleicheBytes(const fs::path& a, const fs::path& b, bool oben, const std::at
     return gleich;
 }
 
-bool gleicherInhalt(const fs::path& a, const fs::path& b, int tiefe,
-                    const std::atomic<bool>* halt) {
-    const bool oben = tiefe == 0;
-    struct stat sa {
-    }, sb{};
-    if (tiefe > kHoechsteTiefe || !statVon(a, oben, sa) || !statVon(b, oben, sb)) {
-        return false;
-    }
-    const Eintragsart art = artVon(sa);
-    if (art != artVon(sb)) {
-        return false;
-    }
-    switch (art) {
-        case Eintragsart::datei:
-            return sa.st_size == sb.st_size && gleicheBytes(a, b, oben, halt);
-        case Eintragsart::verweis: {
-            const auto za = verweisZiel(a);
-            return za && za == verweisZiel(b);
+// One walk's state: how many entries it met, and the way down to the one it is at.
+class Gang {
+  public:
+    Gang(const std::function<bool(const Eintrag&)>& jeder, std::size_t hoechstens)
+        : jeder_(jeder), hoechstens_(hoechstens) {}
+
+    bool eintrag(const fs::path& pfad, int tiefe) {
+        struct stat st {};
+        if (tiefe > kHoechsteTiefe || ++gezaehlt_ > hoechstens_ || !statVon(pfad, tiefe == 0, st)) {
+            return false;
         }
-        case Eintragsart::ordner: {
-            const auto namenA = namenIn(a);
-            const auto namenB = namenIn(b);
-            if (!namenA || !namenB || *namenA != *namenB) {
+        const Eintragsart art = artVon(st);
+        std::vector<std::string> namen;
+        if (art == Eintragsart::ordner) {
+            auto gelesen = namenIn(pfad);
+            if (!gelesen) {
                 return false;
             }
-            return std::all_of(namenA->begin(), namenA->end(), [&](const std::string& name) {
-                return gleicherInhalt(a / name, b / name, tiefe + 1, halt);
-            });
+            namen = std::move(*gelesen);
         }
-        case Eintragsart::anderes:
+        if (!jeder_(Eintrag{pfad, relativ_, tiefe, st, art, namen})) {
             return false;
+        }
+        const std::size_t hier = relativ_.size();
+        for (const std::string& name : namen) {
+            relativ_ += '/';
+            relativ_ += name;
+            const bool weiter = eintrag(pfad / name, tiefe + 1);
+            relativ_.resize(hier);
+            if (!weiter) {
+                return false;
+            }
+        }
+        return true;
     }
-    return false;
-}
+
+  private:
+    const std::function<bool(const Eintrag&)>& jeder_;
+    std::size_t hoechstens_;
+    std::size_t gezaehlt_ = 0;
+    std::string relativ_;
+};
 
 }  // namespace
 
@@ -120,6 +129,21 @@ Eintragsart artVon(const struct stat& st) noexcept {
 
 bool statVon(const fs::path& pfad, bool oben, struct stat& st) noexcept {
     return (oben ? ::stat(pfad.c_str(), &st) : ::lstat(pfad.c_str(), &st)) == 0;
+}
+
+std::optional<Eintragsart> artVon(const fs::path& pfad) noexcept {
+    struct stat st {};
+    if (!statVon(pfad, true, st)) {
+        return std::nullopt;
+    }
+    return artVon(st);
+}
+
+bool selbeDatei(const fs::path& a, const fs::path& b) noexcept {
+    struct stat sa {
+    }, sb{};
+    return statVon(a, true, sa) && statVon(b, true, sb) && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 std::optional<std::string> verweisZiel(const fs::path& pfad) {
@@ -146,8 +170,34 @@ std::optional<std::vector<std::string>> namenIn(const fs::path& ordner) {
     return namen;
 }
 
+bool durchgehen(const fs::path& wurzel, const std::function<bool(const Eintrag&)>& jeder,
+                std::size_t hoechstens) {
+    return Gang(jeder, hoechstens).eintrag(wurzel, 0);
+}
+
 bool gleicherInhalt(const fs::path& a, const fs::path& b, const std::atomic<bool>* halt) {
-    return gleicherInhalt(a, b, 0, halt);
+    // `a` is walked; each entry is held against the one at the same place below `b`.
+    return durchgehen(a, [&](const Eintrag& e) {
+        const bool oben = e.tiefe == 0;
+        const fs::path gegenueber(b.native() + e.relativ);
+        struct stat sb {};
+        if (!statVon(gegenueber, oben, sb) || artVon(sb) != e.art) {
+            return false;
+        }
+        switch (e.art) {
+            case Eintragsart::datei:
+                return e.st.st_size == sb.st_size && gleicheBytes(e.pfad, gegenueber, oben, halt);
+            case Eintragsart::verweis: {
+                const auto ziel = verweisZiel(e.pfad);
+                return ziel && ziel == verweisZiel(gegenueber);
+            }
+            case Eintragsart::ordner:
+                return namenIn(gegenueber) == e.namen;
+            case Eintragsart::anderes:
+                return false;
+        }
+        return false;
+    });
 }
 
 }  // namespace frischblatt::plattform

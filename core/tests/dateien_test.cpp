@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // File services: existence, folders, listing, copying (exclusive, complete or not at all,
-// links never followed), attributes, reading and the atomic writer.
+// links never followed), walking and comparing as copied, attributes, reading and the atomic
+// writer.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -12,10 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <limits>
+#include <optional>
 
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/platform/kopieren.hpp"
+#include "frischblatt/core/platform/vergleich.hpp"
 #include "hilfe.hpp"
 
 namespace frischblatt::plattform {
@@ -355,6 +360,276 @@ TEST_F(Dateien, NamenMitBeliebigenBytes) {
         EXPECT_EQ(f.code(), std::errc::filename_too_long);
     }
     EXPECT_EQ(namenIn(arbeit()).size(), std::size(namen) + 1);
+}
+
+// ---- walking and comparing as copied ----
+
+// A chain of `tiefe` folders named "d" below `ordner`, the deepest holding one file.
+void kette(fs::path ordner, int tiefe) {
+    for (int i = 0; i < tiefe; ++i) {
+        ordner /= "d";
+    }
+    schreiben(ordner / "ende", "x");
+}
+
+const char* artName(Eintragsart art) {
+    switch (art) {
+        case Eintragsart::datei:
+            return "datei";
+        case Eintragsart::ordner:
+            return "ordner";
+        case Eintragsart::verweis:
+            return "verweis";
+        case Eintragsart::anderes:
+            return "anderes";
+    }
+    return "?";
+}
+
+// What a walk met, one line an entry: its way down, its kind, and a folder's names.
+struct Spur {
+    std::vector<std::string> zeilen;
+    int tiefste = 0;
+};
+
+// The walk meets every entry once, a folder before what it holds and its names in byte
+// order; it follows a link only where it starts, opens no FIFO, and gives up at what it
+// cannot look at, past its depth or count, or when told to.
+TEST_F(Dateien, DurchgehenWieKopiert) {
+    const fs::path w = arbeit();
+    const fs::path v = w / "Projekt";
+    schreiben(v / "b.txt", "2");
+    schreiben(v / ".versteckt", "");
+    schreiben(v / "a" / "eins.txt", "1");
+    fs::create_symlink(".", v / "schleife");
+    fs::create_symlink("/etc", v / "raus");
+    ASSERT_EQ(::mkfifo((v / "rohr").c_str(), 0600), 0);
+    fs::create_symlink("Projekt", w / "link");
+    fs::create_symlink("Projekt/rohr", w / "link-rohr");
+    fs::create_symlink("fehlt", w / "tot");
+    fs::create_symlink("kreis", w / "kreis");
+    kette(w / "Grenze", kHoechsteTiefe - 1);
+    kette(w / "ZuTief", kHoechsteTiefe);
+
+    const auto gehen = [](const fs::path& wurzel, std::size_t hoechstens, const char* neinBei,
+                          Spur& spur) {
+        return durchgehen(
+            wurzel,
+            [&](const Eintrag& e) {
+                EXPECT_EQ(e.pfad, fs::path(wurzel.native() + e.relativ));
+                EXPECT_EQ(e.art, artVon(e.st)) << e.relativ;
+                std::string zeile = e.relativ + " " + artName(e.art);
+                if (e.art == Eintragsart::ordner) {
+                    std::string namen;
+                    for (const std::string& name : e.namen) {
+                        namen += (namen.empty() ? "" : ",") + name;
+                    }
+                    zeile += "(" + namen + ")";
+                } else {
+                    EXPECT_TRUE(e.namen.empty()) << e.relativ;
+                }
+                spur.zeilen.push_back(zeile);
+                spur.tiefste = std::max(spur.tiefste, e.tiefe);
+                return neinBei == nullptr || e.relativ != neinBei;
+            },
+            hoechstens);
+    };
+    const std::vector<std::string> alle{
+        " ordner(.versteckt,a,b.txt,raus,rohr,schleife)",
+        "/.versteckt datei",
+        "/a ordner(eins.txt)",
+        "/a/eins.txt datei",
+        "/b.txt datei",
+        "/raus verweis",
+        "/rohr anderes",
+        "/schleife verweis",
+    };
+    const auto erste = [&](std::size_t n) {
+        return std::vector<std::string>(alle.begin(), alle.begin() + static_cast<long>(n));
+    };
+    constexpr std::size_t kOhneGrenze = std::numeric_limits<std::size_t>::max();
+    const struct {
+        const char* wurzel;
+        std::size_t hoechstens;
+        const char* neinBei;
+        bool ganz;
+        std::vector<std::string> besucht;
+    } faelle[] = {
+        {"Projekt", kOhneGrenze, nullptr, true, alle},
+        {"link", kOhneGrenze, nullptr, true, alle},
+        {"link-rohr", kOhneGrenze, nullptr, true, {" anderes"}},
+        {"Projekt/rohr", kOhneGrenze, nullptr, true, {" anderes"}},
+        {"tot", kOhneGrenze, nullptr, false, {}},
+        {"kreis", kOhneGrenze, nullptr, false, {}},
+        {"fehlt", kOhneGrenze, nullptr, false, {}},
+        {"Projekt", alle.size(), nullptr, true, alle},
+        {"Projekt", 4, nullptr, false, erste(4)},
+        {"Projekt", kOhneGrenze, "/a", false, erste(3)},
+        {"Projekt", kOhneGrenze, "", false, erste(1)},
+    };
+    for (const auto& fall : faelle) {
+        Spur spur;
+        EXPECT_EQ(gehen(w / fall.wurzel, fall.hoechstens, fall.neinBei, spur), fall.ganz)
+            << fall.wurzel << ", " << fall.hoechstens;
+        EXPECT_EQ(spur.zeilen, fall.besucht) << fall.wurzel << ", " << fall.hoechstens;
+    }
+
+    // Down to kHoechsteTiefe and no further: the folders on the way are met, the entry
+    // below the limit is not.
+    Spur grenze, zuTief;
+    EXPECT_TRUE(gehen(w / "Grenze", kOhneGrenze, nullptr, grenze));
+    EXPECT_EQ(grenze.zeilen.size(), static_cast<std::size_t>(kHoechsteTiefe) + 1);
+    EXPECT_EQ(grenze.tiefste, kHoechsteTiefe);
+    EXPECT_FALSE(gehen(w / "ZuTief", kOhneGrenze, nullptr, zuTief));
+    EXPECT_EQ(zuTief.zeilen.size(), static_cast<std::size_t>(kHoechsteTiefe) + 1);
+    EXPECT_EQ(zuTief.tiefste, kHoechsteTiefe);
+
+    if (::geteuid() != 0) {  // root reads everything
+        fs::permissions(v / "a", fs::perms::none);
+        Spur spur;
+        EXPECT_FALSE(gehen(v, kOhneGrenze, nullptr, spur));
+        EXPECT_EQ(spur.zeilen, erste(2));
+        fs::permissions(v / "a", fs::perms::owner_all);
+    }
+}
+
+// Two templates hold the same when a copy of one would be the other: files by their
+// bytes, links by their target text (never followed below the compared entries),
+// folders by their names and what they hold. What cannot be read, FIFOs included, and
+// what lies too deep never counts as the same, nor does anything once stopped.
+TEST_F(Dateien, GleicherInhaltWieKopiert) {
+    const fs::path w = arbeit();
+    schreiben(w / "a.txt", "gleich");
+    schreiben(w / "b.txt", "gleich");
+    schreiben(w / "gross.txt", "GLEICH");
+    schreiben(w / "laenger.txt", "gleich und mehr");
+    fs::create_symlink("a.txt", w / "link-a");
+    const std::string gross(200 * 1024, 'g');
+    schreiben(w / "gross1", gross);
+    schreiben(w / "gross2", gross);
+    schreiben(w / "gross3", gross.substr(1) + "G");
+    const auto projekt = [&](const char* name) {
+        schreiben(w / name / "plan.md", "Plan");
+        schreiben(w / name / ".versteckt", "v");
+        schreiben(w / name / "unter" / "tief.txt", "t");
+        fs::create_symlink(".", w / name / "schleife");
+        fs::create_symlink("/etc", w / name / "raus");
+        return w / name;
+    };
+    projekt("Projekt1");
+    projekt("Projekt2");
+    fs::create_symlink("Projekt1", w / "link-projekt");
+    fs::remove(projekt("AndererLink") / "raus");
+    fs::create_symlink("/usr", w / "AndererLink" / "raus");
+    schreiben(projekt("MehrNamen") / "extra", "");
+    schreiben(projekt("TiefAnders") / "unter" / "tief.txt", "T");
+    fs::remove(projekt("LinkStattOrdner") / "schleife");
+    fs::create_directory(w / "LinkStattOrdner" / "schleife");
+    for (const char* rohr : {"rohr1", "rohr2", "RohrIn1/r", "RohrIn2/r"}) {
+        fs::create_directories((w / rohr).parent_path());
+        ASSERT_EQ(::mkfifo((w / rohr).c_str(), 0600), 0) << rohr;
+    }
+    kette(w / "Grenze1", kHoechsteTiefe - 1);
+    kette(w / "Grenze2", kHoechsteTiefe - 1);
+    kette(w / "ZuTief1", kHoechsteTiefe);
+    kette(w / "ZuTief2", kHoechsteTiefe);
+
+    const struct {
+        const char* a;
+        const char* b;
+        bool anhalten;
+        bool gleich;
+    } faelle[] = {
+        {"a.txt", "b.txt", false, true},
+        {"a.txt", "a.txt", false, true},
+        {"a.txt", "gross.txt", false, false},
+        {"a.txt", "laenger.txt", false, false},
+        {"link-a", "b.txt", false, true},  // the compared entries' links are followed
+        {"gross1", "gross2", false, true},
+        {"gross1", "gross3", false, false},
+        {"Projekt1", "Projekt2", false, true},
+        {"link-projekt", "Projekt2", false, true},
+        {"Projekt1", "AndererLink", false, false},
+        {"Projekt1", "MehrNamen", false, false},
+        {"MehrNamen", "Projekt1", false, false},
+        {"Projekt1", "TiefAnders", false, false},
+        {"Projekt1", "LinkStattOrdner", false, false},
+        {"Projekt1", "a.txt", false, false},
+        {"rohr1", "rohr2", false, false},
+        {"RohrIn1", "RohrIn2", false, false},
+        {"fehlt", "fehlt", false, false},
+        {"a.txt", "fehlt", false, false},
+        {"Grenze1", "Grenze2", false, true},
+        {"ZuTief1", "ZuTief2", false, false},
+        {"a.txt", "b.txt", true, false},
+        {"gross1", "gross2", true, false},
+        {"Projekt1", "Projekt2", true, false},
+    };
+    for (const auto& fall : faelle) {
+        const std::atomic<bool> halt{fall.anhalten};
+        EXPECT_EQ(gleicherInhalt(w / fall.a, w / fall.b, &halt), fall.gleich)
+            << fall.a << " ~ " << fall.b << (fall.anhalten ? ", stopped" : "");
+    }
+    EXPECT_TRUE(gleicherInhalt(w / "Projekt1", w / "Projekt2"));
+
+    if (::geteuid() != 0) {  // root reads everything
+        fs::permissions(w / "Projekt1" / "unter", fs::perms::none);
+        fs::permissions(w / "Projekt2" / "unter", fs::perms::none);
+        EXPECT_FALSE(gleicherInhalt(w / "Projekt1", w / "Projekt2"));
+        fs::permissions(w / "Projekt1" / "unter", fs::perms::owner_all);
+        fs::permissions(w / "Projekt2" / "unter", fs::perms::owner_all);
+    }
+}
+
+// A look at one entry, links followed as for a walked entry itself: its kind, and
+// whether two paths name one file. Nothing that cannot be looked at has a kind or is
+// the same as anything, itself included.
+TEST_F(Dateien, ArtUndSelbeDateiFolgenLinks) {
+    const fs::path w = arbeit();
+    schreiben(w / "datei", "x");
+    schreiben(w / "kopie", "x");
+    fs::create_hard_link(w / "datei", w / "hart");
+    fs::create_directory(w / "ordner");
+    ASSERT_EQ(::mkfifo((w / "rohr").c_str(), 0600), 0);
+    fs::create_symlink("datei", w / "link");
+    fs::create_symlink("ordner", w / "link-ordner");
+    fs::create_symlink("rohr", w / "link-rohr");
+    fs::create_symlink("fehlt", w / "tot");
+    fs::create_symlink("fehlt", w / "tot2");
+    fs::create_symlink("kreis", w / "kreis");
+
+    const struct {
+        const char* pfad;
+        std::optional<Eintragsart> art;
+    } arten[] = {
+        {"datei", Eintragsart::datei},
+        {"ordner", Eintragsart::ordner},
+        {"rohr", Eintragsart::anderes},
+        {"link", Eintragsart::datei},
+        {"link-ordner", Eintragsart::ordner},
+        {"link-rohr", Eintragsart::anderes},
+        {"tot", std::nullopt},
+        {"kreis", std::nullopt},
+        {"fehlt", std::nullopt},
+        {"datei/unter", std::nullopt},
+    };
+    for (const auto& fall : arten) {
+        EXPECT_EQ(artVon(w / fall.pfad), fall.art) << fall.pfad;
+    }
+
+    const struct {
+        const char* a;
+        const char* b;
+        bool selbe;
+    } paare[] = {
+        {"datei", "datei", true},     {"datei", "link", true},         {"hart", "datei", true},
+        {"ordner/.", "ordner", true}, {"link-ordner", "ordner", true}, {"datei", "kopie", false},
+        {"datei", "ordner", false},   {"fehlt", "fehlt", false},       {"tot", "tot2", false},
+        {"kreis", "kreis", false},    {"datei", "fehlt", false},
+    };
+    for (const auto& fall : paare) {
+        EXPECT_EQ(selbeDatei(w / fall.a, w / fall.b), fall.selbe) << fall.a << " ~ " << fall.b;
+    }
 }
 
 // ---- attributes ----

@@ -6,14 +6,12 @@
 
 #include <glib.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
-
+#include <compare>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -36,12 +34,12 @@ namespace frischblatt {
 namespace fs = std::filesystem;
 
 using plattform::artVon;
+using plattform::durchgehen;
+using plattform::Eintrag;
 using plattform::Eintragsart;
 using plattform::gleicherInhalt;
 using plattform::kHoechstensEintraege;
-using plattform::kHoechsteTiefe;
-using plattform::namenIn;
-using plattform::statVon;
+using plattform::selbeDatei;
 using plattform::verweisZiel;
 
 namespace {
@@ -55,64 +53,46 @@ using GSchluesseldatei = std::unique_ptr<GKeyFile, GFrei>;
 
 // What a stat walk tells of a template without reading a byte: its shape (names, kinds,
 // sizes, link targets), and its stamps (inode, modification and status times), which
-// change with every edit. Nothing for a template too large or too deep to walk.
+// change with every edit. Nothing for a template the walk gives up on: one too deep, of
+// more than kHoechstensEintraege entries, or with a part that cannot be looked at.
 struct Abdruck {
     std::string form;
     std::string stempel;
 };
 
-bool abdruckTeil(const fs::path& pfad, const std::string& relativ, int tiefe, Abdruck& abdruck,
-                 std::size_t& eintraege) {
-    const bool oben = tiefe == 0;
-    struct stat st {};
-    if (tiefe > kHoechsteTiefe || ++eintraege > kHoechstensEintraege || !statVon(pfad, oben, st)) {
-        return false;
-    }
-    const Eintragsart art = artVon(st);
-    abdruck.form += relativ;
-    abdruck.form += '\0';
-    abdruck.form += std::to_string(static_cast<int>(art));
-    abdruck.form += ' ';
-    abdruck.stempel += std::to_string(st.st_ino) + ' ' + std::to_string(st.st_mtim.tv_sec) + '.' +
-                       std::to_string(st.st_mtim.tv_nsec) + ' ' +
-                       std::to_string(st.st_ctim.tv_sec) + '.' +
-                       std::to_string(st.st_ctim.tv_nsec) + '\n';
-    switch (art) {
-        case Eintragsart::datei:
-            abdruck.form += std::to_string(st.st_size) + '\n';
-            return true;
-        case Eintragsart::verweis: {
-            const auto ziel = verweisZiel(pfad);
-            if (!ziel) {
-                return false;
-            }
-            abdruck.form += *ziel + '\n';
-            return true;
-        }
-        case Eintragsart::ordner: {
-            abdruck.form += '\n';
-            const auto namen = namenIn(pfad);
-            if (!namen) {
-                return false;
-            }
-            for (const std::string& name : *namen) {
-                if (!abdruckTeil(pfad / name, relativ + '/' + name, tiefe + 1, abdruck,
-                                 eintraege)) {
-                    return false;
-                }
-            }
-            return true;
-        }
-        default:
-            abdruck.form += '\n';
-            return true;
-    }
-}
-
 std::optional<Abdruck> abdruckVon(const fs::path& pfad) {
     Abdruck abdruck;
-    std::size_t eintraege = 0;
-    if (!abdruckTeil(pfad, {}, 0, abdruck, eintraege)) {
+    const bool ganz = durchgehen(
+        pfad,
+        [&](const Eintrag& e) {
+            const struct stat& st = e.st;
+            abdruck.form += e.relativ;
+            abdruck.form += '\0';
+            abdruck.form += std::to_string(static_cast<int>(e.art));
+            abdruck.form += ' ';
+            abdruck.stempel += std::to_string(st.st_ino) + ' ' + std::to_string(st.st_mtim.tv_sec) +
+                               '.' + std::to_string(st.st_mtim.tv_nsec) + ' ' +
+                               std::to_string(st.st_ctim.tv_sec) + '.' +
+                               std::to_string(st.st_ctim.tv_nsec) + '\n';
+            switch (e.art) {
+                case Eintragsart::datei:
+                    abdruck.form += std::to_string(st.st_size) + '\n';
+                    return true;
+                case Eintragsart::verweis: {
+                    const auto ziel = verweisZiel(e.pfad);
+                    if (!ziel) {
+                        return false;
+                    }
+                    abdruck.form += *ziel + '\n';
+                    return true;
+                }
+                default:
+                    abdruck.form += '\n';
+                    return true;
+            }
+        },
+        kHoechstensEintraege);
+    if (!ganz) {
         return std::nullopt;
     }
     return abdruck;
@@ -229,15 +209,6 @@ class Seite {
     std::optional<Abdruck> abdruck_;
 };
 
-// Whether both name the same file or folder (links followed): then they hold the same
-// without a byte read.
-bool selbeDatei(const fs::path& a, const fs::path& b) {
-    struct stat sa {
-    }, sb{};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 // Whether `a` and `b` hold the same: one file, or known from the record while neither
 // changed, else compared (contents read only when their shapes agree) and remembered. A
 // comparison stopped through `halt` counts as different and is not remembered.
@@ -312,29 +283,23 @@ std::optional<fs::path> ortAusUrl(const std::string& url, const fs::path& beschr
 }
 
 // Descriptors are small text files; anything larger is not one.
-constexpr std::size_t kHoechstensBeschreibung = 64 * 1024;
+constexpr std::size_t kHoechstensBeschreibung = std::size_t{64} * 1024;
 
 // Whether `ort` can be offered: a regular file or a folder (links followed), and not a
 // link to a folder that holds the own templates, such as the home folder or one above it
 // (copying it would copy the copy). FIFOs, sockets, devices and dangling links cannot be
 // copied as templates. Only stat calls: nothing is opened.
 bool anbietbar(const fs::path& ort, const fs::path& eigene) {
-    struct stat st {};
-    if (::stat(ort.c_str(), &st) != 0) {
-        return false;
-    }
-    if (S_ISREG(st.st_mode)) {
-        return true;
-    }
-    return S_ISDIR(st.st_mode) && !plattform::umfasst(ort, eigene);
+    const auto art = artVon(ort);
+    return art == Eintragsart::datei ||
+           (art == Eintragsart::ordner && !plattform::umfasst(ort, eigene));
 }
 
 // The template file of one descriptor, when it is a link to an existing local file. The
 // descriptor is read only when it is a regular file of at most kHoechstensBeschreibung
 // bytes, and opened without blocking (a FIFO in its place must not stall the app).
 std::optional<fs::path> ausBeschreibung(const fs::path& beschreibung) {
-    struct stat vorher {};
-    if (::stat(beschreibung.c_str(), &vorher) != 0 || !S_ISREG(vorher.st_mode)) {
+    if (artVon(beschreibung) != Eintragsart::datei) {
         return std::nullopt;
     }
     // lesen() opens without blocking and checks again on the open file.
@@ -343,8 +308,7 @@ std::optional<fs::path> ausBeschreibung(const fs::path& beschreibung) {
         return std::nullopt;
     }
     auto ort = beschreibungDekodieren(*text, beschreibung.parent_path());
-    struct stat st {};
-    if (!ort || ::stat(ort->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (!ort || artVon(*ort) != Eintragsart::datei) {
         return std::nullopt;
     }
     return ort;
@@ -479,7 +443,7 @@ std::vector<VorhandeneVorlage> vorhandeneVorlagen(const std::atomic<bool>* halt)
         }
         uebernahmen.speichern(true);
         std::stable_sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) {
-            return plattform::dateinamenOrdnung(a.name, b.name) < 0;
+            return std::is_lt(plattform::dateinamenOrdnung(a.name, b.name));
         });
         return liste;
     } catch (...) {

@@ -90,8 +90,8 @@ FB_PAKETE_BAU=(
 # (tools/paket-probe installs the packages with apt in a throw-away
 # copy of this system's root, and takes what they depend on from what is installed here), strace for the memory measurement in
 # bench/, xev for timing the name prompt's window there, clang-format for the layout
-# check of the sources (FB_CLANG_FORMAT), and reuse, which checks that every file names its
-# copyright holders and licence.
+# check of the sources (FB_CLANG_FORMAT), reuse, which checks that every file names its
+# copyright holders and licence, and clang-tidy (tools/clang-tidy-pruefen).
 # shellcheck disable=SC2207
 FB_PAKETE_TEST=(
     libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
@@ -103,6 +103,7 @@ FB_PAKETE_TEST=(
     $(fb_gastgeber_pakete PAKET) gir1.2-gtk-3.0 libglib2.0-bin imagemagick
     mutter weston qt6-wayland gsettings-desktop-schemas locales
     lintian qt6-qpa-plugins strace x11-utils "${FB_CLANG_FORMAT[@]}" reuse
+    "clang-tidy-$FB_CLANG"
 )
 
 fb_als_root() {

@@ -4,7 +4,6 @@
 #include "frischblatt/core/vorlagen.hpp"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +13,7 @@
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/platform/kopieren.hpp"
+#include "frischblatt/core/platform/zielordner.hpp"
 #include "frischblatt/core/text.hpp"
 #include "ordnung_intern.hpp"
 #include "vorlage_intern.hpp"
@@ -171,11 +171,33 @@ fs::path freierName(std::string_view basis, std::string_view endung, const fs::p
         in, [&](unsigned long nummer) { return kandidat(basis, endung, nummer); });
 }
 
+std::string freierName(std::string_view basis, std::string_view endung,
+                       plattform::Zielordner& in) {
+    if (auto namen = in.namen()) {
+        // One listing: a name counts as taken exactly when an entry of that name is there.
+        std::sort(namen->begin(), namen->end());
+        for (unsigned long nummer = 1;; ++nummer) {
+            std::string name = kandidat(basis, endung, nummer);
+            if (!std::binary_search(namen->begin(), namen->end(), name)) {
+                return name;
+            }
+        }
+    }
+    for (unsigned long nummer = 1;; ++nummer) {
+        std::string name = kandidat(basis, endung, nummer);
+        // A dangling link takes its name too, and an unclear name ends the search: see
+        // plattform::freierOrt.
+        if (in.belegung(name) != plattform::Belegung::belegt) {
+            return name;
+        }
+    }
+}
+
 Feldwerte Feldwerte::jetzt(const fs::path& ziel) {
     Feldwerte werte;
     const std::time_t t = std::time(nullptr);
     ::localtime_r(&t, &werte.zeit);
-    werte.ordner = letzterName(ziel);
+    werte.ordner = plattform::letzterNameVon(ziel);
     return werte;
 }
 
@@ -250,17 +272,22 @@ std::optional<std::string> beispiel(const Vorlage& vorlage, const Feldwerte& wer
     return name;
 }
 
-fs::path vorschlag(const Vorlage& vorlage, const fs::path& ordner) {
-    const auto [basis, endung] = neuerName(vorlage, Feldwerte::jetzt(ordner));
+std::string vorschlag(const Vorlage& vorlage, plattform::Zielordner& ordner) {
+    const auto [basis, endung] = neuerName(vorlage, Feldwerte::jetzt(ordner.ort()));
     // A translated base name with a slash must not lead the new file into another folder.
     if (!istEinName(kandidat(basis, endung, 1))) {
         throw plattform::DateiFehler::aus(EINVAL, "fehler.anlegen",
-                                          ordner / kandidat(basis, endung, 1));
+                                          ordner.ort() / kandidat(basis, endung, 1));
     }
     return freierName(basis, endung, ordner);
 }
 
-std::optional<Namensmangel> namensmangel(std::string_view name, const fs::path& ordner) {
+fs::path vorschlag(const Vorlage& vorlage, const fs::path& ordner) {
+    plattform::LokalerOrdner lokal(ordner);
+    return ordner / "" += vorschlag(vorlage, lokal);
+}
+
+std::optional<Namensmangel> namensmangel(std::string_view name, plattform::Zielordner& ordner) {
     if (name.empty()) {
         return Namensmangel::leer;
     }
@@ -271,17 +298,18 @@ std::optional<Namensmangel> namensmangel(std::string_view name, const fs::path& 
         return Namensmangel::schraegstrich;
     }
     // The file system's own limit where it tells it; 255 bytes, the common one, otherwise.
-    errno = 0;
-    const long grenze = ::pathconf(ordner.c_str(), _PC_NAME_MAX);
-    if (name.size() > static_cast<std::size_t>(grenze > 0 ? grenze : 255)) {
+    if (name.size() > ordner.namensGrenze().value_or(255)) {
         return Namensmangel::zuLang;
     }
-    fs::path ort = ordner / "";
-    ort += name;
-    if (plattform::belegt(ort)) {
+    if (ordner.belegung(std::string(name)) != plattform::Belegung::frei) {
         return Namensmangel::vergeben;
     }
     return std::nullopt;
+}
+
+std::optional<Namensmangel> namensmangel(std::string_view name, const fs::path& ordner) {
+    plattform::LokalerOrdner lokal(ordner);
+    return namensmangel(name, lokal);
 }
 
 std::string_view mangelSchluessel(Namensmangel mangel) {
@@ -300,8 +328,9 @@ std::string_view mangelSchluessel(Namensmangel mangel) {
     return "name.mangel.vergeben";
 }
 
-fs::path anlegenAls(const Vorlage& vorlage, const fs::path& ziel) {
-    plattform::kopieren(vorlage.quelle, ziel);
+void anlegenAls(const Vorlage& vorlage, plattform::Zielordner& ordner, const std::string& name,
+                plattform::Kopierlauf* lauf) {
+    ordner.kopieren(vorlage.quelle, name, lauf);
 
     const auto jetzt = std::chrono::system_clock::now();
     std::optional<mode_t> rechte;
@@ -310,12 +339,26 @@ fs::path anlegenAls(const Vorlage& vorlage, const fs::path& ziel) {
         rechte = kAusfuehrbarRechte;
     }
     // Dates and permission bits are a courtesy; the file is made either way.
-    (void)plattform::attributeSetzen(ziel, jetzt, rechte);
+    (void)ordner.attributeSetzen(name, jetzt, rechte);
+}
+
+fs::path anlegenAls(const Vorlage& vorlage, const fs::path& ziel) {
+    // The target's own name, exactly as given: "a/" names no entry and fails as such.
+    plattform::LokalerOrdner lokal(ziel.parent_path());
+    anlegenAls(vorlage, lokal, ziel.filename().native());
     return ziel;
 }
 
+fs::path anlegen(const Vorlage& vorlage, plattform::Zielordner& ordner,
+                 plattform::Kopierlauf* lauf) {
+    const std::string name = vorschlag(vorlage, ordner);
+    anlegenAls(vorlage, ordner, name, lauf);
+    return ordner.ort() / "" += name;
+}
+
 fs::path anlegen(const Vorlage& vorlage, const fs::path& ordner) {
-    return anlegenAls(vorlage, vorschlag(vorlage, ordner));
+    plattform::LokalerOrdner lokal(ordner);
+    return anlegen(vorlage, lokal);
 }
 
 }  // namespace frischblatt::Vorlagen

@@ -15,6 +15,7 @@
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
 #include "frischblatt/core/platform/kopieren.hpp"
+#include "frischblatt/core/platform/zielordner.hpp"
 #include "frischblatt/core/vorlage.hpp"
 
 // The template catalogue and file creation.
@@ -70,12 +71,16 @@ std::string kandidat(std::string_view basis, std::string_view endung, unsigned l
 // The first candidate that names no entry in `in`, a link included. Only looks; cannot fail.
 std::filesystem::path freierName(std::string_view basis, std::string_view endung,
                                  const std::filesystem::path& in);
+// The same in a folder reached through any layer: the free name itself. A folder that
+// lists its names answers from one listing, the others name by name.
+std::string freierName(std::string_view basis, std::string_view endung,
+                       plattform::Zielordner& in);
 // What the fields in an own template's name are filled from: a moment in local time and
 // the name of the folder the new file goes into.
 struct Feldwerte {
     std::tm zeit{};
     std::string ordner;
-    // The local time now and the last name of `ziel`.
+    // The local time now and the last name of `ziel`, a path or a URI.
     static Feldwerte jetzt(const std::filesystem::path& ziel);
 };
 
@@ -99,11 +104,14 @@ std::optional<std::string> beispiel(const Vorlage& vorlage, const Feldwerte& wer
 // under the free-name rule. Throws plattform::DateiFehler when the name would not stay
 // in `ordner` (an empty name or one with a slash).
 std::filesystem::path vorschlag(const Vorlage& vorlage, const std::filesystem::path& ordner);
+// The same through any layer: the name alone.
+std::string vorschlag(const Vorlage& vorlage, plattform::Zielordner& ordner);
 
 // Why `name` cannot be given to a new entry in `ordner`, or nothing when it can for now.
 enum class Namensmangel { leer, punkte, schraegstrich, zuLang, vergeben };
 std::optional<Namensmangel> namensmangel(std::string_view name,
                                          const std::filesystem::path& ordner);
+std::optional<Namensmangel> namensmangel(std::string_view name, plattform::Zielordner& ordner);
 // The text key of a Namensmangel in the string table ("name.mangel.*").
 std::string_view mangelSchluessel(Namensmangel mangel);
 
@@ -112,7 +120,13 @@ std::string_view mangelSchluessel(Namensmangel mangel);
 // is taken, even since a check a moment ago, this throws with std::errc::file_exists and
 // touches nothing. A copy that fails leaves nothing behind. Throws plattform::DateiFehler.
 std::filesystem::path anlegenAls(const Vorlage& vorlage, const std::filesystem::path& ziel);
-// anlegenAls() at vorschlag(vorlage, ordner).
+// The same as `name` in a folder reached through any layer; with `lauf`, the copy can be
+// cancelled there.
+void anlegenAls(const Vorlage& vorlage, plattform::Zielordner& ordner, const std::string& name,
+                plattform::Kopierlauf* lauf = nullptr);
+// anlegenAls() at vorschlag(vorlage, ordner); answers `ordner / name`.
 std::filesystem::path anlegen(const Vorlage& vorlage, const std::filesystem::path& ordner);
+std::filesystem::path anlegen(const Vorlage& vorlage, plattform::Zielordner& ordner,
+                              plattform::Kopierlauf* lauf = nullptr);
 
 }  // namespace frischblatt::Vorlagen

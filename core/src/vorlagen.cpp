@@ -171,8 +171,7 @@ fs::path freierName(std::string_view basis, std::string_view endung, const fs::p
         in, [&](unsigned long nummer) { return kandidat(basis, endung, nummer); });
 }
 
-std::string freierName(std::string_view basis, std::string_view endung,
-                       plattform::Zielordner& in) {
+std::string freierName(std::string_view basis, std::string_view endung, plattform::Zielordner& in) {
     if (auto namen = in.namen()) {
         // One listing: a name counts as taken exactly when an entry of that name is there.
         std::sort(namen->begin(), namen->end());

@@ -104,8 +104,7 @@ class Fernablage final : public plattform::FernerOrdner {
         LokalerSchreiber& operator=(const LokalerSchreiber&) = delete;
         void schreiben(std::string_view bytes) override {
             ablage_.schritt("schreiben");
-            ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()),
-                      static_cast<ssize_t>(bytes.size()));
+            ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         }
         void fertig() override {
             ablage_.schritt("fertig");
@@ -209,7 +208,8 @@ TEST_F(FernerOrdnerTest, KopiertEinenOrdnerWieDieLokaleKopie) {
     Fernablage& ablage = this->ablage();
     const Vorlage v("eigen:Projekt", "Projekt", projekt(), false);
     EXPECT_EQ(Vorlagen::anlegen(v, ablage), fs::path("sftp://127.0.0.1:2222/srv/Ablage/Projekt"));
-    EXPECT_EQ(namenIn(fern() / "Projekt"), (std::vector<std::string>{"haupt", "lauf.sh", "leer", "src"}));
+    EXPECT_EQ(namenIn(fern() / "Projekt"),
+              (std::vector<std::string>{"haupt", "lauf.sh", "leer", "src"}));
     EXPECT_EQ(inhalt(fern() / "Projekt/src/main.txt"), std::string(200'000, 'x'));
     EXPECT_EQ(fs::read_symlink(fern() / "Projekt/haupt"), "src/main.txt");
     struct stat st {};
@@ -299,7 +299,8 @@ TEST_F(FernerOrdnerTest, FreierNameUndSkriptrechte) {
     schreiben(skript, "echo\n");
     const Vorlage v("eigen:skript.sh", "skript", skript, false);
     for (int i = 0; i < 100; ++i) {
-        schreiben(fern() / Vorlagen::kandidat("skript", "sh", static_cast<unsigned long>(i + 1)), "");
+        schreiben(fern() / Vorlagen::kandidat("skript", "sh", static_cast<unsigned long>(i + 1)),
+                  "");
     }
     const auto neu = Vorlagen::anlegen(v, ablage);
     EXPECT_EQ(neu.filename(), "skript 101.sh");

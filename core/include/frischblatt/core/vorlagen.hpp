@@ -73,8 +73,7 @@ std::filesystem::path freierName(std::string_view basis, std::string_view endung
                                  const std::filesystem::path& in);
 // The same in a folder reached through any layer: the free name itself. A folder that
 // lists its names answers from one listing, the others name by name.
-std::string freierName(std::string_view basis, std::string_view endung,
-                       plattform::Zielordner& in);
+std::string freierName(std::string_view basis, std::string_view endung, plattform::Zielordner& in);
 // What the fields in an own template's name are filled from: a moment in local time and
 // the name of the folder the new file goes into.
 struct Feldwerte {

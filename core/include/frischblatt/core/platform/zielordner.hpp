@@ -57,7 +57,8 @@ class Zielordner {
                           Kopierlauf* lauf) = 0;
     // Sets the modification time and, when given, the permission bits of `name`; false
     // when a step failed or the layer keeps no such bits.
-    virtual bool attributeSetzen(const std::string& name, std::chrono::system_clock::time_point zeit,
+    virtual bool attributeSetzen(const std::string& name,
+                                 std::chrono::system_clock::time_point zeit,
                                  std::optional<mode_t> rechte) noexcept = 0;
 
     // Ends every call that waits on the layer, from any thread: they fail with ECANCELED.

@@ -147,6 +147,9 @@ void FernerOrdner::kopieren(const fs::path& von, const std::string& name, Kopier
     try {
         const bool ganz = durchgehen(von, [&](const Eintrag& e) {
             weiter();
+            if (lauf != nullptr && e.tiefe > 0) {
+                ++lauf->eintraege;
+            }
             const std::string weg = name + e.relativ;
             const fs::path nach = eintragIn(ort(), weg);
             switch (e.art) {
@@ -199,11 +202,8 @@ void FernerOrdner::kopieren(const fs::path& von, const std::string& name, Kopier
                         }
                     }
                     schreiber->fertig();
-                    // Inside a folder the file keeps the template's bits, as a local copy
-                    // does; the file itself gets its bits from its creator.
-                    if (e.tiefe > 0) {
-                        rechteSetzen(weg, offen.st_mode & 0777);
-                    }
+                    // The template's bits, as a local copy keeps them.
+                    rechteSetzen(weg, offen.st_mode & 0777);
                     return true;
                 }
                 case Eintragsart::anderes:

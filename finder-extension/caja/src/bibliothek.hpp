@@ -48,6 +48,9 @@ struct Bibliothek {
         return CAJA_IS_FILE_INFO(info) ? caja_file_info_get_location(CAJA_FILE_INFO(info))
                                        : nullptr;
     }
+    static bool istOrdner(gpointer info) {
+        return CAJA_IS_FILE_INFO(info) && caja_file_info_is_directory(CAJA_FILE_INFO(info));
+    }
 };
 
 using Anbieter = gastgeber::Anbieter<Bibliothek>;

@@ -11,6 +11,7 @@
 #include <KPluginMetaData>
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
@@ -58,6 +59,7 @@ class Umgebung : public ::testing::Environment {
         const fs::path heim = umgebung("FRISCHBLATT_TEST_HOME");
         bus = std::make_unique<test::PrivaterBus>(heim / "bus");
         dateimanager = std::make_unique<test::DateimanagerAttrappe>(bus->adresse());
+        benachrichtigung = std::make_unique<test::BenachrichtigungAttrappe>(bus->adresse());
         static int argc = 1;
         static char name[] = "dolphin_modul_test";
         static char* argv[] = {name, nullptr};
@@ -70,11 +72,13 @@ class Umgebung : public ::testing::Environment {
     }
     void TearDown() override {
         app.reset();
+        benachrichtigung.reset();
         dateimanager.reset();
         bus.reset();
     }
     std::unique_ptr<test::PrivaterBus> bus;
     std::unique_ptr<test::DateimanagerAttrappe> dateimanager;
+    std::unique_ptr<test::BenachrichtigungAttrappe> benachrichtigung;
     std::unique_ptr<QApplication> app;
 };
 
@@ -84,6 +88,21 @@ const bool kAngemeldet = [] {
     ::testing::AddGlobalTestEnvironment(umgebungObjekt);
     return true;
 }();
+
+// Chooses the action and runs the main loop, as Dolphin would, until the choice had its
+// effect: a creation runs on a worker thread and ends by revealing the new file or by
+// telling the user, both on the bus.
+void ausloesen(QAction* aktion) {
+    auto& gezeigt = umgebungObjekt->dateimanager->aufrufe;
+    auto& gemeldet = umgebungObjekt->benachrichtigung->meldungen;
+    const auto vorher = gezeigt.size() + gemeldet.size();
+    aktion->trigger();
+    const gint64 ende = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    while (gezeigt.size() + gemeldet.size() == vorher && g_get_monotonic_time() < ende) {
+        QCoreApplication::processEvents();
+        g_usleep(1000);
+    }
+}
 
 class DolphinModul : public ::testing::Test {
   protected:
@@ -179,12 +198,12 @@ TEST_F(DolphinModul, eintragLegtImGezeigtenOrdnerAnUndZeigtDieDatei) {
     ASSERT_NE(eintrag, nullptr);
     const auto vorher = namenIn(ordner_);
 
-    eintrag->menu()->actions().front()->trigger();
+    ausloesen(eintrag->menu()->actions().front());
     const auto erste = ordner_ / freierName(eingebaute_.front(), 1);
     EXPECT_TRUE(fs::exists(erste)) << erste;
 
     // A second pick from the same menu takes the next free name.
-    eintrag->menu()->actions().front()->trigger();
+    ausloesen(eintrag->menu()->actions().front());
     EXPECT_TRUE(fs::exists(ordner_ / freierName(eingebaute_.front(), 2)));
     EXPECT_EQ(namenIn(ordner_).size(), vorher.size() + 2);
 
@@ -213,7 +232,7 @@ TEST_F(DolphinModul, auswahlBestimmtDenZielordner) {
         QAction* eintrag = frischblattEintrag(fall.auswahl);
         ASSERT_NE(eintrag, nullptr) << fall.name;
         const auto vorher = namenIn(fall.ziel);
-        eintrag->menu()->actions().front()->trigger();
+        ausloesen(eintrag->menu()->actions().front());
         const auto nachher = namenIn(fall.ziel);
         EXPECT_EQ(nachher.size(), vorher.size() + 1) << fall.name;
         EXPECT_TRUE(fs::exists(fall.ziel / freierName(eingebaute_.front(), 1))) << fall.name;
@@ -232,7 +251,7 @@ TEST_F(DolphinModul, eigeneVorlagenFolgenNachEinemTrenner) {
     EXPECT_TRUE(eintraege[b]->isSeparator());
     EXPECT_EQ(eintraege[b + 1]->text(), QStringLiteral("Brief && Co"));
 
-    eintraege[b + 1]->trigger();
+    ausloesen(eintraege[b + 1]);
     std::ifstream neu(ordner_ / "Brief & Co.txt");
     std::string inhalt;
     std::getline(neu, inhalt);
@@ -312,7 +331,7 @@ TEST_F(DolphinModul, verschwundeneVorlageErzeugtNichts) {
     fs::remove(quelle);
     const auto vorher = namenIn(ordner_);
     const auto eintraege = eintrag->menu()->actions();
-    eintraege[static_cast<int>(eingebaute_.size()) + 1]->trigger();
+    ausloesen(eintraege[static_cast<int>(eingebaute_.size()) + 1]);
     EXPECT_EQ(namenIn(ordner_), vorher);
 }
 

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/zielordner.hpp"
 #include "frischblatt/extension/menue.hpp"
+#include "frischblatt/gio/gio_ordner.hpp"
 
 namespace frischblatt {
 
@@ -37,8 +39,17 @@ template <typename T>
 using GRef = std::unique_ptr<T, GObjektFreigabe>;
 
 GText uriAus(const std::filesystem::path& pfad) {
+    if (plattform::istUri(pfad)) {
+        return GText(g_strdup(pfad.c_str()));
+    }
     return GText(g_filename_to_uri(pfad.c_str(), nullptr, nullptr));
 }
+
+// What a worker thread carries: the work, and what follows on the main loop.
+struct Nebenher {
+    std::function<void()> arbeit;
+    std::function<void()> danach;
+};
 
 }  // namespace
 
@@ -180,6 +191,52 @@ void ArbeitsplatzGio::piepen() {
 void ArbeitsplatzGio::protokollieren(std::string_view zeile) {
     const std::string text(zeile);
     syslog(LOG_USER | LOG_NOTICE, "%s", text.c_str());
+}
+
+std::unique_ptr<plattform::Zielordner> ArbeitsplatzGio::zielordner(
+    const std::filesystem::path& ort) {
+    return zielordnerFuer(ort);
+}
+
+void ArbeitsplatzGio::nebenher(std::function<void()> arbeit, std::function<void()> danach) {
+    auto* auftrag = new Nebenher{std::move(arbeit), std::move(danach)};
+    // The thread is not joined: it ends by itself, and a worker that waits on a server
+    // long gone must not hold anything up. Its work owns all it touches.
+    GThread* faden = g_thread_try_new(
+        "frischblatt-neu",
+        [](gpointer daten) -> gpointer {
+            auto* a = static_cast<Nebenher*>(daten);
+            a->arbeit();
+            g_idle_add_full(
+                G_PRIORITY_DEFAULT,
+                [](gpointer d) -> gboolean {
+                    const std::unique_ptr<Nebenher> fertig(static_cast<Nebenher*>(d));
+                    fertig->danach();
+                    return G_SOURCE_REMOVE;
+                },
+                a, nullptr);
+            return nullptr;
+        },
+        auftrag, nullptr);
+    if (faden == nullptr) {
+        // No thread to be had: the work runs here rather than not at all.
+        const std::unique_ptr<Nebenher> hier(auftrag);
+        hier->arbeit();
+        hier->danach();
+        return;
+    }
+    g_thread_unref(faden);
+}
+
+void ArbeitsplatzGio::wiederholt(std::chrono::milliseconds takt, std::function<bool()> tun) {
+    g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(takt.count()),
+        [](gpointer d) -> gboolean {
+            return (*static_cast<std::function<bool()>*>(d))() ? G_SOURCE_CONTINUE
+                                                               : G_SOURCE_REMOVE;
+        },
+        new std::function<bool()>(std::move(tun)),
+        [](gpointer d) { delete static_cast<std::function<bool()>*>(d); });
 }
 
 }  // namespace frischblatt

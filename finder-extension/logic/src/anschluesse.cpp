@@ -4,10 +4,17 @@
 #include "frischblatt/extension/anschluesse.hpp"
 
 #include <system_error>
+#include <utility>
+
+#include "frischblatt/core/platform/zielordner.hpp"
 
 namespace frischblatt {
 
 std::optional<Ressourcenwerte> ressourcenWerteAusDateisystem(const std::filesystem::path& ort) {
+    // A remote location is never looked at here: that could wait on its server.
+    if (plattform::istUri(ort)) {
+        return std::nullopt;
+    }
     std::error_code fehler;
     const auto status = std::filesystem::status(ort, fehler);
     if (fehler) {
@@ -15,5 +22,16 @@ std::optional<Ressourcenwerte> ressourcenWerteAusDateisystem(const std::filesyst
     }
     return Ressourcenwerte{std::filesystem::is_directory(status), false};
 }
+
+std::unique_ptr<plattform::Zielordner> Arbeitsplatz::zielordner(const std::filesystem::path& ort) {
+    return std::make_unique<plattform::LokalerOrdner>(ort);
+}
+
+void Arbeitsplatz::nebenher(std::function<void()> arbeit, std::function<void()> danach) {
+    std::move(arbeit)();
+    std::move(danach)();
+}
+
+void Arbeitsplatz::wiederholt(std::chrono::milliseconds /*takt*/, std::function<bool()> /*tun*/) {}
 
 }  // namespace frischblatt

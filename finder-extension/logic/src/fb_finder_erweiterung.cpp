@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <exception>
 #include <memory>
 
@@ -15,6 +17,7 @@
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/zielordner.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "frischblatt/extension/namensabfrage.hpp"
@@ -32,6 +35,10 @@ constexpr std::string_view kFehlerFormat = "Frischblatt: Anlegen fehlgeschlagen 
 // How many recent answers are kept for handing out again: a few folders' worth of
 // background and selection menus.
 constexpr std::size_t kGemerkteAntworten = 8;
+// How often a creation in progress is looked at, and how long it may make no progress
+// before it counts as stalled: longer than a slow server takes to answer one request.
+constexpr std::chrono::milliseconds kTakt{1000};
+constexpr std::chrono::milliseconds kStillstand{20'000};
 
 MenueEintrag eintrag(std::string title, Aktion action, Tag tag, std::string iconName = {}) {
     MenueEintrag e;
@@ -294,24 +301,82 @@ void FBFinderErweiterung::anlegenIn(const Vorlage& vorlage, const Kontext& konte
             return;
         }
     }
-    fs::path neu;
-    try {
-        neu = Vorlagen::anlegen(vorlage, *ziel);
-    } catch (const std::exception& e) {
+    // The copy runs beside the host's main thread: a folder on a slow disk or a remote
+    // server must never hold up the host's window. What follows it runs back there.
+    auto anlage = std::make_shared<Anlage>(vorlage, *ziel, arbeitsplatz_.zielordner(*ziel));
+    const std::weak_ptr<int> lebt = leben_;
+    arbeitsplatz_.nebenher(
+        [anlage]() noexcept {
+            try {
+                anlage->neu = Vorlagen::anlegen(anlage->vorlage, *anlage->ordner, &anlage->lauf);
+            } catch (const std::exception& e) {
+                anlage->fehler = e.what();
+            } catch (...) {
+                anlage->fehler =
+                    plattform::DateiFehler::aus(EIO, "fehler.anlegen", anlage->ziel).what();
+            }
+            anlage->fertig = true;
+        },
+        [this, lebt, anlage, zuhause]() noexcept {
+            if (!lebt.expired()) {
+                try {
+                    abschliessen(*anlage, zuhause);
+                } catch (...) {
+                    // Nothing may reach the host's main loop.
+                }
+            }
+        });
+    // A server that stopped answering: once nothing moved for kStillstand, the copy is
+    // cancelled and the user told, whether or not the layer ever returns.
+    arbeitsplatz_.wiederholt(kTakt, [this, lebt, anlage, zuvor = std::uint64_t{0},
+                                     still = 0]() mutable noexcept {
+        if (lebt.expired() || anlage->fertig || anlage->gemeldet) {
+            return false;
+        }
+        const std::uint64_t jetzt = anlage->lauf.kopiert + anlage->lauf.eintraege;
+        if (jetzt != zuvor) {
+            zuvor = jetzt;
+            still = 0;
+            return true;
+        }
+        if (++still * kTakt < kStillstand) {
+            return true;
+        }
+        anlage->lauf.abbrechen = true;
+        anlage->ordner->abbrechen();
+        anlage->gemeldet = true;
+        try {
+            const auto fehler =
+                plattform::DateiFehler::aus(ETIMEDOUT, "fehler.anlegen", anlage->ziel);
+            scheitern(anlage->ziel, fehler.what(),
+                      formatiere(L("menu.fehler"), plattform::gueltigesUtf8(anlage->ziel.native())),
+                      fehler.what());
+        } catch (...) {
+        }
+        return false;
+    });
+}
+
+void FBFinderErweiterung::abschliessen(const Anlage& anlage, const fs::path& zuhause) {
+    if (anlage.gemeldet) {
+        // Told already: the layer gave up only after the user was told it had.
+        return;
+    }
+    if (anlage.fehler) {
         // The notification names what failed: the template when it is gone or cannot be
         // read, else the folder.
-        const auto mangel = vorlagenMangel(vorlage);
+        const auto mangel = vorlagenMangel(anlage.vorlage);
         const std::string titel =
             mangel ? mangel->titel
-                   : formatiere(L("menu.fehler"), plattform::gueltigesUtf8(ziel->native()));
-        scheitern(*ziel, e.what(), titel, e.what());
+                   : formatiere(L("menu.fehler"), plattform::gueltigesUtf8(anlage.ziel.native()));
+        scheitern(anlage.ziel, *anlage.fehler, titel, *anlage.fehler);
         return;
     }
     vorrat_->aktuell(zuhause);
     if (vorrat_->einstellungen().oeffnen) {
-        arbeitsplatz_.oeffnen(neu);
+        arbeitsplatz_.oeffnen(anlage.neu);
     } else {
-        arbeitsplatz_.zeigen({neu});
+        arbeitsplatz_.zeigen({anlage.neu});
     }
 }
 

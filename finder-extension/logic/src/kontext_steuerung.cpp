@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "frischblatt/core/platform/zielordner.hpp"
 #include "frischblatt/extension/fb_finder_erweiterung.hpp"
 
 namespace frischblatt {
@@ -46,6 +47,11 @@ void KontextSteuerung::beiVeraltet(std::function<void()> veraltet) {
 }
 
 bool KontextSteuerung::ueberwacht(const fs::path& ort) const {
+    // A remote location lies below no local folder; it counts as below the root, which
+    // stands for "everywhere".
+    if (plattform::istUri(ort)) {
+        return ordner_.count(fs::path("/")) > 0;
+    }
     if (!ort.is_absolute()) {
         return false;
     }

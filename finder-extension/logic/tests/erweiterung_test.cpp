@@ -9,11 +9,18 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "attrappen.hpp"
@@ -22,6 +29,7 @@
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/zielordner.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "frischblatt/extension/fb_finder_erweiterung.hpp"
@@ -781,6 +789,137 @@ TEST_F(ErweiterungTest, OeffnenOderZeigenNachDenFrischGelesenenEinstellungen) {
     EXPECT_EQ(arbeitsplatz.journal,
               (std::vector<std::string>{"oeffnen " + (arbeit / (basis + ".txt")).string(),
                                         "zeigen " + (arbeit / (basis + " 2.txt")).string()}));
+}
+
+// A folder whose layer stopped answering: its copy waits until it is cancelled.
+class StummerOrdner final : public plattform::Zielordner {
+  public:
+    explicit StummerOrdner(fs::path ort) : ort_(std::move(ort)) {}
+    const fs::path& ort() const override { return ort_; }
+    plattform::Belegung belegung(const std::string&) override { return plattform::Belegung::frei; }
+    std::optional<std::size_t> namensGrenze() override { return std::nullopt; }
+    void kopieren(const fs::path&, const std::string& name, plattform::Kopierlauf*) override {
+        std::unique_lock sperre(mutex_);
+        wecker_.wait(sperre, [&] { return abgebrochen_; });
+        throw plattform::DateiFehler::aus(ECANCELED, "fehler.anlegen", ort_ / name);
+    }
+    bool attributeSetzen(const std::string&, std::chrono::system_clock::time_point,
+                         std::optional<mode_t>) noexcept override {
+        return true;
+    }
+    void abbrechen() noexcept override {
+        const std::lock_guard sperre(mutex_);
+        abgebrochen_ = true;
+        wecker_.notify_all();
+    }
+
+  private:
+    fs::path ort_;
+    std::mutex mutex_;
+    std::condition_variable wecker_;
+    bool abgebrochen_ = false;
+};
+
+// A workspace with a main loop that the test turns by hand: work runs on threads of its
+// own, what follows it and the repeated looks run when the test says so. URIs lead to a
+// folder that never answers.
+class LaufenderArbeitsplatz final : public AttrappeArbeitsplatz {
+  public:
+    ~LaufenderArbeitsplatz() override { fertigstellen(); }
+    LaufenderArbeitsplatz() = default;
+    LaufenderArbeitsplatz(const LaufenderArbeitsplatz&) = delete;
+    LaufenderArbeitsplatz& operator=(const LaufenderArbeitsplatz&) = delete;
+
+    std::unique_ptr<plattform::Zielordner> zielordner(const fs::path& ort) override {
+        if (plattform::istUri(ort)) {
+            return std::make_unique<StummerOrdner>(ort);
+        }
+        return Arbeitsplatz::zielordner(ort);
+    }
+    void nebenher(std::function<void()> arbeit, std::function<void()> danach) override {
+        faeden_.emplace_back(std::move(arbeit));
+        danach_.push_back(std::move(danach));
+    }
+    void wiederholt(std::chrono::milliseconds takt, std::function<bool()> tun) override {
+        takt_ = takt;
+        wiederholt_.push_back(std::move(tun));
+    }
+    // The main loop for `dauer`: every repeated look once per its period.
+    void ticken(std::chrono::milliseconds dauer) {
+        for (auto zeit = takt_; zeit <= dauer; zeit += takt_) {
+            std::erase_if(wiederholt_, [](auto& tun) { return !tun(); });
+        }
+    }
+    // Waits for every worker, then runs what follows each.
+    void fertigstellen() {
+        for (auto& faden : faeden_) {
+            faden.join();
+        }
+        faeden_.clear();
+        for (auto& danach : std::exchange(danach_, {})) {
+            danach();
+        }
+    }
+    std::size_t wartende() const { return wiederholt_.size(); }
+
+  private:
+    std::vector<std::thread> faeden_;
+    std::vector<std::function<void()>> danach_;
+    std::vector<std::function<bool()>> wiederholt_;
+    std::chrono::milliseconds takt_{1};
+};
+
+TEST_F(ErweiterungTest, AnlegenLaeuftNebenherUndDasErgebnisFolgtImHauptfaden) {
+    eingebaute({"text.txt"});
+    LaufenderArbeitsplatz platz;
+    const Kontext kontext{arbeit, {}};
+    {
+        FBFinderErweiterung erweiterung(steuerung, platz);
+        const auto antwort = fragen(erweiterung, menuearten::contextualMenuForContainer, kontext);
+        ASSERT_TRUE(antwort);
+        erweiterung.anlegen(mitTag(*antwort, 0), kontext);
+        EXPECT_TRUE(platz.journal.empty()) << "nothing is shown before the copy returned";
+        platz.fertigstellen();
+        const auto neu = arbeit / (L("name.unbenannt") + ".txt");
+        EXPECT_EQ(platz.journal, std::vector<std::string>{"zeigen " + neu.string()});
+        EXPECT_EQ(platz.wartende(), 1u);
+        platz.ticken(std::chrono::seconds(1));
+        EXPECT_EQ(platz.wartende(), 0u) << "the look for a stall ends with the copy";
+
+        // An instance that is gone by the time its copy returns shows nothing.
+        platz.journal.clear();
+        erweiterung.anlegen(mitTag(*antwort, 0), kontext);
+    }
+    platz.ticken(std::chrono::seconds(1));
+    platz.fertigstellen();
+    EXPECT_TRUE(platz.journal.empty());
+    EXPECT_TRUE(fs::exists(arbeit / (L("name.unbenannt") + " 2.txt")));
+}
+
+TEST_F(ErweiterungTest, EinVerstummterServerWirdNachDerFristGemeldet) {
+    eingebaute({"text.txt"});
+    LaufenderArbeitsplatz platz;
+    FBFinderErweiterung erweiterung(steuerung, platz);
+    const fs::path fern = "sftp://127.0.0.1:2222/srv/Ablage";
+    const Kontext kontext{fern, {}};
+    const auto antwort = fragen(erweiterung, menuearten::contextualMenuForContainer, kontext);
+    ASSERT_TRUE(antwort);
+    erweiterung.anlegen(mitTag(*antwort, 0), kontext);
+
+    platz.ticken(std::chrono::seconds(19));
+    EXPECT_TRUE(platz.journal.empty()) << "a slow server gets its time";
+    platz.ticken(std::chrono::seconds(2));
+    const std::string grund = plattform::DateiFehler::aus(ETIMEDOUT, "fehler.anlegen", fern).what();
+    EXPECT_EQ(platz.journal,
+              (std::vector<std::string>{
+                  "log " + FBFinderErweiterung::fehlerZeile(fern, grund), "piep",
+                  "meldung " + formatiere(L("menu.fehler"), fern.native()) + " | " + grund}));
+    EXPECT_EQ(steuerung.veraltet, 1);
+
+    // The cancelled copy returns at last: the user was told already, and once.
+    platz.fertigstellen();
+    EXPECT_EQ(platz.journal.size(), 3u);
+    EXPECT_EQ(platz.wartende(), 0u);
 }
 
 TEST_F(ErweiterungTest, OhneBundleNurEigeneVorlagenUndKeinAppStart) {

@@ -68,6 +68,10 @@ struct Bibliothek {
                    ? nautilus_file_info_get_location(NAUTILUS_FILE_INFO(info))
                    : nullptr;
     }
+    static bool istOrdner(gpointer info) {
+        return NAUTILUS_IS_FILE_INFO(info) &&
+               nautilus_file_info_is_directory(NAUTILUS_FILE_INFO(info));
+    }
 };
 
 using Anbieter = gastgeber::Anbieter<Bibliothek>;

@@ -51,6 +51,9 @@ struct Bibliothek {
         return NEMO_IS_FILE_INFO(info) ? nemo_file_info_get_location(NEMO_FILE_INFO(info))
                                        : nullptr;
     }
+    static bool istOrdner(gpointer info) {
+        return NEMO_IS_FILE_INFO(info) && nemo_file_info_is_directory(NEMO_FILE_INFO(info));
+    }
 };
 
 using Anbieter = gastgeber::Anbieter<Bibliothek>;

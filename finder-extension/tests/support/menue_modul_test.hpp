@@ -111,21 +111,36 @@ const Item& nachLabel(const std::vector<Item>& items, const std::string& label) 
     return kKeiner;
 }
 
-void waehlen(const Item& item) {
-    if (item.objekt) {
-        g_signal_emit_by_name(item.objekt.get(), "activate");
-    }
-}
-
 test::PrivaterBus* bus = nullptr;
 test::DateimanagerAttrappe* dateimanager = nullptr;
+test::BenachrichtigungAttrappe* benachrichtigung = nullptr;
 GObject* anbieter = nullptr;
+
+// Chooses the entry and runs the main loop, as the host would, until the choice had its
+// effect: a creation runs on a worker thread and ends by revealing the new file or by
+// telling the user, both on the bus. Entries without such an end (the manage entry) wait
+// the full five seconds.
+void waehlen(const Item& item) {
+    if (!item.objekt) {
+        return;
+    }
+    const auto gezeigt = dateimanager->aufrufe.size();
+    const auto gemeldet = benachrichtigung->meldungen.size();
+    g_signal_emit_by_name(item.objekt.get(), "activate");
+    const gint64 ende = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
+    while (dateimanager->aufrufe.size() == gezeigt &&
+           benachrichtigung->meldungen.size() == gemeldet && g_get_monotonic_time() < ende) {
+        g_main_context_iteration(nullptr, FALSE);
+        g_usleep(1000);
+    }
+}
 
 class Umgebung : public ::testing::Environment {
   public:
     void SetUp() override {
         bus = new test::PrivaterBus(kHeim / "bus");
         dateimanager = new test::DateimanagerAttrappe(bus->adresse());
+        benachrichtigung = new test::BenachrichtigungAttrappe(bus->adresse());
         ASSERT_NE(kModulPfad, nullptr);
         anbieter = Gast::anbieterLaden(kModulPfad);
     }
@@ -299,20 +314,11 @@ TEST_F(MenueModulTest, AuswahlBestimmtDenZielordner) {
     }
 }
 
-TEST_F(MenueModulTest, AusgeschaltetNichtLokalOderFremdeEingabenZeigenNichts) {
+TEST_F(MenueModulTest, AusgeschaltetOderFremdeEingabenZeigenNichts) {
     einschalten("use");
     ASSERT_EQ(hintergrund(arbeit).size(), 1u);
 
-    const Objekt entfernt(Gast::dateiInfo(g_file_new_for_uri("sftp://beispiel.invalid/ordner")));
-    EXPECT_EQ(Gast::ordner(anbieter, entfernt.get()), nullptr);
     EXPECT_EQ(Gast::auswahl(anbieter, nullptr), nullptr);
-    {
-        auto lokal = dateiInfo(arbeit);
-        const Objekt fern(Gast::dateiInfo(g_file_new_for_uri("sftp://beispiel.invalid/datei")));
-        GList* liste = g_list_append(g_list_append(nullptr, lokal.get()), fern.get());
-        EXPECT_EQ(Gast::auswahl(anbieter, liste), nullptr);
-        g_list_free(liste);
-    }
     // Not a file-info object at all, or none.
     const Objekt fremd(G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr)));
     EXPECT_EQ(Gast::ordner(anbieter, fremd.get()), nullptr);
@@ -321,6 +327,35 @@ TEST_F(MenueModulTest, AusgeschaltetNichtLokalOderFremdeEingabenZeigenNichts) {
     // Switching off takes effect with the next request, without a restart.
     einschalten("ignore");
     EXPECT_TRUE(hintergrund(arbeit).empty());
+}
+
+// A location without a local path gets the menu as a local one does; the folder is then
+// reached through GIO, and what GIO cannot do there is told in the usual way.
+TEST_F(MenueModulTest, EntfernterOrtBekommtDasMenueUndMeldetSeinenFehler) {
+    einschalten("use");
+    const char* uri = "sftp://beispiel.invalid/ordner";
+    const Objekt entfernt(Gast::dateiInfo(g_file_new_for_uri(uri)));
+    GList* liste = Gast::ordner(anbieter, entfernt.get());
+    const auto items = lesen(liste);
+    g_list_free_full(liste, g_object_unref);
+    ASSERT_EQ(items.size(), 1u);
+
+    benachrichtigung->meldungen.clear();
+    waehlen(nachLabel(items[0].untermenue, "Notiz"));
+    ASSERT_EQ(benachrichtigung->meldungen.size(), 1u);
+    EXPECT_NE(benachrichtigung->meldungen[0].titel.find(uri), std::string::npos)
+        << benachrichtigung->meldungen[0].titel;
+    EXPECT_TRUE(dateimanager->aufrufe.empty());
+
+    // A selection of a local and a remote item lies in no one folder: the menu is there,
+    // and a choice tells that there is no target.
+    auto lokal = dateiInfo(arbeit / "x");
+    const Objekt fern(Gast::dateiInfo(g_file_new_for_uri("sftp://beispiel.invalid/datei")));
+    GList* beide = g_list_append(g_list_append(nullptr, lokal.get()), fern.get());
+    GList* auswahlItems = Gast::auswahl(anbieter, beide);
+    g_list_free(beide);
+    EXPECT_EQ(lesen(auswahlItems).size(), 1u);
+    g_list_free_full(auswahlItems, g_object_unref);
 }
 
 // An unchanged request is answered with the very same items; a changed one with new ones.

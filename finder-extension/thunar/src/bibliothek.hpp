@@ -43,6 +43,10 @@ struct Bibliothek {
         return THUNARX_IS_FILE_INFO(info) ? thunarx_file_info_get_location(THUNARX_FILE_INFO(info))
                                           : nullptr;
     }
+    static bool istOrdner(gpointer info) {
+        return THUNARX_IS_FILE_INFO(info) &&
+               thunarx_file_info_is_directory(THUNARX_FILE_INFO(info));
+    }
 };
 
 using Anbieter = gastgeber::Anbieter<Bibliothek>;

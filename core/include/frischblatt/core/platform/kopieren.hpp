@@ -17,6 +17,9 @@ struct Kopierlauf {
     std::atomic<bool> abbrechen{false};
     // Bytes of file contents copied so far.
     std::atomic<std::uint64_t> kopiert{0};
+    // Entries made so far, where the copy makes them one by one (FernerOrdner): a sign
+    // of life while a folder of empty files is copied.
+    std::atomic<std::uint64_t> eintraege{0};
 };
 
 // Copies a file, or a folder with everything in it, to `nach`, which must not exist:

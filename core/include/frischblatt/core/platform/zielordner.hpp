@@ -95,7 +95,6 @@ class FernerOrdner : public Zielordner {
     void kopieren(const std::filesystem::path& von, const std::string& name,
                   Kopierlauf* lauf) final;
 
-  protected:
     // Writes one new file; made by dateiAnlegen(), closed by fertig() or dropped.
     class Schreiber {
       public:
@@ -105,6 +104,7 @@ class FernerOrdner : public Zielordner {
         virtual void fertig() = 0;
     };
 
+  protected:
     // `weg` is a way below the folder, names joined by "/", never empty. Each throws
     // DateiFehler (EEXIST when `weg` is taken) and makes nothing when it fails.
     virtual void ordnerAnlegen(const std::string& weg) = 0;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frischblatt/core/ablage.hpp"
+#include "frischblatt/core/platform/zielordner.hpp"
 #include "frischblatt/extension/antwort.hpp"
 #include "frischblatt/extension/fb_finder_erweiterung.hpp"
 #include "frischblatt/extension/kontext.hpp"
@@ -40,6 +41,7 @@
 //       static void anhaengen(Menue*, Eintrag*);
 //       static void untermenueSetzen(Eintrag*, Menue*);
 //       static GFile* ort(gpointer info);  // a new reference; nullptr for a non-file-info
+//       static bool istOrdner(gpointer info);  // what the host knows, without a look
 //       static const char* name();          // for log lines
 //       static constexpr bool kSymbole = …; // whether the host shows item icons
 //       static constexpr char kKuerzel = …; // the mark of a mnemonic in labels, or '\0'
@@ -109,11 +111,19 @@ class Anbieter {
             merken(Bibliothek::merkziel(anbieter, nullptr));
             std::vector<std::filesystem::path> auswahl;
             for (GList* d = dateien; d; d = d->next) {
-                auto pfad = lokalerPfad(d->data);
-                if (!pfad) {
+                auto ort = ortVon(d->data);
+                if (!ort) {
                     return nullptr;
                 }
-                auswahl.push_back(std::move(*pfad));
+                auswahl.push_back(std::move(*ort));
+            }
+            // One remote folder: the host knows it is a folder, and nothing may look at
+            // its server from here to find out; it is the target, as a local one is.
+            if (auswahl.size() == 1 && plattform::istUri(auswahl.front()) &&
+                Bibliothek::istOrdner(dateien->data)) {
+                auto ordner = auswahl.front();
+                return anfragen(menuearten::contextualMenuForItems,
+                                Kontext{std::move(ordner), std::move(auswahl)});
             }
             return anfragen(menuearten::contextualMenuForItems,
                             Kontext::ausAuswahl(std::move(auswahl)));
@@ -127,11 +137,11 @@ class Anbieter {
         }
         return zustand()->kern.sicher("folder items", [&]() -> GList* {
             merken(Bibliothek::merkziel(anbieter, ordner));
-            auto pfad = lokalerPfad(ordner);
-            if (!pfad) {
+            auto ort = ortVon(ordner);
+            if (!ort) {
                 return nullptr;
             }
-            return anfragen(menuearten::contextualMenuForContainer, Kontext{std::move(*pfad), {}});
+            return anfragen(menuearten::contextualMenuForContainer, Kontext{std::move(*ort), {}});
         });
     }
 
@@ -243,7 +253,9 @@ class Anbieter {
         return einziger;
     }
 
-    static std::optional<std::filesystem::path> lokalerPfad(gpointer info) {
+    // Where an item is: its local path where it has one (gvfs's FUSE bridge gives remote
+    // locations one too), else its URI, for the extension's remote folders.
+    static std::optional<std::filesystem::path> ortVon(gpointer info) {
         if (!info) {
             return std::nullopt;
         }
@@ -252,12 +264,13 @@ class Anbieter {
             return std::nullopt;
         }
         char* pfad = g_file_get_path(ort);
+        char* text = pfad ? pfad : g_file_get_uri(ort);
         g_object_unref(ort);
-        if (!pfad) {
+        if (!text) {
             return std::nullopt;
         }
-        std::filesystem::path ergebnis(pfad);
-        g_free(pfad);
+        std::filesystem::path ergebnis(text);
+        g_free(text);
         return ergebnis;
     }
 

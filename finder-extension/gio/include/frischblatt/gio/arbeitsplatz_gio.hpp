@@ -12,7 +12,8 @@
 namespace frischblatt {
 
 // The desktop's workspace services through GIO and the session bus. Every call returns
-// at once; what the desktop does with a request is not awaited or reported.
+// at once; what the desktop does with a request is not awaited or reported. Locations
+// are local paths or, for folders without one, URIs.
 class ArbeitsplatzGio final : public Arbeitsplatz {
   public:
     // What only the host knows. `piepen` makes the alert sound, if it can. Without
@@ -41,6 +42,13 @@ class ArbeitsplatzGio final : public Arbeitsplatz {
     void melden(std::string_view titel, std::string_view text) override;
     // syslog(3), facility user, level notice.
     void protokollieren(std::string_view zeile) override;
+    // A local path through POSIX, a URI through GIO (GioOrdner).
+    std::unique_ptr<plattform::Zielordner> zielordner(const std::filesystem::path& ort) override;
+    // `arbeit` on a new thread, `danach` from the default main context, which is the
+    // host's main loop in every host (Qt's included, which runs on GLib's).
+    void nebenher(std::function<void()> arbeit, std::function<void()> danach) override;
+    // A GLib timeout on the default main context.
+    void wiederholt(std::chrono::milliseconds takt, std::function<bool()> tun) override;
 
   private:
     bool befehlStarten(const std::vector<std::string>& teile, const char* name);

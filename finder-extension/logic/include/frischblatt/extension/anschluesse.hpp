@@ -3,12 +3,19 @@
 
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace frischblatt::plattform {
+class Zielordner;
+}
 
 // The two ports through which the extension reaches its host: the controller that the
 // file manager offers the extension, and the desktop's workspace services.
@@ -41,10 +48,22 @@ class Steuerung {
     virtual void menuesVeraltet() {}
 };
 
-// Stands in for the desktop's shared workspace, the system log and the alert sound.
+// Stands in for the desktop's shared workspace, the system log and the alert sound, and
+// for the host's main loop.
 class Arbeitsplatz {
   public:
     virtual ~Arbeitsplatz() = default;
+
+    // The folder at `ort`, a local path or a URI, through the I/O layer that reaches it.
+    // Nothing is looked at yet. By default every location is a local path.
+    virtual std::unique_ptr<plattform::Zielordner> zielordner(const std::filesystem::path& ort);
+    // Runs `arbeit` on a thread of its own, then `danach` on the host's main thread, so
+    // that a slow disk or server never holds up the host's window. Neither may throw.
+    // By default, for callers without a main loop: both at once, one after the other.
+    virtual void nebenher(std::function<void()> arbeit, std::function<void()> danach);
+    // Runs `tun` on the host's main thread every `takt` for as long as it answers true.
+    // By default never: without a main loop nothing can wait alongside.
+    virtual void wiederholt(std::chrono::milliseconds takt, std::function<bool()> tun);
 
     // The icon-theme name of the icon the file browser shows for this file.
     virtual std::string dateiSymbol(const std::filesystem::path& datei) = 0;
@@ -67,7 +86,8 @@ class Arbeitsplatz {
     virtual void protokollieren(std::string_view zeile) = 0;
 };
 
-// The flags as the file system gives them; nothing when the item cannot be read.
+// The flags as the file system gives them; nothing when the item cannot be read, and
+// for a URI, which only its host's layer can look at.
 // No folder counts as a package: the desktop file managers open every folder as a
 // folder, bundle-like ones included.
 std::optional<Ressourcenwerte> ressourcenWerteAusDateisystem(const std::filesystem::path& ort);

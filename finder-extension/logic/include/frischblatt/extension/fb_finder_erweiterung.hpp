@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -14,6 +15,8 @@
 #include <vector>
 
 #include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/platform/kopieren.hpp"
+#include "frischblatt/core/platform/zielordner.hpp"
 #include "frischblatt/core/vorlage.hpp"
 #include "frischblatt/extension/anschluesse.hpp"
 #include "frischblatt/extension/antwort.hpp"
@@ -35,7 +38,8 @@ class Vorrat;
 struct Angebotsstand;
 
 // The extension's principal object. The host creates one and calls it synchronously on
-// its own thread; it holds no lock and starts nothing.
+// its main thread. It holds no lock; a creation alone runs on a worker thread of its own
+// (Arbeitsplatz::nebenher), touching nothing but what it was handed.
 class FBFinderErweiterung {
   public:
     struct Angebot {
@@ -105,6 +109,24 @@ class FBFinderErweiterung {
     bool namenErfragen(const Vorlage& vorlage, const std::filesystem::path& ziel);
     void anlegenIn(const Vorlage& vorlage, const Kontext& kontext,
                    const std::filesystem::path& zuhause);
+    // One creation on its way, shared by the worker that copies, the main loop's look
+    // for a stall and what follows on the main thread.
+    struct Anlage {
+        Anlage(Vorlage v, std::filesystem::path z, std::unique_ptr<plattform::Zielordner> o)
+            : vorlage(std::move(v)), ziel(std::move(z)), ordner(std::move(o)) {}
+        const Vorlage vorlage;
+        const std::filesystem::path ziel;
+        const std::unique_ptr<plattform::Zielordner> ordner;
+        plattform::Kopierlauf lauf;
+        // Written by the worker before `fertig`, read on the main thread after it.
+        std::filesystem::path neu;
+        std::optional<std::string> fehler;
+        std::atomic<bool> fertig{false};
+        // Main thread only: the user was told of a stall.
+        bool gemeldet = false;
+    };
+    // On the main thread once the copy returned: reveal or open, or tell the failure.
+    void abschliessen(const Anlage& anlage, const std::filesystem::path& zuhause);
     std::filesystem::path ortFuer(const Kontext& kontext) const;
     void scheitern(const std::filesystem::path& ort, std::string_view grund, std::string_view titel,
                    std::string_view text);
@@ -126,6 +148,8 @@ class FBFinderErweiterung {
     };
     std::deque<Gemerkt> antworten_;
     std::uint64_t naechsteKennung_ = 1;
+    // What runs later on the main thread holds this weakly: the instance may be gone.
+    std::shared_ptr<int> leben_ = std::make_shared<int>(0);
 };
 
 }  // namespace frischblatt

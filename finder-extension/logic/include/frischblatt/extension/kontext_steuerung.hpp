@@ -38,7 +38,7 @@ class KontextSteuerung final : public Steuerung {
 
     // Whether the host should ask the extension about this context at all: the
     // extension is enabled, and the target and every selected item are absolute local
-    // paths in or below a monitored folder.
+    // paths in or below a monitored folder, or URIs while the root is monitored.
     bool bedient(const Kontext& kontext) const;
 
   private:

@@ -131,6 +131,44 @@ bool LokalerOrdner::attributeSetzen(const std::string& name,
     }
 }
 
+void FernerOrdner::dateiKopieren(const std::string& weg, const fs::path& von, int fd,
+                                 Kopierlauf* lauf) {
+    auto schreiber = dateiAnlegen(weg);
+    try {
+        schreibenAus(*schreiber, von, fd, lauf);
+    } catch (...) {
+        // Only now is the file known to be this copy's own.
+        schreiber.reset();
+        entfernen(weg);
+        throw;
+    }
+}
+
+void FernerOrdner::schreibenAus(Schreiber& schreiber, const fs::path& von, int fd,
+                                Kopierlauf* lauf) {
+    std::array<char, kStueck> puffer{};
+    for (;;) {
+        if (lauf != nullptr && lauf->abbrechen.load()) {
+            werfen(kKopieren, von, ECANCELED);
+        }
+        const ssize_t n = ::read(fd, puffer.data(), puffer.size());
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            werfen(kKopieren, von);
+        }
+        if (n == 0) {
+            break;
+        }
+        schreiber.schreiben(std::string_view(puffer.data(), static_cast<std::size_t>(n)));
+        if (lauf != nullptr) {
+            lauf->kopiert += static_cast<std::uint64_t>(n);
+        }
+    }
+    schreiber.fertig();
+}
+
 void FernerOrdner::kopieren(const fs::path& von, const std::string& name, Kopierlauf* lauf) {
     const fs::path ziel = eintragIn(ort(), name);
     if (!istEinName(name)) {
@@ -180,28 +218,8 @@ void FernerOrdner::kopieren(const fs::path& von, const std::string& name, Kopier
                         offen.st_dev != e.st.st_dev) {
                         werfen(kKopieren, e.pfad, EAGAIN);  // replaced while we looked
                     }
-                    auto schreiber = dateiAnlegen(weg);
+                    dateiKopieren(weg, e.pfad, ein.get(), lauf);
                     gemacht.push_back(weg);
-                    std::array<char, kStueck> puffer{};
-                    for (;;) {
-                        weiter();
-                        const ssize_t n = ::read(ein.get(), puffer.data(), puffer.size());
-                        if (n < 0 && errno == EINTR) {
-                            continue;
-                        }
-                        if (n < 0) {
-                            werfen(kKopieren, e.pfad);
-                        }
-                        if (n == 0) {
-                            break;
-                        }
-                        schreiber->schreiben(
-                            std::string_view(puffer.data(), static_cast<std::size_t>(n)));
-                        if (lauf != nullptr) {
-                            lauf->kopiert += static_cast<std::uint64_t>(n);
-                        }
-                    }
-                    schreiber->fertig();
                     // The template's bits, as a local copy keeps them.
                     rechteSetzen(weg, offen.st_mode & 0777);
                     return true;

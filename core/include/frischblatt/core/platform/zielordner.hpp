@@ -109,6 +109,18 @@ class FernerOrdner : public Zielordner {
     // DateiFehler (EEXIST when `weg` is taken) and makes nothing when it fails.
     virtual void ordnerAnlegen(const std::string& weg) = 0;
     virtual std::unique_ptr<Schreiber> dateiAnlegen(const std::string& weg) = 0;
+    // Makes the file `weg` exclusively with the bytes of the local regular file `von`,
+    // open as `fd` (read from the start), and stops once `lauf->abbrechen` is set. When it
+    // fails, nothing is left of it, and an entry that was there is untouched. By default
+    // through dateiAnlegen(); a layer that copies a local file better by itself does it
+    // here, bumping `lauf->kopiert` as it goes.
+    virtual void dateiKopieren(const std::string& weg, const std::filesystem::path& von, int fd,
+                               Kopierlauf* lauf);
+
+  private:
+    // Writes everything from `fd` through `schreiber` and finishes the file.
+    static void schreibenAus(Schreiber& schreiber, const std::filesystem::path& von, int fd,
+                             Kopierlauf* lauf);
     virtual void verweisAnlegen(const std::string& weg, const std::string& ziel) = 0;
     // Removes an entry the copy made, a folder once it is empty; errors are ignored.
     virtual void entfernen(const std::string& weg) noexcept = 0;

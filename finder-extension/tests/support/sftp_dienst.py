@@ -34,6 +34,20 @@ config that checks it strictly and never asks (BatchMode): a broken set-up then 
 once instead of waiting at a prompt nobody answers. SSH_AUTH_SOCK must not be set for
 the clients (`ohne_agent()`): an agent of the caller would offer keys of its own.
 
+What the clients need in a bare session (a private bus from dbus-run-session, no desktop),
+as sftp_dienst_test.py runs them, on Debian 12 (gvfs 1.50, KF5) and 13 (gvfs 1.57, KF6):
+
+- gvfs: nothing but the bus, which starts gvfsd and its sftp backend. GVFS_DISABLE_FUSE=1
+  keeps gvfsd from starting gvfsd-fuse, so a sftp location has no local path even where
+  gvfs-fuse is installed. XDG_RUNTIME_DIR must be short (about 35 characters at most):
+  the backend's ssh puts a connection socket below it, and a socket path longer than 107
+  bytes fails every mount with no more than "Connection failed".
+- KIO: QT_QPA_PLATFORM=offscreen for kioclient, a Qt widget program. Neither klauncher
+  nor KDE_FORK_SLAVES is needed: KIO (5.103 as 6) starts its workers itself, and the bus
+  starts kiod (kiod5, kiod6) for the password server. KWallet is turned off in the home
+  (`heim_einrichten()`), or the password server starts kwalletd, which may ask to make a
+  wallet. kiod outlives the bus: whoever runs the session ends it.
+
 sshd runs with a user database of its own (nss_wrapper, when libnss_wrapper.so is
 there): this user, without a shadow entry, since sshd without PAM refuses accounts it
 takes for locked (a root with "!" in /etc/shadow; nobody on Debian 12 when sshd runs as

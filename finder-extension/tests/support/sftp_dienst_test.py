@@ -16,7 +16,10 @@ sftp location must stay one without a local path, as on a system without gvfs-fu
 
 A stopped server: a copy is started and given the time limit (3 s, or SEKUNDEN with
 --messen), then killed; the test prints how long each tool took to give up, or that it
-had not given up yet. With --messen 120 that measures whether the tools ever do.
+had not given up yet. With --messen 150, on Debian 12 and 13 alike: gio copy and gio
+save had not given up after 150 s (without ServerAliveInterval in ~/.ssh/config, gvfs's
+ssh waits on the open connection for good); kioclient gave up after 90 s, "Timeout
+connecting to 127.0.0.1" (its worker's new connection was accepted, never greeted).
 
 Exit status 0 when all checks pass, 1 otherwise, 77 (skipped) when no sshd can be found
 (tools/lib.sh's fb_sshd_holen unpacks one) or a tool is missing.

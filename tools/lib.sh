@@ -20,21 +20,25 @@ FB_DEBIAN=$(
     esac
 )
 # Per release: the package of Qt's SVG plug-ins, which draw the app's icons (part of
-# Qt's SVG library on Debian 12, a package of their own on Debian 13); the clang whose
-# sanitizer and fuzzer runtimes the fuzz build links (Debian's default clang); and the
-# clang-format of the layout check. That check is pinned to clang-format 16, whose layout
-# the sources follow; Debian 13 has no clang-format 16, so there the build is told with
-# FB_CMAKE_RELEASE that the check is off (FRISCHBLATT_FORMAT_PRUEFEN) rather than
-# leaving it out unsaid.
+# Qt's SVG library on Debian 12, a package of their own on Debian 13); the libraries the
+# SSH server of the remote-folder tests links beyond those every system has (see
+# fb_sshd_holen: TCP wrappers on both, the login record library on Debian 13); the
+# clang whose sanitizer and fuzzer runtimes the fuzz build links (Debian's default
+# clang); and the clang-format of the layout check. That check is pinned to
+# clang-format 16, whose layout the sources follow; Debian 13 has no clang-format 16, so
+# there the build is told with FB_CMAKE_RELEASE that the check is off
+# (FRISCHBLATT_FORMAT_PRUEFEN) rather than leaving it out unsaid.
 case "$FB_DEBIAN" in
     12)
         FB_QT_SVG=libqt6svg6
+        FB_SSHD_BIBLIOTHEKEN=(libwrap0)
         FB_CLANG=14
         FB_CLANG_FORMAT=(clang-format-16)
         FB_CMAKE_RELEASE=()
         ;;
     13)
         FB_QT_SVG=qt6-svg-plugins
+        FB_SSHD_BIBLIOTHEKEN=(libwrap0 libwtmpdb0)
         FB_CLANG=19
         FB_CLANG_FORMAT=()
         FB_CMAKE_RELEASE=(-DFRISCHBLATT_FORMAT_PRUEFEN=OFF)
@@ -92,6 +96,17 @@ FB_PAKETE_BAU=(
 # bench/, xev for timing the name prompt's window there, clang-format for the layout
 # check of the sources (FB_CLANG_FORMAT), reuse, which checks that every file names its
 # copyright holders and licence, and clang-tidy (tools/clang-tidy-pruefen).
+# For the runs against a remote folder (a throw-away SSH server on 127.0.0.1,
+# finder-extension/tests/support/sftp_dienst.py): the SSH client, which makes the keys
+# and which GIO's sftp backend runs to log in; GIO's backends and the daemons that mount
+# them (gvfs-backends, gvfs-daemons; not gvfs-fuse, since a remote folder must stay one
+# without a local path); Dolphin's sftp worker (kio-extras, of KF5 on Debian 12 and of
+# KF6 on Debian 13); the command-line copy tools of the two for the tests and the
+# benchmark (gio from libglib2.0-bin, above; kioclient from kde-cli-tools, KF5's on
+# Debian 12, where kioclient5 names it too, KF6's on Debian 13); and the libraries the
+# SSH server links (FB_SSHD_BIBLIOTHEKEN). The server itself is never installed as a
+# package, which would start a system SSH service on the machine that runs the tests:
+# fb_sshd_holen unpacks it into a cache folder instead.
 # shellcheck disable=SC2207
 FB_PAKETE_TEST=(
     libgtest-dev libgmock-dev libbenchmark-dev qt6-base-private-dev
@@ -104,6 +119,8 @@ FB_PAKETE_TEST=(
     mutter weston qt6-wayland gsettings-desktop-schemas locales
     lintian qt6-qpa-plugins strace x11-utils "${FB_CLANG_FORMAT[@]}" reuse
     "clang-tidy-$FB_CLANG"
+    openssh-client gvfs-backends gvfs-daemons kio-extras kde-cli-tools
+    "${FB_SSHD_BIBLIOTHEKEN[@]}"
 )
 
 fb_als_root() {
@@ -135,4 +152,48 @@ fb_gebietsschema() {
     grep -q "^$1 $kodierung$" /etc/locale.gen ||
         echo "$1 $kodierung" | fb_als_root tee -a /etc/locale.gen >/dev/null
     fb_als_root locale-gen
+}
+
+# The OpenSSH server of the remote-folder tests, unpacked, never installed: its package
+# would set up and start a system SSH service. Cached per release below FB_SSHD_ORDNER
+# (which the tests' sftp_dienst.py looks at; FRISCHBLATT_SSHD there names another
+# binary), and unpacked again when apt offers a newer version.
+FB_SSHD_ORDNER=/var/cache/frischblatt/sshd/$FB_DEBIAN
+
+# fb_sshd_holen: downloads the candidate version of openssh-server with apt-get download
+# and unpacks it with dpkg-deb into $FB_SSHD_ORDNER, so that its usr/sbin/sshd (and, from
+# OpenSSH 9.8 on, usr/lib/openssh/sshd-session beside it) can run from there; the sftp
+# subsystem is the server's built-in one, so openssh-sftp-server is not needed. Fails when
+# the unpacked server misses a shared library (FB_SSHD_BIBLIOTHEKEN is then out of date).
+fb_sshd_holen() {
+    local version
+    version=$(apt-cache policy openssh-server | sed -n 's/^ *Candidate: *//p')
+    if [ -z "$version" ] || [ "$version" = "(none)" ]; then
+        echo "fb_sshd_holen: apt knows no openssh-server" >&2
+        return 1
+    fi
+    if [ -x "$FB_SSHD_ORDNER/usr/sbin/sshd" ] &&
+        [ "$(cat "$FB_SSHD_ORDNER/version" 2>/dev/null)" = "$version" ]; then
+        return 0
+    fi
+    echo "Unpacking openssh-server $version into $FB_SSHD_ORDNER"
+    local neu="$FB_SSHD_ORDNER.neu"
+    fb_als_root rm -rf "$neu"
+    fb_als_root mkdir -p "$neu/deb"
+    # apt's download user must be able to write there; as root it warns otherwise.
+    fb_als_root chown _apt "$neu/deb" 2>/dev/null || true
+    (cd "$neu/deb" && fb_als_root apt-get download -q "openssh-server=$version") || return 1
+    fb_als_root dpkg-deb -x "$neu"/deb/openssh-server_*.deb "$neu"
+    fb_als_root rm -rf "$neu/deb"
+    local fehlt
+    fehlt=$(ldd "$neu/usr/sbin/sshd" "$neu"/usr/lib/openssh/sshd-* 2>/dev/null |
+        grep 'not found' | sort -u || true)
+    if [ -n "$fehlt" ]; then
+        echo "fb_sshd_holen: the unpacked sshd misses libraries:" >&2
+        echo "$fehlt" >&2
+        return 1
+    fi
+    echo "$version" | fb_als_root tee "$neu/version" >/dev/null
+    fb_als_root rm -rf "$FB_SSHD_ORDNER"
+    fb_als_root mv "$neu" "$FB_SSHD_ORDNER"
 }

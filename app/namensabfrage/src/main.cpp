@@ -6,6 +6,7 @@
 // opens or reveals it as the settings say, exactly as the extension does without it.
 // GLib's headers first: Qt's keyword macros would rewrite them.
 #include "frischblatt/gio/arbeitsplatz_gio.hpp"
+#include "frischblatt/gio/gio_ordner.hpp"
 
 #include <QApplication>
 #include <string>
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
     }
 
     vorlauf.abwarten();
-    Namensdialog dialog(*vorlage, auftrag->ziel);
+    // A folder without a local path is reached through GIO, as the GTK hosts reach it.
+    Namensdialog dialog(*vorlage, zielordnerFuer(auftrag->ziel));
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

@@ -9,6 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <system_error>
 
 #include "frischblatt/core/platform/fehler.hpp"
@@ -27,8 +30,41 @@ QString text(std::string_view schluessel) {
 
 }  // namespace
 
+// A folder's names as listed once, for the checks while the user types.
+class Gelistet final : public plattform::Zielordner {
+  public:
+    Gelistet(plattform::Zielordner& ordner, const std::vector<std::string>& namen)
+        : ordner_(ordner), namen_(namen) {}
+    const fs::path& ort() const override { return ordner_.ort(); }
+    plattform::Belegung belegung(const std::string& name) override {
+        return std::find(namen_.begin(), namen_.end(), name) != namen_.end()
+                   ? plattform::Belegung::belegt
+                   : plattform::Belegung::frei;
+    }
+    std::optional<std::size_t> namensGrenze() override { return std::nullopt; }
+    void kopieren(const fs::path&, const std::string&, plattform::Kopierlauf*) override {
+        throw plattform::DateiFehler::aus(EOPNOTSUPP, "fehler.anlegen", ordner_.ort());
+    }
+    bool attributeSetzen(const std::string&, std::chrono::system_clock::time_point,
+                         std::optional<mode_t>) noexcept override {
+        return false;
+    }
+
+  private:
+    plattform::Zielordner& ordner_;
+    const std::vector<std::string>& namen_;
+};
+
 Namensdialog::Namensdialog(Vorlage vorlage, fs::path ordner, QWidget* eltern)
+    : Namensdialog(std::move(vorlage),
+                   std::make_unique<plattform::LokalerOrdner>(std::move(ordner)), eltern) {}
+
+Namensdialog::Namensdialog(Vorlage vorlage, std::unique_ptr<plattform::Zielordner> ordner,
+                           QWidget* eltern)
     : QDialog(eltern), vorlage_(std::move(vorlage)), ordner_(std::move(ordner)) {
+    if (plattform::istUri(ordner_->ort())) {
+        namen_ = ordner_->namen();
+    }
     setWindowTitle(text("name.titel"));
     auto* spalte = new QVBoxLayout(this);
     auto* frage = new QLabel(text("name.frage"), this);
@@ -51,7 +87,12 @@ Namensdialog::Namensdialog(Vorlage vorlage, fs::path ordner, QWidget* eltern)
 
     std::string name;
     try {
-        name = Vorlagen::vorschlag(vorlage_, ordner_).filename().native();
+        if (namen_) {
+            Gelistet gelistet(*ordner_, *namen_);
+            name = Vorlagen::vorschlag(vorlage_, gelistet);
+        } else {
+            name = Vorlagen::vorschlag(vorlage_, *ordner_);
+        }
     } catch (const std::exception&) {
         // A base name that would not stay in the folder: the user types one.
     }
@@ -71,7 +112,13 @@ void Namensdialog::zeigeMangel(const QString& text) {
 
 void Namensdialog::pruefen() {
     const std::string name = QFile::encodeName(feld_->text()).toStdString();
-    const auto mangel = Vorlagen::namensmangel(name, ordner_);
+    std::optional<Vorlagen::Namensmangel> mangel;
+    if (namen_) {
+        Gelistet gelistet(*ordner_, *namen_);
+        mangel = Vorlagen::namensmangel(name, gelistet);
+    } else {
+        mangel = Vorlagen::namensmangel(name, *ordner_);
+    }
     zeigeMangel(mangel ? text(Vorlagen::mangelSchluessel(*mangel)) : QString());
 }
 
@@ -82,15 +129,18 @@ void Namensdialog::accept() {
     }
     const std::string name = QFile::encodeName(feld_->text()).toStdString();
     // A name taken since the last check is left to the exclusive creation below.
-    if (const auto mangel = Vorlagen::namensmangel(name, ordner_);
-        mangel && *mangel != Vorlagen::Namensmangel::vergeben) {
+    // A remote folder is not asked again: the creation itself finds a name taken.
+    const auto mangel =
+        namen_ ? std::optional<Vorlagen::Namensmangel>() : Vorlagen::namensmangel(name, *ordner_);
+    if (mangel && *mangel != Vorlagen::Namensmangel::vergeben) {
         zeigeMangel(text(Vorlagen::mangelSchluessel(*mangel)));
         return;
     }
     try {
-        fs::path ziel = ordner_ / "";
+        Vorlagen::anlegenAls(vorlage_, *ordner_, name);
+        fs::path ziel = ordner_->ort() / "";
         ziel += name;
-        angelegt_ = Vorlagen::anlegenAls(vorlage_, ziel);
+        angelegt_ = std::move(ziel);
     } catch (const plattform::DateiFehler& fehler) {
         if (fehler.code() == std::errc::file_exists) {
             // Taken after the check: the creation was exclusive, nothing was replaced.

@@ -12,12 +12,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/platform/zielordner.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/namensabfrage/namensdialog.hpp"
 
@@ -182,6 +186,79 @@ TEST_F(NamensdialogTest, InzwischenVergebenerNameBleibtUnberuehrt) {
     d->feld()->setText(QStringLiteral("Bericht 2.md"));
     d->anlegenKnopf()->click();
     EXPECT_EQ(d->result(), QDialog::Accepted);
+    EXPECT_TRUE(fs::exists(ordner / "Bericht 2.md"));
+}
+
+// A folder without a local path, here a local folder behind a URI, that counts its
+// requests: each would go to a server.
+class FernerTestordner final : public plattform::Zielordner {
+  public:
+    FernerTestordner(fs::path lokal, fs::path uri)
+        : lokal_(std::move(lokal)), uri_(std::move(uri)) {}
+    const fs::path& ort() const override { return uri_; }
+    plattform::Belegung belegung(const std::string& name) override {
+        ++*angesehen;
+        return lokal_.belegung(name);
+    }
+    std::optional<std::vector<std::string>> namen() override {
+        ++*gelistet;
+        std::vector<std::string> namen;
+        for (const auto& e : fs::directory_iterator(lokal_.ort())) {
+            namen.push_back(e.path().filename().native());
+        }
+        return namen;
+    }
+    std::optional<std::size_t> namensGrenze() override { return std::nullopt; }
+    void kopieren(const fs::path& von, const std::string& name,
+                  plattform::Kopierlauf* lauf) override {
+        lokal_.kopieren(von, name, lauf);
+    }
+    bool attributeSetzen(const std::string& name, std::chrono::system_clock::time_point zeit,
+                         std::optional<mode_t> rechte) noexcept override {
+        return lokal_.attributeSetzen(name, zeit, rechte);
+    }
+
+    std::shared_ptr<int> angesehen = std::make_shared<int>(0);
+    std::shared_ptr<int> gelistet = std::make_shared<int>(0);
+
+  private:
+    plattform::LokalerOrdner lokal_;
+    fs::path uri_;
+};
+
+// In a remote folder the prompt lists the names once: typing never waits on the server,
+// and a name taken meanwhile is still found by the exclusive creation.
+TEST_F(NamensdialogTest, EntfernterOrdnerWirdEinmalGelistet) {
+    schreibe(ordner / (L("name.unbenannt") + ".md"), "da");
+    const fs::path uri = "sftp://127.0.0.1:2222/srv/Ziel";
+    auto fern = std::make_unique<FernerTestordner>(ordner, uri);
+    const auto angesehen = fern->angesehen;
+    const auto gelistet = fern->gelistet;
+    Namensdialog d(
+        Vorlage("eingebaut:markdown", "Markdown",
+                fs::path(FRISCHBLATT_APPEX_BUNDLE) / "Contents/Resources/Vorlagen/markdown.md",
+                true),
+        std::move(fern));
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    EXPECT_EQ(d.feld()->text(), T("name.unbenannt") + QStringLiteral(" 2.md"));
+    d.feld()->setText(T("name.unbenannt") + QStringLiteral(".md"));
+    EXPECT_EQ(d.hinweis()->text(), T("name.mangel.vergeben"));
+    d.feld()->setText(QStringLiteral("Bericht.md"));
+    EXPECT_TRUE(d.anlegenKnopf()->isEnabled());
+    EXPECT_EQ(*gelistet, 1);
+    EXPECT_EQ(*angesehen, 0);
+
+    schreibe(ordner / "Bericht.md", "vom anderen Programm");
+    d.anlegenKnopf()->click();
+    EXPECT_EQ(d.hinweis()->text(), T("name.mangel.inzwischen"));
+    EXPECT_EQ(inhalt(ordner / "Bericht.md"), "vom anderen Programm");
+
+    d.feld()->setText(QStringLiteral("Bericht 2.md"));
+    d.anlegenKnopf()->click();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    ASSERT_TRUE(d.angelegt().has_value());
+    EXPECT_EQ(*d.angelegt(), uri / "Bericht 2.md");
     EXPECT_TRUE(fs::exists(ordner / "Bericht 2.md"));
 }
 

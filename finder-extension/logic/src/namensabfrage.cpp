@@ -3,6 +3,8 @@
 
 #include "frischblatt/extension/namensabfrage.hpp"
 
+#include "frischblatt/core/platform/zielordner.hpp"
+
 namespace frischblatt::Namensabfrage {
 
 namespace {
@@ -68,7 +70,8 @@ std::optional<Auftrag> lesen(const std::vector<std::string>& argumente) {
     }
     auto ziel = dekodieren(argumente[0]);
     auto id = dekodieren(argumente[1]);
-    if (!ziel || !id || ziel->empty() || ziel->front() != '/' || id->empty()) {
+    if (!ziel || !id || ziel->empty() || (ziel->front() != '/' && !plattform::istUri(*ziel)) ||
+        id->empty()) {
         return std::nullopt;
     }
     return Auftrag{std::filesystem::path(std::move(*ziel)), std::move(*id)};

@@ -971,6 +971,7 @@ TEST(Namensabfrage, ArgumenteSindAsciiUndKommenUnveraendertZurueck) {
     const Namensabfrage::Auftrag auftraege[] = {
         {"/", "eingebaut:text"},
         {"/a b/100%/\xff\n'\"$x", "eigen:Caf\xC3\xA9 {date}.md"},
+        {"sftp://anna@127.0.0.1:2222/srv/Neuer%20Ordner", "eingebaut:text"},
     };
     for (const auto& a : auftraege) {
         const auto argumente = Namensabfrage::argumente(a);
@@ -984,7 +985,15 @@ TEST(Namensabfrage, ArgumenteSindAsciiUndKommenUnveraendertZurueck) {
         EXPECT_EQ(Namensabfrage::lesen(argumente), a);
     }
     const std::vector<std::vector<std::string>> kaputt = {
-        {}, {"/a"}, {"/a", "x", "y"}, {"relativ", "x"}, {"/a", ""}, {"/a%4", "x"}, {"/a%zz", "x"},
+        {},
+        {"/a"},
+        {"/a", "x", "y"},
+        {"relativ", "x"},
+        {"/a", ""},
+        {"/a%4", "x"},
+        {"/a%zz", "x"},
+        {"trash:/", "x"},
+        {"://h/a", "x"},
     };
     for (const auto& k : kaputt) {
         EXPECT_FALSE(Namensabfrage::lesen(k).has_value()) << k.size();

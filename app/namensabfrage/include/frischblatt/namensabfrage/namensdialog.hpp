@@ -5,8 +5,12 @@
 
 #include <QDialog>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
+#include "frischblatt/core/platform/zielordner.hpp"
 #include "frischblatt/core/vorlage.hpp"
 
 class QLabel;
@@ -25,6 +29,10 @@ class Namensdialog : public QDialog {
     Q_OBJECT
 
   public:
+    // The new file goes into `ordner`, through whatever layer reaches it.
+    Namensdialog(Vorlage vorlage, std::unique_ptr<plattform::Zielordner> ordner,
+                 QWidget* eltern = nullptr);
+    // The same for a local folder.
     Namensdialog(Vorlage vorlage, std::filesystem::path ordner, QWidget* eltern = nullptr);
 
     // The new file, once Create has made it.
@@ -42,7 +50,10 @@ class Namensdialog : public QDialog {
     void zeigeMangel(const QString& text);
 
     Vorlage vorlage_;
-    std::filesystem::path ordner_;
+    std::unique_ptr<plattform::Zielordner> ordner_;
+    // A remote folder's names, listed once: the check on every key must not wait on a
+    // server. Nothing for a local folder, which is asked name by name.
+    std::optional<std::vector<std::string>> namen_;
     std::optional<std::filesystem::path> angelegt_;
     QLineEdit* feld_ = nullptr;
     QPushButton* anlegen_ = nullptr;

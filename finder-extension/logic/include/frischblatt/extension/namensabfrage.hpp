@@ -29,7 +29,7 @@ struct Auftrag {
 // that any bytes survive the desktop's launcher entry and its quoting.
 std::vector<std::string> argumente(const Auftrag& auftrag);
 // The order back from the arguments after the program's name; nothing unless there are
-// exactly two, the folder is absolute and the id is not empty.
+// exactly two, the folder is an absolute path or a URI and the id is not empty.
 std::optional<Auftrag> lesen(const std::vector<std::string>& argumente);
 
 }  // namespace frischblatt::Namensabfrage

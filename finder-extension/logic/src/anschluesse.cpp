@@ -28,10 +28,16 @@ std::unique_ptr<plattform::Zielordner> Arbeitsplatz::zielordner(const std::files
 }
 
 void Arbeitsplatz::nebenher(std::function<void()> arbeit, std::function<void()> danach) {
-    std::move(arbeit)();
-    std::move(danach)();
+    // Taken over, as a host's override keeps them for later.
+    const auto jetzt = std::move(arbeit);
+    const auto dann = std::move(danach);
+    jetzt();
+    dann();
 }
 
-void Arbeitsplatz::wiederholt(std::chrono::milliseconds /*takt*/, std::function<bool()> /*tun*/) {}
+void Arbeitsplatz::wiederholt(std::chrono::milliseconds /*takt*/, std::function<bool()> tun) {
+    // Dropped at once: nothing here would ever run it.
+    const auto verworfen = std::move(tun);
+}
 
 }  // namespace frischblatt

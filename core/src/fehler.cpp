@@ -106,6 +106,10 @@ constexpr std::pair<int, std::string_view> kGruende[] = {
     {EOPNOTSUPP, "eopnotsupp"}, {EILSEQ, "eilseq"},
     {EAGAIN, "eagain"},         {ENOTEMPTY, "enotempty"},
     {EBUSY, "ebusy"},
+    // Remote folders.
+    {ETIMEDOUT, "etimedout"},   {ECONNREFUSED, "econnrefused"},
+    {ECONNRESET, "econnreset"}, {EHOSTUNREACH, "ehostunreach"},
+    {ENOTCONN, "enotconn"},     {ECANCELED, "ecanceled"},
 };
 
 // The text of `schluessel` in the running program's table; nothing when it has none.

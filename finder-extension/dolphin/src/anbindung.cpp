@@ -5,6 +5,8 @@
 
 #include <KFileItem>
 #include <KFileItemListProperties>
+#include <KIO/JobUiDelegateFactory>
+#include <KIO/OpenUrlJob>
 #include <KStartupInfo>
 #include <KWindowSystem>
 #include <QAction>
@@ -15,6 +17,9 @@
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QStringList>
+
+#include "frischblatt/core/platform/zielordner.hpp"
+#include "frischblatt/dolphin/kio_ordner.hpp"
 
 namespace frischblatt::dolphin {
 
@@ -64,6 +69,27 @@ std::optional<fs::path> pfadAus(const QUrl& url) {
     return pfad;
 }
 
+std::optional<fs::path> ortAus(const QUrl& url) {
+    if (!url.isValid()) {
+        return std::nullopt;
+    }
+    if (url.isLocalFile()) {
+        return pfadAus(url);
+    }
+    if (url.host().isEmpty() || url.hasQuery() || url.hasFragment()) {
+        return std::nullopt;
+    }
+    QUrl ort = url.adjusted(QUrl::StripTrailingSlash | QUrl::NormalizePathSegments);
+    if (ort.path().isEmpty()) {
+        ort.setPath(QStringLiteral("/"));
+    }
+    fs::path text(ort.toString(QUrl::FullyEncoded).toStdString());
+    if (!plattform::istUri(text)) {
+        return std::nullopt;
+    }
+    return text;
+}
+
 std::optional<Anfrage> anfrageAus(const std::vector<Eintrag>& eintraege) {
     if (eintraege.empty()) {
         return std::nullopt;
@@ -71,7 +97,7 @@ std::optional<Anfrage> anfrageAus(const std::vector<Eintrag>& eintraege) {
     std::vector<fs::path> orte;
     orte.reserve(eintraege.size());
     for (const auto& eintrag : eintraege) {
-        auto ort = pfadAus(eintrag.url);
+        auto ort = ortAus(eintrag.url);
         if (!ort) {
             return std::nullopt;
         }
@@ -116,9 +142,30 @@ GAppLaunchContext* startkontext() {
     return kontext;
 }
 
+// A new file in a remote folder opens as Dolphin opens one: through KIO, with the logins
+// it has, and KIO's own questions when no application is known for the type.
+void uriOeffnen(const fs::path& uri) {
+    auto* job = new KIO::OpenUrlJob(QUrl(QString::fromStdString(uri.native())));
+    job->setUiDelegate(KIO::createDefaultJobUiDelegate(KJobUiDelegate::AutoHandlingEnabled,
+                                                       QApplication::activeWindow()));
+    if (KWindowSystem::isPlatformX11()) {
+        job->setStartupId(KStartupInfo::createNewStartupId());
+    }
+    job->start();
+}
+
 }  // namespace
 
-Anbindung::Anbindung() : kern_({"Dolphin", [] { QApplication::beep(); }, true, startkontext}) {}
+Anbindung::Anbindung()
+    : kern_({.name = "Dolphin",
+             .piepen = [] { QApplication::beep(); },
+             .symbole = true,
+             .startkontext = startkontext,
+             // Remote folders through KIO: the workers and logins of Dolphin's own window.
+             .ferneOrdner = [](const fs::path& ort) -> std::unique_ptr<plattform::Zielordner> {
+                 return std::make_unique<KioOrdner>(ort);
+             },
+             .uriOeffnen = uriOeffnen}) {}
 
 Anbindung::~Anbindung() = default;
 

@@ -56,10 +56,41 @@ TEST(Anfrage, ordnetDieEintraegeZu) {
          {datei("file:///home/a/%C3%BC%20%26%20b.txt")},
          Anfrage{menuearten::contextualMenuForItems,
                  {fs::path("/home/a"), {fs::path("/home/a/\xC3\xBC & b.txt")}}}},
+        // Remote folders: their URL, as KIO reaches them, is the location.
+        {"entfernterOrdner",
+         {ordner("sftp://nutzer@rechner:22/home/a/")},
+         Anfrage{menuearten::contextualMenuForContainer,
+                 {fs::path("sftp://nutzer@rechner:22/home/a"), {}}}},
+        {"freigabe",
+         {ordner("smb://nas/freigabe")},
+         Anfrage{menuearten::contextualMenuForContainer, {fs::path("smb://nas/freigabe"), {}}}},
+        {"entfernteWurzel",
+         {ordner("sftp://rechner/")},
+         Anfrage{menuearten::contextualMenuForContainer, {fs::path("sftp://rechner/"), {}}}},
+        {"entfernteWurzelOhneSchraegstrich",
+         {ordner("sftp://rechner")},
+         Anfrage{menuearten::contextualMenuForContainer, {fs::path("sftp://rechner/"), {}}}},
+        {"entfernteDatei",
+         {datei("sftp://rechner/home/a/x.txt")},
+         Anfrage{menuearten::contextualMenuForItems,
+                 {fs::path("sftp://rechner/home/a"), {fs::path("sftp://rechner/home/a/x.txt")}}}},
+        {"entfernterNameWirdKodiert",
+         {datei("smb://nas/freigabe/\xC3\xBC b%231.txt")},
+         Anfrage{menuearten::contextualMenuForItems,
+                 {fs::path("smb://nas/freigabe"),
+                  {fs::path("smb://nas/freigabe/%C3%BC%20b%231.txt")}}}},
+        {"lokalUndEntferntOhneZiel",
+         {datei("file:///home/a/x"), datei("smb://r/y")},
+         Anfrage{menuearten::contextualMenuForItems,
+                 {std::nullopt, {fs::path("/home/a/x"), fs::path("smb://r/y")}}}},
         {"keinEintrag", {}, std::nullopt},
-        {"entfernt", {ordner("sftp://rechner/home/a")}, std::nullopt},
+        // KIO's virtual places, and the network before a host is chosen, hold no folder.
         {"papierkorb", {datei("trash:/x.txt")}, std::nullopt},
-        {"einerVonZweiEntfernt", {datei("file:///home/a/x"), datei("smb://r/y")}, std::nullopt},
+        {"netzwerk", {ordner("remote:/")}, std::nullopt},
+        {"zuletztBenutzt", {ordner("recentlyused:/")}, std::nullopt},
+        {"arbeitsflaeche", {ordner("desktop:/")}, std::nullopt},
+        {"smbOhneRechner", {ordner("smb://")}, std::nullopt},
+        {"einerVonZweiVirtuell", {datei("file:///home/a/x"), datei("trash:/y")}, std::nullopt},
         {"ungueltig", {datei("")}, std::nullopt},
     };
     for (const auto& fall : faelle) {
@@ -71,6 +102,8 @@ TEST(Anfrage, pfadeBehaltenIhreForm) {
     EXPECT_EQ(pfadAus(QUrl(QStringLiteral("file:///tmp/a/../b/"))), fs::path("/tmp/b"));
     EXPECT_EQ(pfadAus(QUrl(QStringLiteral("file:///"))), fs::path("/"));
     EXPECT_EQ(pfadAus(QUrl(QStringLiteral("http://x/y"))), std::nullopt);
+    EXPECT_EQ(ortAus(QUrl(QStringLiteral("file:///tmp/a/"))), fs::path("/tmp/a"));
+    EXPECT_EQ(ortAus(QUrl(QStringLiteral("sftp://h/a/../b/"))), fs::path("sftp://h/b"));
 }
 
 TEST(Titel, kaufmannsUndBleibtSichtbar) {

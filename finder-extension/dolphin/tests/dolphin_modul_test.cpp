@@ -258,15 +258,17 @@ TEST_F(DolphinModul, eigeneVorlagenFolgenNachEinemTrenner) {
     EXPECT_EQ(inhalt, "Sehr geehrte");
 }
 
-TEST_F(DolphinModul, zeigtNichtsWennAusgeschaltetOderNichtLokal) {
+TEST_F(DolphinModul, zeigtNichtsWennAusgeschaltetOderOhneOrdner) {
     einschalten(false);
     EXPECT_EQ(frischblattEintrag({alsUrl(ordner_)}), nullptr);
     // Switched on again, the same module answers at once: the registry is read afresh.
     einschalten(true);
     EXPECT_NE(frischblattEintrag({alsUrl(ordner_)}), nullptr);
 
-    EXPECT_EQ(frischblattEintrag({QUrl(QStringLiteral("sftp://rechner/home/a/"))}), nullptr);
-    EXPECT_EQ(frischblattEintrag({alsUrl(ordner_ / "x"), QUrl(QStringLiteral("smb://r/y"))}),
+    // A remote folder has the menu; KIO's virtual places have none.
+    EXPECT_NE(frischblattEintrag({QUrl(QStringLiteral("sftp://rechner/home/a/"))}), nullptr);
+    EXPECT_EQ(frischblattEintrag({QUrl(QStringLiteral("trash:/"))}), nullptr);
+    EXPECT_EQ(frischblattEintrag({alsUrl(ordner_ / "x"), QUrl(QStringLiteral("remote:/y"))}),
               nullptr);
 }
 

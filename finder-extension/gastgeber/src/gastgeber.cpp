@@ -18,7 +18,8 @@ Gastgeber::Gastgeber(Eigenheiten eigenheiten)
       steuerung_([abfrage = Register::EingeschaltetAbfrage(
                       FRISCHBLATT_ERWEITERUNGS_KENNUNG)]() mutable { return abfrage(); }),
       arbeitsplatz_(std::move(eigenheiten.piepen), eigenheiten.symbole,
-                    std::move(eigenheiten.startkontext)),
+                    std::move(eigenheiten.startkontext), std::move(eigenheiten.ferneOrdner),
+                    std::move(eigenheiten.uriOeffnen)),
       erweiterung_(steuerung_, arbeitsplatz_) {}
 
 void Gastgeber::waehlen(const Antwort& antwort, const MenueEintrag& eintrag) noexcept {

@@ -54,8 +54,13 @@ struct Nebenher {
 }  // namespace
 
 ArbeitsplatzGio::ArbeitsplatzGio(std::function<void()> piepen, bool symbole,
-                                 std::function<GAppLaunchContext*()> startkontext)
-    : piepen_(std::move(piepen)), symbole_(symbole), startkontext_(std::move(startkontext)) {}
+                                 std::function<GAppLaunchContext*()> startkontext,
+                                 FernerOrdnerMacher ferneOrdner, UriOeffner uriOeffnen)
+    : piepen_(std::move(piepen)),
+      symbole_(symbole),
+      startkontext_(std::move(startkontext)),
+      ferneOrdner_(std::move(ferneOrdner)),
+      uriOeffnen_(std::move(uriOeffnen)) {}
 
 std::string ArbeitsplatzGio::dateiSymbol(const std::filesystem::path& datei) {
     if (!symbole_) {
@@ -78,6 +83,10 @@ std::string ArbeitsplatzGio::dateiSymbol(const std::filesystem::path& datei) {
 }
 
 void ArbeitsplatzGio::oeffnen(const std::filesystem::path& datei) {
+    if (uriOeffnen_ && plattform::istUri(datei)) {
+        uriOeffnen_(datei);
+        return;
+    }
     const auto uri = uriAus(datei);
     if (!uri) {
         return;
@@ -195,6 +204,9 @@ void ArbeitsplatzGio::protokollieren(std::string_view zeile) {
 
 std::unique_ptr<plattform::Zielordner> ArbeitsplatzGio::zielordner(
     const std::filesystem::path& ort) {
+    if (ferneOrdner_ && plattform::istUri(ort)) {
+        return ferneOrdner_(ort);
+    }
     return zielordnerFuer(ort);
 }
 

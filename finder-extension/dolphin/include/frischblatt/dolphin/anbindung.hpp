@@ -46,7 +46,7 @@ struct Anfrage {
 // Maps Dolphin's items onto a request. A right-click on a folder's background arrives as
 // one item, the folder itself: one folder is the folder menu (kind 1) with that folder as
 // the target. Anything else is a selection (kind 0), whose target the extension works out
-// from the items. Nothing when there are no items or one is not a local file.
+// from the items. Nothing when there are no items or one has no location (ortAus).
 // Dolphin does not tell a background click from one selected folder apart; both create
 // the new file in that folder, as the extension's rules want.
 std::optional<Anfrage> anfrageAus(const std::vector<Eintrag>& eintraege);
@@ -54,6 +54,13 @@ std::optional<Anfrage> anfrageAus(const KFileItemListProperties& eigenschaften);
 
 // A local file URL as a path with the file name's bytes; nothing for other URLs.
 std::optional<std::filesystem::path> pfadAus(const QUrl& url);
+
+// Where an item is, for the extension: a local file URL as its path (pfadAus); a URL
+// with a host ("sftp://user@host:22/dir", "smb://nas/share") as its FullyEncoded text,
+// which KIO reaches, without a trailing "/" but at the root. Nothing for the rest: KIO's
+// virtual places (trash:/, remote:/, recentlyused:/, desktop:/) hold no folder to
+// create in.
+std::optional<std::filesystem::path> ortAus(const QUrl& url);
 
 // The theme icon named `name`, else the generic icon of the file type it names, each
 // also in its "-symbolic" form; an empty icon when the theme has none of them.

@@ -36,6 +36,11 @@ struct Eigenheiten {
     bool symbole = true;
     // A new reference to the launch context of the host's display, or null.
     std::function<GAppLaunchContext*()> startkontext;
+    // For a location without a local path, the folder through the host's own layer;
+    // without, through GIO.
+    ArbeitsplatzGio::FernerOrdnerMacher ferneOrdner = {};
+    // Opens a new file without a local path the host's way; without, through GIO.
+    ArbeitsplatzGio::UriOeffner uriOeffnen = {};
 };
 
 class Gastgeber {

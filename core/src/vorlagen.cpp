@@ -352,7 +352,7 @@ fs::path anlegen(const Vorlage& vorlage, plattform::Zielordner& ordner,
                  plattform::Kopierlauf* lauf) {
     const std::string name = vorschlag(vorlage, ordner);
     anlegenAls(vorlage, ordner, name, lauf);
-    return ordner.ort() / "" += name;
+    return plattform::eintragsOrt(ordner.ort(), name);
 }
 
 fs::path anlegen(const Vorlage& vorlage, const fs::path& ordner) {

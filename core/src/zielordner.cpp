@@ -100,6 +100,26 @@ std::string letzterNameVon(const fs::path& ort) {
     return klar;
 }
 
+fs::path eintragsOrt(const fs::path& ort, std::string_view name) {
+    if (!istUri(ort)) {
+        return eintragIn(ort, name);
+    }
+    constexpr std::string_view kHex = "0123456789ABCDEF";
+    std::string kodiert;
+    kodiert.reserve(name.size());
+    for (const char z : name) {
+        const auto c = static_cast<unsigned char>(z);
+        if (std::isalnum(c) != 0 || z == '-' || z == '.' || z == '_' || z == '~') {
+            kodiert += z;
+        } else {
+            kodiert += '%';
+            kodiert += kHex[c >> 4];
+            kodiert += kHex[c & 0xF];
+        }
+    }
+    return eintragIn(ort, kodiert);
+}
+
 fs::path LokalerOrdner::eintrag(const std::string& name) const {
     return eintragIn(ort_, name);
 }

@@ -54,6 +54,28 @@ TEST(OrtTest, UriOderPfad) {
         EXPECT_EQ(plattform::istUri(f.ort), f.uri);
         EXPECT_EQ(plattform::letzterNameVon(f.ort), f.name);
     }
+
+    // A new entry's location: a name is one segment, and a URI stays one, read back as
+    // the same name.
+    const struct {
+        const char* ort;
+        const char* name;
+        const char* eintrag;
+    } eintraege[] = {
+        {"/home/anna", "Untitled 2.md", "/home/anna/Untitled 2.md"},
+        {"/", "a%20b", "/a%20b"},
+        {"sftp://h:22/srv", "Untitled 2.md", "sftp://h:22/srv/Untitled%202.md"},
+        {"sftp://h/", "a#b?c%d/e", "sftp://h/a%23b%3Fc%25d%2Fe"},
+        {"smb://nas/Freigabe", "\xc3\xa4~_-.", "smb://nas/Freigabe/%C3%A4~_-."},
+    };
+    for (const auto& e : eintraege) {
+        SCOPED_TRACE(e.eintrag);
+        const auto ort = plattform::eintragsOrt(e.ort, e.name);
+        EXPECT_EQ(ort.native(), e.eintrag);
+        EXPECT_EQ(plattform::letzterNameVon(ort),
+                  e.name == std::string_view("a%20b") ? "a%20b" : e.name)
+            << "the name comes back";
+    }
 }
 
 // A folder of a layer that makes one entry at a time, here backed by a local folder so
@@ -208,6 +230,11 @@ TEST_F(FernerOrdnerTest, KopiertEinenOrdnerWieDieLokaleKopie) {
     Fernablage& ablage = this->ablage();
     const Vorlage v("eigen:Projekt", "Projekt", projekt(), false);
     EXPECT_EQ(Vorlagen::anlegen(v, ablage), fs::path("sftp://127.0.0.1:2222/srv/Ablage/Projekt"));
+    const fs::path skript = arbeit() / "mein skript.sh";
+    schreiben(skript, "echo\n");
+    EXPECT_EQ(
+        Vorlagen::anlegen(Vorlage("eigen:mein skript.sh", "mein skript", skript, false), ablage),
+        fs::path("sftp://127.0.0.1:2222/srv/Ablage/mein%20skript.sh"));
     EXPECT_EQ(namenIn(fern() / "Projekt"),
               (std::vector<std::string>{"haupt", "lauf.sh", "leer", "src"}));
     EXPECT_EQ(inhalt(fern() / "Projekt/src/main.txt"), std::string(200'000, 'x'));
@@ -222,8 +249,8 @@ TEST_F(FernerOrdnerTest, KopiertEinenOrdnerWieDieLokaleKopie) {
     EXPECT_TRUE(ablage.entfernt.empty());
 
     // The same template again: the next free name, found in one listing.
-    EXPECT_EQ(Vorlagen::anlegen(v, ablage).filename(), "Projekt 2");
-    EXPECT_EQ(ablage.gelistet, 2);
+    EXPECT_EQ(plattform::letzterNameVon(Vorlagen::anlegen(v, ablage)), "Projekt 2");
+    EXPECT_EQ(ablage.gelistet, 3);
     EXPECT_EQ(ablage.angesehen, 0);
 }
 
@@ -303,7 +330,7 @@ TEST_F(FernerOrdnerTest, FreierNameUndSkriptrechte) {
                   "");
     }
     const auto neu = Vorlagen::anlegen(v, ablage);
-    EXPECT_EQ(neu.filename(), "skript 101.sh");
+    EXPECT_EQ(plattform::letzterNameVon(neu), "skript 101.sh");
     EXPECT_EQ(inhalt(fern() / "skript 101.sh"), "echo\n");
     struct stat st {};
     ASSERT_EQ(::stat((fern() / "skript 101.sh").c_str(), &st), 0);

@@ -138,9 +138,7 @@ void Namensdialog::accept() {
     }
     try {
         Vorlagen::anlegenAls(vorlage_, *ordner_, name);
-        fs::path ziel = ordner_->ort() / "";
-        ziel += name;
-        angelegt_ = std::move(ziel);
+        angelegt_ = plattform::eintragsOrt(ordner_->ort(), name);
     } catch (const plattform::DateiFehler& fehler) {
         if (fehler.code() == std::errc::file_exists) {
             // Taken after the check: the creation was exclusive, nothing was replaced.

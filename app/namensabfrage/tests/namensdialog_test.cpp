@@ -258,7 +258,7 @@ TEST_F(NamensdialogTest, EntfernterOrdnerWirdEinmalGelistet) {
     d.anlegenKnopf()->click();
     EXPECT_EQ(d.result(), QDialog::Accepted);
     ASSERT_TRUE(d.angelegt().has_value());
-    EXPECT_EQ(*d.angelegt(), uri / "Bericht 2.md");
+    EXPECT_EQ(*d.angelegt(), uri / "Bericht%202.md");
     EXPECT_TRUE(fs::exists(ordner / "Bericht 2.md"));
 }
 

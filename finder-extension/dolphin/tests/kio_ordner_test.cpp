@@ -28,6 +28,7 @@
 
 #include "frischblatt/core/platform/bundle.hpp"
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/zielordner.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "frischblatt/dolphin/kio_ordner.hpp"
@@ -217,7 +218,7 @@ TEST_F(KioOrdnerTest, vorlagenBekommenDenFreienNamenUndSkripteIhreRechte) {
     schreiben(ziel_ / name(2), "zwei");
     KioOrdner ordner(uri());
     const auto neu = aufArbeitsfaden([&] { return Vorlagen::anlegen(vorlage, ordner); });
-    EXPECT_EQ(neu, uri() / name(3));
+    EXPECT_EQ(neu, plattform::eintragsOrt(uri(), name(3)));
     EXPECT_TRUE(fs::is_regular_file(ziel_ / name(3)));
     EXPECT_EQ(lesen(ziel_ / name(1)), "eins");
 

@@ -123,7 +123,8 @@ std::filesystem::path anlegenAls(const Vorlage& vorlage, const std::filesystem::
 // cancelled there.
 void anlegenAls(const Vorlage& vorlage, plattform::Zielordner& ordner, const std::string& name,
                 plattform::Kopierlauf* lauf = nullptr);
-// anlegenAls() at vorschlag(vorlage, ordner); answers `ordner / name`.
+// anlegenAls() at vorschlag(vorlage, ordner); answers the new entry's location
+// (plattform::eintragsOrt).
 std::filesystem::path anlegen(const Vorlage& vorlage, const std::filesystem::path& ordner);
 std::filesystem::path anlegen(const Vorlage& vorlage, plattform::Zielordner& ordner,
                               plattform::Kopierlauf* lauf = nullptr);

@@ -33,6 +33,10 @@ bool istUri(const std::filesystem::path& ort) noexcept;
 
 // A location's last name, a URI's with its escapes undone: what the {folder} field shows.
 std::string letzterNameVon(const std::filesystem::path& ort);
+// The location of the entry `name` in the folder `ort`: for a path the two joined, for a
+// URI `name` percent-encoded as one segment (all but letters, digits and "-._~"), so
+// that the result is a URI others can take ("Untitled 2.md" as "Untitled%202.md").
+std::filesystem::path eintragsOrt(const std::filesystem::path& ort, std::string_view name);
 
 class Zielordner {
   public:

@@ -193,6 +193,9 @@ class Kopierer {
 
     void eintrag(int quelle, int ziel, const char* name, const fs::path& von,
                  const fs::path& nach) {
+        if (lauf_ != nullptr) {
+            ++lauf_->eintraege;
+        }
         struct stat st {};
         if (::fstatat(quelle, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
             werfen(kKopieren, von);

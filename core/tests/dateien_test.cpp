@@ -291,6 +291,13 @@ TEST_F(Dateien, KopierUmfangZaehltDateienOhneLinksZuFolgen) {
     EXPECT_EQ(kopierUmfang(v), 5u);
     EXPECT_EQ(kopierUmfang(v / "link"), 1000u);
     EXPECT_EQ(kopierUmfang(arbeit() / "fehlt"), 0u);
+
+    // While it copies, the copy counts the bytes and, as a sign of life where there are
+    // none, each entry inside: a, a/eins.txt, b.txt, link, schleife.
+    Kopierlauf lauf;
+    kopieren(v, arbeit() / "Kopie", &lauf);
+    EXPECT_EQ(lauf.kopiert.load(), 5u);
+    EXPECT_EQ(lauf.eintraege.load(), 5u);
 }
 
 // A socket cannot be copied; whatever was copied before it (here possibly a read-only

@@ -17,8 +17,8 @@ struct Kopierlauf {
     std::atomic<bool> abbrechen{false};
     // Bytes of file contents copied so far.
     std::atomic<std::uint64_t> kopiert{0};
-    // Entries made so far, where the copy makes them one by one (FernerOrdner): a sign
-    // of life while a folder of empty files is copied.
+    // Entries inside a copied folder met so far: a sign of life while a folder of empty
+    // files is copied.
     std::atomic<std::uint64_t> eintraege{0};
 };
 

@@ -61,25 +61,29 @@ function(frischblatt_add_gtest name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env};${ARG_ENV}")
 endfunction()
 
-# frischblatt_ende_zu_ende(<name> [DEUTSCH] <argument>...)
-# A real file manager's end-to-end run <name>: the ende_zu_ende.py beside the calling
-# CMakeLists.txt, run by the system's Python (FRISCHBLATT_SYSTEM_PYTHON) with the test's
-# home and <argument>...; exit status 77 means skipped (no root, no locale). With
+# frischblatt_ende_zu_ende(<name> [DEUTSCH] [SKRIPT <file>] <argument>...)
+# A real file manager's end-to-end run <name>: the ende_zu_ende.py (or <file>) beside
+# the calling CMakeLists.txt, run by the system's Python (FRISCHBLATT_SYSTEM_PYTHON) with
+# the test's home and <argument>...; exit status 77 means skipped (no root, no locale). With
 # DEUTSCH, also <name>_de: the same script in German (`--sprache de`), which makes fewer
 # checks and has a shorter time limit. One session at a time: two of them at once on a
 # small machine starve each other's menus of time.
 function(frischblatt_ende_zu_ende name)
-    cmake_parse_arguments(ARG "DEUTSCH" "" "" ${ARGN})
-    _frischblatt_ende_zu_ende_test(${name} 300 ${ARG_UNPARSED_ARGUMENTS})
+    cmake_parse_arguments(ARG "DEUTSCH" "SKRIPT" "" ${ARGN})
+    if(NOT ARG_SKRIPT)
+        set(ARG_SKRIPT ende_zu_ende.py)
+    endif()
+    _frischblatt_ende_zu_ende_test(${name} 300 ${ARG_SKRIPT} ${ARG_UNPARSED_ARGUMENTS})
     if(ARG_DEUTSCH)
-        _frischblatt_ende_zu_ende_test(${name}_de 240 ${ARG_UNPARSED_ARGUMENTS} --sprache de)
+        _frischblatt_ende_zu_ende_test(${name}_de 240 ${ARG_SKRIPT} ${ARG_UNPARSED_ARGUMENTS}
+                                       --sprache de)
     endif()
 endfunction()
 
-function(_frischblatt_ende_zu_ende_test name zeit)
+function(_frischblatt_ende_zu_ende_test name zeit skript)
     frischblatt_test_umgebung(env ${name})
     add_test(NAME ${name}
-        COMMAND ${FRISCHBLATT_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/ende_zu_ende.py
+        COMMAND ${FRISCHBLATT_SYSTEM_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/${skript}
             "${CMAKE_BINARY_DIR}/testhome/${name}/home" ${ARGN})
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "${env}" LABELS ende-zu-ende TIMEOUT ${zeit} SKIP_RETURN_CODE 77

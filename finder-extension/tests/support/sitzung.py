@@ -150,13 +150,24 @@ def starte_x(umgebung):
     return ":" + nummer
 
 
-def starte_bus(heim, umgebung):
+def starte_bus(heim, umgebung, gvfs=False):
+    """The session bus; with `gvfs`, it also starts gvfsd (and through it the backends)
+    for locations without a local path."""
     dienste = heim / "bus-dienste"
     dienste.mkdir(parents=True)
     # The accessibility bus is the only service; without one of its own the session bus
     # would start the desktop's helpers.
     (dienste / "org.a11y.Bus.service").write_text(
         "[D-BUS Service]\nName=org.a11y.Bus\nExec=/usr/libexec/at-spi-bus-launcher\n")
+    if gvfs:
+        # The bus runs without the user-database wrapper, and what it starts inherits its
+        # environment; gvfsd gets the wrapper back, since the sftp backend's ssh reads
+        # ~/.ssh from the home the user database names, not from HOME.
+        vorladen = [f"{k}={v}" for k, v in umgebung.items()
+                    if k.startswith(("LD_PRELOAD", "NSS_WRAPPER"))]
+        befehl = shlex.join(["/usr/bin/env", *vorladen, "/usr/libexec/gvfsd"])
+        (dienste / "org.gtk.vfs.Daemon.service").write_text(
+            f"[D-BUS Service]\nName=org.gtk.vfs.Daemon\nExec={befehl}\n")
     konfiguration = heim / "bus.conf"
     konfiguration.write_text(
         '<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"'
@@ -175,11 +186,12 @@ def starte_bus(heim, umgebung):
     return adresse
 
 
-def starte_sitzung(heim, umgebung):
-    """Starts the X server and the session bus and points `umgebung` and this process at
-    them, so the accessibility bindings here find the same bus."""
+def starte_sitzung(heim, umgebung, gvfs=False):
+    """Starts the X server and the session bus (with `gvfs`, one that starts gvfsd; see
+    starte_bus) and points `umgebung` and this process at them, so the accessibility
+    bindings here find the same bus."""
     umgebung["DISPLAY"] = starte_x(umgebung)
-    umgebung["DBUS_SESSION_BUS_ADDRESS"] = starte_bus(heim, umgebung)
+    umgebung["DBUS_SESSION_BUS_ADDRESS"] = starte_bus(heim, umgebung, gvfs)
     os.environ.update({k: umgebung[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
 
 

@@ -12,8 +12,9 @@ its URI. The server's root is mounted with `gio mount` before GNOME Files opens 
 folder by its sftp URL. The cases, in one start of GNOME Files:
 
 1. the folder's background: our submenu is there; "Markdown Document" makes
-   "Untitled.md" on the server's disk, chosen again "Untitled 2.md", each revealed (a
-   ShowItems call with its sftp URI);
+   "Untitled.md" on the server's disk, chosen again "Untitled 2.md", each revealed: a
+   ShowItems call with its sftp URI, which GNOME Files itself takes (it owns the reveal
+   service in this session), and the file shows selected in its window;
 2. "Shell Script" makes "Untitled.sh" with the mode 0755;
 3. in a served folder the server may not write to, opened by type-ahead and Return: a
    failure notification names the folder, and nothing is created;
@@ -42,7 +43,7 @@ import sftp_dienst  # noqa: E402
 from sitzung import (  # noqa: E402  (the shared session sits beside the modules)
     TITEL, VORLAGE, Busaufzeichnung, Fehlschlag, Rundgang, Systemprotokoll, Zugang,
     ausfuehren, bildschirmfoto, eigene_gruppe, einstellungen_setzen, fenster_bereit,
-    im_namensraum, starte_sitzung, umgebung_fuer, warte_bis,
+    im_namensraum, sichtbare_fenster, starte_sitzung, umgebung_fuer, warte_bis,
     wie_nach_erstem_start, xdotool)
 from sprache import UEBERSPRUNGEN, argumente  # noqa: E402
 
@@ -122,7 +123,8 @@ def main():
         print(f"sshd {dienst.sshd} on port {dienst.port}; GNOME Files opens {url}")
 
         starte_sitzung(heim, umgebung, gvfs=True)
-        bus = Busaufzeichnung(heim, umgebung)
+        # GNOME Files reveals the new files itself, as on a desktop; the calls are recorded.
+        bus = Busaufzeichnung(heim, umgebung, dateimanager_zeigt=True)
         systemprotokoll = Systemprotokoll(heim / "systemprotokoll.sock")
 
         # a. The server's root mounted in the session, without a prompt; no local path.
@@ -185,7 +187,16 @@ def main():
                 raise Fehlschlag(f"{fehler}; revealed: {bus.aufrufe('ShowItems')}") from None
             if datei.read_bytes() != (vorlagen / vorlage).read_bytes():
                 raise Fehlschlag(f"{fall}: {datei} does not hold the template {vorlage}")
-            print(f"{fall}: {name} on the server, revealed as {uri}")
+            # GNOME Files took the reveal itself: the new file is selected in its window.
+            erwartet = f"“{name}” selected"
+            auswahl = lambda: zugang.namen("LABEL", lambda n: n.endswith(" selected"))  # noqa: E731
+            try:
+                warte_bis(lambda: erwartet in auswahl(), f"GNOME Files to show {erwartet}",
+                          frist=10)
+            except Fehlschlag as fehler:
+                raise Fehlschlag(f"{fehler}; it shows {auswahl()}") from None
+            print(f"{fall}: {name} on the server, revealed as {uri}, selected in "
+                  f"{len(sichtbare_fenster(umgebung, '--class', 'nautilus'))} window(s)")
             return datei
 
         def hinweis_fuer(ordner_url, seit):

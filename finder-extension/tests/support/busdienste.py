@@ -12,7 +12,10 @@ Once both names are ours, it writes {"bereit": true}. The file manager under tes
 for FileManager1 itself, but only queued: the stand-in keeps it, so a revealed file is
 recorded instead of opening a window that would cover the one the test drives.
 
-Usage: busdienste.py AUFZEICHNUNG
+With --dateimanager-zeigt, FileManager1 is left to the file manager under test, which
+then reveals the file itself; its ShowItems calls are only watched and recorded.
+
+Usage: busdienste.py AUFZEICHNUNG [--dateimanager-zeigt]
 """
 
 import json
@@ -65,7 +68,10 @@ def main():
     aufzeichnung = open(sys.argv[1], "a", buffering=1)
     knoten = Gio.DBusNodeInfo.new_for_xml(SCHNITTSTELLEN)
     schleife = GLib.MainLoop()
-    offen = {"org.freedesktop.Notifications", "org.freedesktop.FileManager1"}
+    dateimanager_zeigt = "--dateimanager-zeigt" in sys.argv[2:]
+    offen = {"org.freedesktop.Notifications"}
+    if not dateimanager_zeigt:
+        offen.add("org.freedesktop.FileManager1")
 
     def aufgerufen(_verbindung, _absender, _pfad, _schnittstelle, methode, parameter, aufruf):
         argumente = parameter.unpack()
@@ -90,8 +96,9 @@ def main():
         aufzeichnung.write(json.dumps({"verloren": name}) + "\n")
         schleife.quit()
 
-    # The running app's handover: a further start of the app calls it and ends. Recorded
-    # by a monitor connection, which only watches.
+    # The running app's handover: a further start of the app calls it and ends; and with
+    # --dateimanager-zeigt, the reveals. Recorded by a monitor connection, which only
+    # watches.
     beobachter = Gio.DBusConnection.new_for_address_sync(
         Gio.dbus_address_get_for_bus_sync(Gio.BusType.SESSION),
         Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
@@ -102,14 +109,24 @@ def main():
             aufzeichnung.write(json.dumps({"methode": "nachVorne",
                                            "argumente": [nachricht.get_sender()]}) + "\n")
             return None  # watched only: a monitor must never answer
+        if (eingehend and dateimanager_zeigt and nachricht.get_member() == "ShowItems"
+                and nachricht.get_body() is not None):
+            aufzeichnung.write(json.dumps({"methode": "ShowItems",
+                                           "argumente": list(nachricht.get_body().unpack())})
+                               + "\n")
+            return None
         return nachricht
+
+    regeln = ["type='method_call',interface='org.frischblatt.Frischblatt',member='nachVorne'"]
+    if dateimanager_zeigt:
+        regeln.append("type='method_call',interface='org.freedesktop.FileManager1',"
+                      "member='ShowItems'")
 
     beobachter.add_filter(beobachtet)
     beobachter.call_sync(
         "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus.Monitoring",
         "BecomeMonitor",
-        GLib.Variant("(asu)", (["type='method_call',interface='org.frischblatt.Frischblatt',"
-                                "member='nachVorne'"], 0)),
+        GLib.Variant("(asu)", (regeln, 0)),
         None, Gio.DBusCallFlags.NONE, -1, None)
 
     for name in sorted(offen):

@@ -477,12 +477,15 @@ def einstellungen_setzen(heim, ausgeblendet=(), oeffnen=False, name_erfragen=Fal
 
 class Busaufzeichnung:
     """The recording stand-ins of busdienste.py for desktop notifications and the file
-    manager's reveal service, on the session bus of `umgebung`."""
+    manager's reveal service, on the session bus of `umgebung`. With `dateimanager_zeigt`,
+    the reveal service is left to the file manager under test and its calls only
+    recorded."""
 
-    def __init__(self, heim, umgebung):
+    def __init__(self, heim, umgebung, dateimanager_zeigt=False):
         self.datei = heim / "busaufrufe.jsonl"
         subprocess.Popen([sys.executable, str(Path(__file__).with_name("busdienste.py")),
-                          str(self.datei)],
+                          str(self.datei)] + (["--dateimanager-zeigt"] if dateimanager_zeigt
+                                              else []),
                          env=ohne_vorladen(umgebung), stdout=subprocess.DEVNULL,
                          stderr=open(heim / "busdienste.log", "w"))
         warte_bis(lambda: any(z.get("bereit") for z in self._zeilen()),

@@ -22,7 +22,7 @@ folder by its sftp URL. The cases, in one start of GNOME Files:
    chosen: GNOME Files still opens its context menu and answers over the accessibility
    bus while the creation hangs, and within 25 s the stall limit of the module (20 s)
    brings a failure notification. The server is then continued, and what it made of the
-   request that hung is reported.
+   request that hung is reported; a file chosen then is made under the next free name.
 
 GNOME Files runs in a mount namespace in which the built module is bound over its
 extension folder (needs root; otherwise the test is skipped), as in ende_zu_ende.py.
@@ -300,8 +300,16 @@ def main():
         # What the server makes of the request that hung once it runs again is up to it
         # and gvfs; the test shows it.
         time.sleep(3.0)
+        nachgeholt = bestand() - vorher
         print("stopped server, continued: new on the server:",
-              sorted(p.name for p in bestand() - vorher) or "nothing")
+              sorted(p.name for p in nachgeholt) or "nothing")
+        # And the folder serves again: the next file takes the next free name.
+        vorher = bestand()
+        rundgang.waehlen(hintergrundmenue(), VORLAGE)
+        frei = next(f"Untitled {n}.md" for n in range(3, 10)
+                    if ziel / f"Untitled {n}.md" not in vorher)
+        angelegt(vorher, frei, "markdown.md", "server continued")
+        erledigt.append(f"server continued: {frei} made and revealed")
         print("cases passed:", "; ".join(erledigt))
         return 0
 

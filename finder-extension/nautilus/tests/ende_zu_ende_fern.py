@@ -14,7 +14,10 @@ folder by its sftp URL. The cases, in one start of GNOME Files:
 1. the folder's background: our submenu is there; "Markdown Document" makes
    "Untitled.md" on the server's disk, chosen again "Untitled 2.md", each revealed: a
    ShowItems call with its sftp URI, which GNOME Files itself takes (it owns the reveal
-   service in this session), and the file shows selected in its window;
+   service in this session), and the file shows selected in its window. GNOME Files 48
+   lists a new file in a folder that sends no change notices only once it loads the
+   folder again, and selects only what it lists: there the run reloads the window
+   (ctrl+R), sees the file listed, and says so in a note;
 2. "Shell Script" makes "Untitled.sh" with the mode 0755;
 3. in a served folder the server may not write to, opened by type-ahead and Return: a
    failure notification names the folder, and nothing is created;

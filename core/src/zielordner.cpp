@@ -42,6 +42,25 @@ int hexWert(char c) {
     return -1;
 }
 
+// `text` with every "%XX" escape undone; a "%" that starts none stays.
+std::string entschluesselt(std::string_view text) {
+    std::string klar;
+    klar.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size()) {
+            const int hoch = hexWert(text[i + 1]);
+            const int tief = hexWert(text[i + 2]);
+            if (hoch >= 0 && tief >= 0) {
+                klar += static_cast<char>(hoch * 16 + tief);
+                i += 2;
+                continue;
+            }
+        }
+        klar += text[i];
+    }
+    return klar;
+}
+
 // `ort / name`, with `name` appended as text so that it always stays one name.
 fs::path eintragIn(const fs::path& ort, std::string_view name) {
     fs::path eintrag = ort / "";
@@ -82,22 +101,11 @@ std::string letzterNameVon(const fs::path& ort) {
     if (weg == std::string::npos) {
         return {};
     }
-    const std::string name(letzterNameIn(std::string_view(text).substr(weg)));
-    std::string klar;
-    klar.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '%' && i + 2 < name.size()) {
-            const int hoch = hexWert(name[i + 1]);
-            const int tief = hexWert(name[i + 2]);
-            if (hoch >= 0 && tief >= 0) {
-                klar += static_cast<char>(hoch * 16 + tief);
-                i += 2;
-                continue;
-            }
-        }
-        klar += name[i];
-    }
-    return klar;
+    return entschluesselt(letzterNameIn(std::string_view(text).substr(weg)));
+}
+
+std::string anzeigeVon(const fs::path& ort) {
+    return gueltigesUtf8(istUri(ort) ? entschluesselt(ort.native()) : ort.native());
 }
 
 fs::path eintragsOrt(const fs::path& ort, std::string_view name) {

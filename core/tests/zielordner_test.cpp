@@ -55,6 +55,10 @@ TEST(OrtTest, UriOderPfad) {
         EXPECT_EQ(plattform::letzterNameVon(f.ort), f.name);
     }
 
+    EXPECT_EQ(plattform::anzeigeVon("smb://nas/Neuer%20Ordner/%FF"),
+              "smb://nas/Neuer Ordner/\xef\xbf\xbd");
+    EXPECT_EQ(plattform::anzeigeVon("/a%20b/\xff"), "/a%20b/\xef\xbf\xbd");
+
     // A new entry's location: a name is one segment, and a URI stays one, read back as
     // the same name.
     const struct {

@@ -328,33 +328,32 @@ void FBFinderErweiterung::anlegenIn(const Vorlage& vorlage, const Kontext& konte
         });
     // A server that stopped answering: once nothing moved for kStillstand, the copy is
     // cancelled and the user told, whether or not the layer ever returns.
-    arbeitsplatz_.wiederholt(kTakt, [this, lebt, anlage, zuvor = std::uint64_t{0},
-                                     still = 0]() mutable noexcept {
-        if (lebt.expired() || anlage->fertig || anlage->gemeldet) {
+    arbeitsplatz_.wiederholt(
+        kTakt, [this, lebt, anlage, zuvor = std::uint64_t{0}, still = 0]() mutable noexcept {
+            if (lebt.expired() || anlage->fertig || anlage->gemeldet) {
+                return false;
+            }
+            const std::uint64_t jetzt = anlage->lauf.kopiert + anlage->lauf.eintraege;
+            if (jetzt != zuvor) {
+                zuvor = jetzt;
+                still = 0;
+                return true;
+            }
+            if (++still * kTakt < kStillstand) {
+                return true;
+            }
+            anlage->lauf.abbrechen = true;
+            anlage->ordner->abbrechen();
+            anlage->gemeldet = true;
+            try {
+                // The title names the folder; the reason alone follows.
+                const auto grund = plattform::grund(ETIMEDOUT);
+                scheitern(anlage->ziel, grund,
+                          formatiere(L("menu.fehler"), plattform::anzeigeVon(anlage->ziel)), grund);
+            } catch (...) {
+            }
             return false;
-        }
-        const std::uint64_t jetzt = anlage->lauf.kopiert + anlage->lauf.eintraege;
-        if (jetzt != zuvor) {
-            zuvor = jetzt;
-            still = 0;
-            return true;
-        }
-        if (++still * kTakt < kStillstand) {
-            return true;
-        }
-        anlage->lauf.abbrechen = true;
-        anlage->ordner->abbrechen();
-        anlage->gemeldet = true;
-        try {
-            const auto fehler =
-                plattform::DateiFehler::aus(ETIMEDOUT, "fehler.anlegen", anlage->ziel);
-            scheitern(anlage->ziel, fehler.what(),
-                      formatiere(L("menu.fehler"), plattform::gueltigesUtf8(anlage->ziel.native())),
-                      fehler.what());
-        } catch (...) {
-        }
-        return false;
-    });
+        });
 }
 
 void FBFinderErweiterung::abschliessen(const Anlage& anlage, const fs::path& zuhause) {
@@ -368,7 +367,7 @@ void FBFinderErweiterung::abschliessen(const Anlage& anlage, const fs::path& zuh
         const auto mangel = vorlagenMangel(anlage.vorlage);
         const std::string titel =
             mangel ? mangel->titel
-                   : formatiere(L("menu.fehler"), plattform::gueltigesUtf8(anlage.ziel.native()));
+                   : formatiere(L("menu.fehler"), plattform::anzeigeVon(anlage.ziel));
         scheitern(anlage.ziel, *anlage.fehler, titel, *anlage.fehler);
         return;
     }

@@ -900,7 +900,7 @@ TEST_F(ErweiterungTest, EinVerstummterServerWirdNachDerFristGemeldet) {
     eingebaute({"text.txt"});
     LaufenderArbeitsplatz platz;
     FBFinderErweiterung erweiterung(steuerung, platz);
-    const fs::path fern = "sftp://127.0.0.1:2222/srv/Ablage";
+    const fs::path fern = "sftp://127.0.0.1:2222/srv/Neue%20Ablage";
     const Kontext kontext{fern, {}};
     const auto antwort = fragen(erweiterung, menuearten::contextualMenuForContainer, kontext);
     ASSERT_TRUE(antwort);
@@ -909,11 +909,14 @@ TEST_F(ErweiterungTest, EinVerstummterServerWirdNachDerFristGemeldet) {
     platz.ticken(std::chrono::seconds(19));
     EXPECT_TRUE(platz.journal.empty()) << "a slow server gets its time";
     platz.ticken(std::chrono::seconds(2));
-    const std::string grund = plattform::DateiFehler::aus(ETIMEDOUT, "fehler.anlegen", fern).what();
-    EXPECT_EQ(platz.journal,
-              (std::vector<std::string>{
-                  "log " + FBFinderErweiterung::fehlerZeile(fern, grund), "piep",
-                  "meldung " + formatiere(L("menu.fehler"), fern.native()) + " | " + grund}));
+    // The title names the folder as the user reads it, the text the reason alone.
+    const std::string grund = plattform::grund(ETIMEDOUT);
+    EXPECT_EQ(
+        platz.journal,
+        (std::vector<std::string>{
+            "log " + FBFinderErweiterung::fehlerZeile(fern, grund), "piep",
+            "meldung " + formatiere(L("menu.fehler"), "sftp://127.0.0.1:2222/srv/Neue Ablage") +
+                " | " + grund}));
     EXPECT_EQ(steuerung.veraltet, 1);
 
     // The cancelled copy returns at last: the user was told already, and once.

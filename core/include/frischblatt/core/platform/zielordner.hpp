@@ -33,6 +33,10 @@ bool istUri(const std::filesystem::path& ort) noexcept;
 
 // A location's last name, a URI's with its escapes undone: what the {folder} field shows.
 std::string letzterNameVon(const std::filesystem::path& ort);
+// A location as a user reads it, in valid UTF-8: a URI with its escapes undone
+// ("sftp://nas/Neuer Ordner"), a path as it is.
+std::string anzeigeVon(const std::filesystem::path& ort);
+
 // The location of the entry `name` in the folder `ort`: for a path the two joined, for a
 // URI `name` percent-encoded as one segment (all but letters, digits and "-._~"), so
 // that the result is a URI others can take ("Untitled 2.md" as "Untitled%202.md").

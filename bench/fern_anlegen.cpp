@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "frischblatt/core/platform/zielordner.hpp"
 #include "frischblatt/core/vorlage.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "frischblatt/gio/gio_ordner.hpp"
@@ -82,7 +83,7 @@ int main(int argc, char** argv) {
             frischblatt::GioOrdner zielordner(ordner);
             const fs::path neu = frischblatt::Vorlagen::anlegen(vorlage, zielordner);
             anlegen.push_back(millisekunden(Uhr::now() - beginn));
-            name = neu.filename().string();
+            name = frischblatt::plattform::letzterNameVon(neu);
             entfernen(neu.string());
 
             const auto anfang = Uhr::now();

@@ -16,7 +16,10 @@ mounted, then timed round by round:
   name from one listing, the exclusive creation, the template's bytes, its permission
   bits and the date (BUILD/bench/frischblatt_fern_anlegen);
 - the floor in the same process: one g_file_copy() of the template into that folder;
-- the floor as a user meets it on the command line: `gio copy`, a process each time.
+- the floor as a user meets it on the command line: `gio copy`, a process each time;
+- where the Dolphin module is built, the same through KIO, as Dolphin reaches the folder:
+  the creation through KioOrdner (BUILD/bench/frischblatt_fern_anlegen_kio), one
+  KIO::file_copy() in the same process, and `kioclient cp`.
 
 Each new file is removed again, untimed, so every round meets the same folder. The
 target: the creation takes at most 1.5 times the in-process floor.
@@ -57,15 +60,30 @@ def innen(bau, runden, belegt):
                                   str(vorlage), str(runden)], text=True)
         if messung.returncode != 0:
             return messung.returncode
-        zeiten = []
-        for _ in range(runden):
-            beginn = time.monotonic()
-            subprocess.run(["gio", "copy", str(vorlage), url + "/Kopie.md"], check=True)
-            zeiten.append((time.monotonic() - beginn) * 1000)
-            (ordner / "Kopie.md").unlink()
-        print(f"{'floor: gio copy, a process each':34} median {statistics.median(zeiten):7.2f} ms"
-              f"   fastest {min(zeiten):7.2f}   slowest {max(zeiten):7.2f}")
+        befehl(runden, ordner, "floor: gio copy, a process each",
+               ["gio", "copy", str(vorlage), url + "/Kopie.md"])
+
+        kio = bau / "bench/frischblatt_fern_anlegen_kio"
+        if kio.exists():
+            print("\nThrough KIO, as in Dolphin:", flush=True)
+            messung = subprocess.run([str(kio), url, str(vorlage), str(runden)], text=True)
+            if messung.returncode != 0:
+                return messung.returncode
+            befehl(runden, ordner, "floor: kioclient cp, a process each",
+                   ["kioclient", "--noninteractive", "cp", vorlage.as_uri(), url + "/Kopie.md"])
         return 0
+
+
+def befehl(runden, ordner, was, aufruf):
+    """Times `aufruf`, which copies the template to Kopie.md in `ordner`, `runden` times."""
+    zeiten = []
+    for _ in range(runden):
+        beginn = time.monotonic()
+        subprocess.run(aufruf, check=True, stdout=subprocess.DEVNULL)
+        zeiten.append((time.monotonic() - beginn) * 1000)
+        (ordner / "Kopie.md").unlink()
+    print(f"{was:34} median {statistics.median(zeiten):7.2f} ms"
+          f"   fastest {min(zeiten):7.2f}   slowest {max(zeiten):7.2f}", flush=True)
 
 
 def main():
@@ -97,6 +115,8 @@ def main():
             "XDG_DATA_HOME": str(heim / ".local/share"),
             "XDG_CACHE_HOME": str(heim / ".cache"),
             "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "GVFS_DISABLE_FUSE": "1",
+            # The KIO programs are Qt widget programs; the benchmark needs no display.
+            "QT_QPA_PLATFORM": "offscreen",
             **sftp_dienst.benutzerdatenbank(heim, tmp / "benutzer"),
         })
         sftp_dienst_test.untere_aufsammeln()

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/platform/gio_fehler.hpp"
 
 namespace frischblatt {
 
@@ -85,55 +86,8 @@ GFile* GioOrdner::kind(const std::string& weg) const {
 }
 
 int GioOrdner::fehlernummer(const GError* fehler) noexcept {
-    if (fehler == nullptr || fehler->domain != G_IO_ERROR) {
-        return EIO;
-    }
-    switch (fehler->code) {
-        case G_IO_ERROR_NOT_FOUND:
-            return ENOENT;
-        case G_IO_ERROR_EXISTS:
-            return EEXIST;
-        case G_IO_ERROR_IS_DIRECTORY:
-            return EISDIR;
-        case G_IO_ERROR_NOT_DIRECTORY:
-            return ENOTDIR;
-        case G_IO_ERROR_NOT_EMPTY:
-            return ENOTEMPTY;
-        case G_IO_ERROR_FILENAME_TOO_LONG:
-            return ENAMETOOLONG;
-        case G_IO_ERROR_INVALID_FILENAME:
-        case G_IO_ERROR_INVALID_ARGUMENT:
-            return EINVAL;
-        case G_IO_ERROR_TOO_MANY_LINKS:
-            return ELOOP;
-        case G_IO_ERROR_NO_SPACE:
-            return ENOSPC;
-        case G_IO_ERROR_PERMISSION_DENIED:
-            return EACCES;
-        case G_IO_ERROR_NOT_SUPPORTED:
-        case G_IO_ERROR_NOT_SYMBOLIC_LINK:
-            return EOPNOTSUPP;
-        case G_IO_ERROR_CANCELLED:
-            return ECANCELED;
-        case G_IO_ERROR_READ_ONLY:
-            return EROFS;
-        case G_IO_ERROR_TIMED_OUT:
-            return ETIMEDOUT;
-        case G_IO_ERROR_BUSY:
-            return EBUSY;
-        case G_IO_ERROR_HOST_NOT_FOUND:
-        case G_IO_ERROR_HOST_UNREACHABLE:
-        case G_IO_ERROR_NETWORK_UNREACHABLE:
-            return EHOSTUNREACH;
-        case G_IO_ERROR_CONNECTION_REFUSED:
-            return ECONNREFUSED;
-        case G_IO_ERROR_CONNECTION_CLOSED:  // also G_IO_ERROR_BROKEN_PIPE
-            return ECONNRESET;
-        case G_IO_ERROR_NOT_MOUNTED:
-            return ENOTCONN;
-        default:
-            return EIO;
-    }
+    const int nummer = plattform::fehlernummerVon(fehler);
+    return nummer != 0 ? nummer : EIO;
 }
 
 void GioOrdner::werfen(GError* fehler, const std::string& weg) const {

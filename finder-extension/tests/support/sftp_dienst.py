@@ -412,10 +412,12 @@ class SftpDienst:
                 os.chmod(os.path.join(ordner, datei), 0o444)
             os.chmod(ordner, 0o555)
 
-    def heim_einrichten(self, heim):
+    def heim_einrichten(self, heim, konfiguration=None):
         """Writes ~/.ssh in `heim` for a client of this server: the client key as
         id_ed25519, known_hosts with the host key, and config for 127.0.0.1; and turns
-        KWallet off (in $XDG_CONFIG_HOME, else `heim`/.config)."""
+        KWallet off in the config folder `konfiguration` (by default $XDG_CONFIG_HOME,
+        else `heim`/.config): a session started with an environment of its own names
+        its folder here."""
         ssh = Path(heim) / ".ssh"
         ssh.mkdir(parents=True, exist_ok=True)
         os.chmod(ssh, 0o700)
@@ -442,7 +444,8 @@ class SftpDienst:
             os.chmod(ssh / datei, 0o600)
         # KIO keeps logins in KWallet: its daemon would be started (and outlive the
         # test's session bus), and could ask to make a wallet in a window nobody sees.
-        konfiguration = Path(os.environ.get("XDG_CONFIG_HOME") or Path(heim) / ".config")
+        konfiguration = Path(konfiguration or os.environ.get("XDG_CONFIG_HOME")
+                             or Path(heim) / ".config")
         konfiguration.mkdir(parents=True, exist_ok=True)
         (konfiguration / "kwalletrc").write_text("[Wallet]\nEnabled=false\n")
         return ssh

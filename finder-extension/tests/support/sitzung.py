@@ -150,15 +150,22 @@ def starte_x(umgebung):
     return ":" + nummer
 
 
-def starte_bus(heim, umgebung, gvfs=False):
+SYSTEM_DIENSTE = Path("/usr/share/dbus-1/services")
+
+
+def starte_bus(heim, umgebung, gvfs=False, systemdienste=()):
     """The session bus; with `gvfs`, it also starts gvfsd (and through it the backends)
-    for locations without a local path."""
+    for locations without a local path; and the system's services `systemdienste`, named
+    by their files in /usr/share/dbus-1/services (those missing are left out)."""
     dienste = heim / "bus-dienste"
     dienste.mkdir(parents=True)
-    # The accessibility bus is the only service; without one of its own the session bus
-    # would start the desktop's helpers.
+    # The accessibility bus is the only service besides those asked for; without a folder
+    # of its own the session bus would start the desktop's helpers.
     (dienste / "org.a11y.Bus.service").write_text(
         "[D-BUS Service]\nName=org.a11y.Bus\nExec=/usr/libexec/at-spi-bus-launcher\n")
+    for name in systemdienste:
+        if (SYSTEM_DIENSTE / name).exists():
+            shutil.copyfile(SYSTEM_DIENSTE / name, dienste / name)
     if gvfs:
         # The bus runs without the user-database wrapper, and what it starts inherits its
         # environment; gvfsd gets the wrapper back, since the sftp backend's ssh reads
@@ -186,12 +193,13 @@ def starte_bus(heim, umgebung, gvfs=False):
     return adresse
 
 
-def starte_sitzung(heim, umgebung, gvfs=False):
-    """Starts the X server and the session bus (with `gvfs`, one that starts gvfsd; see
-    starte_bus) and points `umgebung` and this process at them, so the accessibility
-    bindings here find the same bus."""
+def starte_sitzung(heim, umgebung, gvfs=False, systemdienste=()):
+    """Starts the X server and the session bus (with `gvfs`, one that starts gvfsd; with
+    `systemdienste`, one that starts those system services; see starte_bus) and points
+    `umgebung` and this process at them, so the accessibility bindings here find the same
+    bus."""
     umgebung["DISPLAY"] = starte_x(umgebung)
-    umgebung["DBUS_SESSION_BUS_ADDRESS"] = starte_bus(heim, umgebung, gvfs)
+    umgebung["DBUS_SESSION_BUS_ADDRESS"] = starte_bus(heim, umgebung, gvfs, systemdienste)
     os.environ.update({k: umgebung[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
 
 

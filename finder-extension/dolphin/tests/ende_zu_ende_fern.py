@@ -11,12 +11,14 @@ there through KIO as well. In English, in one start of the host:
    from the test home's ~/.ssh) and lists the folder's entries.
 2. The background menu has our submenu; "Markdown Document" makes "Untitled.md" on the
    server's disk, holding the template, and a second time "Untitled 2.md"; each new file
-   is revealed with its sftp URL (the reveal service's stand-in records it).
+   is revealed with its sftp URL (recorded on the bus) and Dolphin, which takes the
+   reveal service itself, shows it selected. A new file the window does not show fails
+   the run at its end, after the other cases.
 3. "Shell Script" makes "Untitled.sh" on the server with mode 0755.
-4. In a served folder the server may not write to, opened in the window, a choice
-   creates nothing and brings a failure notification and a log line naming it.
+4. In a served folder the server may not write to, chosen from that folder's own menu,
+   a choice creates nothing and brings a failure notification and a log line naming it.
 5. The server stops answering (its processes are stopped) the moment an entry is
-   chosen: Dolphin's window still answers (the accessibility bus, a context menu), and a
+   chosen: Dolphin's window still answers (typing selects, over the accessibility bus), and a
    failure notification arrives within 25 s of the choice, the module's 20 s without
    progress and some slack.
 
@@ -45,14 +47,14 @@ from sprache import UEBERSPRUNGEN, argumente, vorbereiten  # noqa: E402
 MARKDOWN = ("Markdown Document", "markdown.md")
 SHELL = ("Shell Script", "shell.sh")
 # The served folder's entries before the run: a file and a folder the server may not
-# write to, with a file inside that the window shows once it opened the folder.
+# write to, with a file inside that must stay as it is.
 NOTIZ, GESPERRT, DRIN = "a-notiz.txt", "gesperrt", "drin.txt"
 # The module gives up on a layer after 20 s without progress; the rest is slack for a
 # loaded machine.
 STILLSTAND_FRIST = 25.0
 KIOD_DIENSTE = ("org.kde.kiod5.service", "org.kde.kpasswdserver.service",
                 "org.kde.kiod6.service", "org.kde.kpasswdserver6.service")
-# Dolphin's main thread must answer the accessibility bus and open a menu within this
+# Dolphin's main thread must take typed keys and answer the accessibility bus within this
 # time while the server hangs.
 ANTWORT_FRIST = 5.0
 
@@ -98,7 +100,9 @@ def main():
         # module of kiod (KF5's, KF6's) that the bus starts by its own name; kiod ends
         # with the test's group.
         starte_sitzung(heim, umgebung, systemdienste=KIOD_DIENSTE)
-        bus = Busaufzeichnung(heim, umgebung)
+        # Dolphin takes the reveal service itself, as on a desktop: a revealed file is
+        # shown selected in its window. The calls are recorded all the same.
+        bus = Busaufzeichnung(heim, umgebung, dateimanager_zeigt=True)
         systemprotokoll = Systemprotokoll(heim / "systemprotokoll.sock")
         with sftp_dienst.SftpDienst() as dienst:
             try:
@@ -137,9 +141,13 @@ def main():
             return sorted(set(zugang.namen("TABLE_CELL", lambda n: n in namen)
                               + zugang.namen("LIST_ITEM", lambda n: n in namen)))
 
-        def ausgewaehlt(name):
-            return name in (zugang.namen("TABLE_CELL", lambda n: n == name, "SELECTED")
-                            + zugang.namen("LIST_ITEM", lambda n: n == name, "SELECTED"))
+        def ausgewaehlt():
+            return sorted(zugang.namen("TABLE_CELL", zustand="SELECTED")
+                          + zugang.namen("LIST_ITEM", zustand="SELECTED"))
+
+        # What a user would miss in the window, while the server has the file: told at
+        # the end, so that the cases after it still run.
+        unsichtbar = []
 
         # 1. The listing came over sftp without anyone answering a prompt.
         try:
@@ -185,7 +193,16 @@ def main():
                           f"the reveal of {adresse}", frist=10)
             except Fehlschlag as fehler:
                 raise Fehlschlag(f"{fehler}; revealed: {bus.aufrufe('ShowItems')}") from None
-            print(f"{eintrag}: the server has {datei}, revealed as {adresse}")
+            try:
+                warte_bis(lambda: ausgewaehlt() == [name],
+                          f"Dolphin to show {name} selected", frist=10)
+                print(f"{eintrag}: the server has {datei}, revealed as {adresse}, "
+                      "shown selected")
+            except Fehlschlag as fehler:
+                unsichtbar.append(f"{fehler}; the view shows {gezeigt({name})} of it, "
+                                  f"selected {ausgewaehlt()}")
+                print(f"{eintrag}: the server has {datei}, revealed as {adresse}, "
+                      f"NOT shown selected ({unsichtbar[-1]})")
             return datei
 
         # 2. Our submenu in the background menu; two Markdown files under free names.
@@ -208,20 +225,32 @@ def main():
             raise Fehlschlag(f"{skript} has mode {modus:04o} on the server, not 0755")
         erledigt.append("Untitled.sh with mode 0755 on the server")
 
-        # 4. A folder the server refuses to write to, opened in the window.
-        zugang.pumpen(1.2)  # longer than Dolphin's pause that starts a new search
-        xdotool(umgebung, "type", "--delay", "50", GESPERRT)
-        warte_bis(lambda: ausgewaehlt(GESPERRT), f"Dolphin to show '{GESPERRT}' selected",
-                  frist=5)
-        xdotool(umgebung, "key", "Return")
-        warte_bis(lambda: gezeigt({DRIN}) == [DRIN], f"Dolphin to list {dienst.url(gesperrt)}")
-        zugang.pumpen(1.0)
+        def auswaehlen(name, frist=5):
+            """Selects `name` by typing it, as Dolphin's view matches while one types."""
+            zugang.pumpen(1.2)  # longer than Dolphin's pause that starts a new search
+            xdotool(umgebung, "type", "--delay", "50", name)
+            warte_bis(lambda: ausgewaehlt() == [name], f"Dolphin to show '{name}' selected",
+                      frist=frist)
+
+        def auswahlmenue(name):
+            """Selects `name` and opens its context menu; answers its first entry. (A
+            background menu opened again after a selection's menu took no focus events
+            over the accessibility bus in Dolphin 22.12, though it showed on the screen.)"""
+            for _ in range(3):
+                auswaehlen(name)
+                erster = zugang.kontextmenue_der_auswahl(umgebung)
+                if erster is not None:
+                    return erster
+            raise Fehlschlag(f"no context menu opened on '{name}'")
+
+        # 4. A folder the server refuses to write to, chosen from its own menu.
+
         vorher, hinweise = bestand(), len(bus.aufrufe("Notify"))
 
         def neue_hinweise():
             return [h for h in bus.aufrufe("Notify")[hinweise:] if h[0] == "Frischblatt"]
 
-        rundgang.waehlen(hintergrundmenue(), MARKDOWN[0])
+        rundgang.waehlen(auswahlmenue(GESPERRT), MARKDOWN[0])
         hinweis = warte_bis(neue_hinweise, "the notification of the failure")[0]
         if GESPERRT not in hinweis[3] + hinweis[4]:
             raise Fehlschlag(f"the notification does not name the folder: {hinweis}")
@@ -236,25 +265,21 @@ def main():
         erledigt.append("read-only folder on the server: notification and log line, "
                         "nothing created")
 
-        # 5. The server hangs the moment an entry is chosen.
-        xdotool(umgebung, "key", "alt+Left")  # back to the served folder
-        warte_bis(lambda: gezeigt({NOTIZ, GESPERRT}) == sorted({NOTIZ, GESPERRT}),
-                  f"Dolphin to list {url} again")
-        zugang.pumpen(1.0)
+        # 5. The server hangs the moment an entry is chosen, from a selected file's menu:
+        # the new file would go beside it.
         vorher, hinweise = bestand(), len(bus.aufrufe("Notify"))
-        rundgang.waehlen_nach(hintergrundmenue(), MARKDOWN[0], dienst.anhalten)
+        rundgang.waehlen_nach(auswahlmenue(NOTIZ), MARKDOWN[0], dienst.anhalten)
         gewaehlt = time.monotonic()
         print(f"stopped server: sshd processes {dienst.angehalten} stopped, entry chosen")
-        zugang.pumpen(1.0)
+        # Dolphin still takes keys and answers the accessibility bus: typing selects.
+        zugang.pumpen(0.5)
         beginn = time.monotonic()
-        if not gezeigt({NOTIZ, GESPERRT}):
-            raise Fehlschlag("Dolphin's view no longer answers on the accessibility bus")
-        erster = zugang.kontextmenue(fenster, "600", "500", umgebung)
-        antwort = time.monotonic() - beginn
-        xdotool(umgebung, "key", "Escape")
-        if antwort > ANTWORT_FRIST:
-            raise Fehlschlag(f"the view and a context menu took {antwort:.1f} s to answer")
-        print(f"stopped server: Dolphin answered in {antwort:.1f} s (menu from '{erster}')")
+        try:
+            auswaehlen(GESPERRT, frist=ANTWORT_FRIST)
+        except Fehlschlag as fehler:
+            raise Fehlschlag(f"Dolphin does not answer while the server hangs: {fehler}") \
+                from None
+        print(f"stopped server: Dolphin answered in {time.monotonic() - beginn:.1f} s")
         rest = STILLSTAND_FRIST - (time.monotonic() - gewaehlt)
         try:
             hinweis = warte_bis(neue_hinweise, "the notification of the stalled server",
@@ -280,6 +305,9 @@ def main():
                              f"{spaeter} on the server")
         erledigt.append("nothing left behind once the server answers again")
         print("cases passed:", "; ".join(erledigt))
+        if unsichtbar:
+            raise Fehlschlag("new files on the server that Dolphin's window does not show: "
+                             + " | ".join(unsichtbar))
         return 0
 
     return ausfuehren(ablauf, protokoll)

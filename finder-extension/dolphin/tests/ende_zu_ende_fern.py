@@ -288,6 +288,8 @@ def main():
             raise Fehlschlag(f"{fehler}: none within {STILLSTAND_FRIST:.0f} s of the "
                              "choice") from None
         nach = time.monotonic() - gewaehlt
+        if url not in hinweis[3] + hinweis[4]:
+            raise Fehlschlag(f"the notification does not name the folder {url}: {hinweis}")
         print(f"stopped server: notification after {nach:.1f} s: "
               f"{hinweis[3]!r} / {hinweis[4]!r}")
         halb = [str(p) for p in bestand() - vorher

@@ -244,7 +244,6 @@ def main():
             raise Fehlschlag(f"no context menu opened on '{name}'")
 
         # 4. A folder the server refuses to write to, chosen from its own menu.
-
         vorher, hinweise = bestand(), len(bus.aufrufe("Notify"))
 
         def neue_hinweise():
@@ -258,9 +257,9 @@ def main():
         warte_bis(lambda: [z for z in systemprotokoll.zeilen(zeile) if GESPERRT in z],
                   f"the log line '{zeile} …{GESPERRT}…'")
         time.sleep(0.5)
-        if bestand() != vorher:
+        if bestand() != vorher or (gesperrt / DRIN).read_text() != "drin\n":
             raise Fehlschlag(f"created in spite of the failure: "
-                             f"{sorted(map(str, bestand() - vorher))}")
+                             f"{sorted(map(str, bestand() - vorher))}, or {DRIN} changed")
         print(f"read-only folder: notification {hinweis[3]!r} / {hinweis[4]!r}")
         erledigt.append("read-only folder on the server: notification and log line, "
                         "nothing created")

@@ -54,6 +54,8 @@ NOTIZ, GESPERRT, DRIN = "a-notiz.txt", "gesperrt", "drin.txt"
 STILLSTAND_FRIST = 25.0
 KIOD_DIENSTE = ("org.kde.kiod5.service", "org.kde.kpasswdserver.service",
                 "org.kde.kiod6.service", "org.kde.kpasswdserver6.service")
+# The first listing (see there).
+LISTE_FRIST = 60.0
 # Dolphin's main thread must take typed keys and answer the accessibility bus within this
 # time while the server hangs.
 ANTWORT_FRIST = 5.0
@@ -149,10 +151,15 @@ def main():
         # the end, so that the cases after it still run.
         unsichtbar = []
 
-        # 1. The listing came over sftp without anyone answering a prompt.
+        # 1. The listing came over sftp without anyone answering a prompt. Once in about
+        # ten runs on a loaded machine the window stayed at "Loading…" for more than 30 s
+        # before the worker connected at all; not understood yet (the bus may still be
+        # starting kiod, which the worker asks for a kept login first), hence the long
+        # limit.
         try:
             warte_bis(lambda: gezeigt({NOTIZ, GESPERRT}) == sorted({NOTIZ, GESPERRT}),
-                      f"Dolphin to list {url} (a prompt or a refused login shows no entries)")
+                      f"Dolphin to list {url} (a prompt or a refused login shows no entries)",
+                      frist=LISTE_FRIST)
         except Fehlschlag as fehler:
             raise Fehlschlag(f"{fehler}; the view shows {zugang.namen('TABLE_CELL')}, "
                              f"{zugang.namen('LIST_ITEM')}") from None

@@ -339,6 +339,7 @@ void anlegenAls(const Vorlage& vorlage, plattform::Zielordner& ordner, const std
     }
     // Dates and permission bits are a courtesy; the file is made either way.
     (void)ordner.attributeSetzen(name, jetzt, rechte);
+    ordner.angelegt(name);
 }
 
 fs::path anlegenAls(const Vorlage& vorlage, const fs::path& ziel) {

@@ -3,6 +3,7 @@
 
 #include "frischblatt/dolphin/kio_ordner.hpp"
 
+#include <KDirNotify>
 #include <KIO/FileCopyJob>
 #include <KIO/ListJob>
 #include <KIO/MkdirJob>
@@ -237,6 +238,20 @@ void KioOrdner::abbrechen() noexcept {
         }
     } catch (...) {
         // The flag is set: every later call fails at once all the same.
+    }
+}
+
+void KioOrdner::angelegt(const std::string& /*name*/) noexcept {
+    try {
+        // Sent from the main thread, as every other request of this folder.
+        const auto melden = [ordner = ordner_] { org::kde::KDirNotify::emitFilesAdded(ordner); };
+        if (aufHauptfaden()) {
+            melden();
+        } else if (QCoreApplication* app = QCoreApplication::instance()) {
+            QMetaObject::invokeMethod(app, melden, Qt::QueuedConnection);
+        }
+    } catch (...) {
+        // Without the notice the file is made all the same; a reload shows it.
     }
 }
 

@@ -71,6 +71,9 @@ class Zielordner {
 
     // Ends every call that waits on the layer, from any thread: they fail with ECANCELED.
     virtual void abbrechen() noexcept {}
+    // The entry `name` is complete. A layer whose file browsers learn of a new entry only
+    // from a notice (KIO's remote folders) sends it here; the others need nothing.
+    virtual void angelegt(const std::string& /*name*/) noexcept {}
 };
 
 // A folder on the local file system, through POSIX.

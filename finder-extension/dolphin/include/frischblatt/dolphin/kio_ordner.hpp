@@ -51,6 +51,10 @@ class KioOrdner final : public plattform::FernerOrdner {
     bool attributeSetzen(const std::string& name, std::chrono::system_clock::time_point zeit,
                          std::optional<mode_t> rechte) noexcept override;
     void abbrechen() noexcept override;
+    // Tells KIO's listers, Dolphin's views among them, that the folder gained an entry:
+    // for a remote folder no other notice reaches them, and the reveal that follows finds
+    // the new file only once a view lists it.
+    void angelegt(const std::string& name) noexcept override;
 
     // The errno value that stands for a KIO error code (KIO::Error), EIO for what has none.
     static int fehlernummer(int kioFehler) noexcept;

@@ -27,27 +27,16 @@
 #include "frischblatt/core/vorlage.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "frischblatt/dolphin/kio_ordner.hpp"
+#include "messreihe.hpp"
 
 namespace {
 
+namespace bench = frischblatt::bench;
 namespace fs = std::filesystem;
-using Uhr = std::chrono::steady_clock;
-
-double millisekunden(Uhr::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double median(std::vector<double> werte) {
-    std::sort(werte.begin(), werte.end());
-    const auto mitte = werte.size() / 2;
-    return werte.size() % 2 == 1 ? werte[mitte] : (werte[mitte - 1] + werte[mitte]) / 2;
-}
-
-void zeile(const char* was, const std::vector<double>& werte) {
-    std::printf("%-34s median %7.2f ms   fastest %7.2f   slowest %7.2f\n", was, median(werte),
-                *std::min_element(werte.begin(), werte.end()),
-                *std::max_element(werte.begin(), werte.end()));
-}
+using bench::median;
+using bench::millisekunden;
+using bench::Uhr;
+using bench::zeile;
 
 QUrl url(const fs::path& uri) {
     return QUrl(QString::fromStdString(uri.native()), QUrl::StrictMode);

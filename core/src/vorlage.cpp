@@ -32,6 +32,11 @@ std::string_view letzterNameIn(std::string_view text) {
     return strich == std::string_view::npos ? text : text.substr(strich + 1);
 }
 
+bool istEinName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
+}
+
 std::string letzterName(const std::filesystem::path& pfad) {
     return std::string(letzterNameIn(pfad.native()));
 }

@@ -13,6 +13,10 @@ namespace frischblatt {
 std::string letzterName(const std::filesystem::path& pfad);
 std::string_view letzterNameIn(std::string_view pfad);
 
+// A name that stays inside the folder it is put in: not empty, not "." or "..", and
+// without "/" or NUL.
+bool istEinName(std::string_view name);
+
 // The part of a file name before its extension, as teileName() splits it.
 std::string_view basisVon(std::string_view dateiname);
 

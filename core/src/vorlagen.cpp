@@ -31,12 +31,6 @@ constexpr std::string_view kEigenPraefix = "eigen:";
 constexpr std::array<std::string_view, 2> kAusfuehrbar{"sh", "py"};
 constexpr mode_t kAusfuehrbarRechte = 0755;
 
-// A name that stays inside the folder it is put in.
-bool istEinName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
-
 // The built-in templates present in `aus`, in the table's order. May throw.
 std::vector<Vorlage> eingebauteUngeordnet(const plattform::Bundle& aus) {
     // A bundle without a resource folder has no template folder either, so listing

@@ -68,11 +68,6 @@ fs::path eintragIn(const fs::path& ort, std::string_view name) {
     return eintrag;
 }
 
-bool istEinName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(std::string_view("/\0", 2)) == std::string_view::npos;
-}
-
 }  // namespace
 
 bool istUri(const fs::path& ort) noexcept {

@@ -17,7 +17,7 @@
 #include "bench_heim.hpp"
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/einstellungen.hpp"
-#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 
 namespace {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/core/platform/zielordner.hpp"
+#include "frischblatt/core/plattform/zielordner.hpp"
 #include "frischblatt/core/vorlage.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "frischblatt/gio/gio_ordner.hpp"

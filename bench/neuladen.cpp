@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "frischblatt/app/window/hauptansicht.hpp"
-#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
+#include "frischblatt/fenster/hauptansicht.hpp"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

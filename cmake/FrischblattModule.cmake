@@ -3,7 +3,7 @@
 
 # The host table (finder-extension/gastgebertabelle.cmake), generated for those who read
 # it after the build is configured:
-# - frischblatt/extension/module.hpp in the build tree (target frischblatt_module), for the
+# - frischblatt/module/module.hpp in the build tree (target frischblatt_module), for the
 #   app's extension dialog and the registry tool, which keeps the hosts' own switches;
 # - generated/module.txt, one built module a line, for tools/paket-probe and
 #   tools/install-and-start;
@@ -61,7 +61,7 @@ endforeach()
 
 file(READ "${CMAKE_CURRENT_LIST_DIR}/module.hpp.in" _fb_vorlage)
 string(CONFIGURE "${_fb_vorlage}" _fb_inhalt @ONLY)
-file(GENERATE OUTPUT "${_fb_module_include}/frischblatt/extension/module.hpp"
+file(GENERATE OUTPUT "${_fb_module_include}/frischblatt/module/module.hpp"
     CONTENT "${_fb_inhalt}")
 
 # <package> <module folder> <module file> <program> <quit command> <name>, separated by tabs.

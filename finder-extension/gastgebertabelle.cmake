@@ -7,7 +7,7 @@
 # cmake/FrischblattGastgebertabelle.cmake.
 # From these rows come: which modules the build looks for and builds
 # (finder-extension/CMakeLists.txt), the generated table of modules for the app and the
-# registry tool (frischblatt/extension/module.hpp, FrischblattModule.cmake), the module
+# registry tool (frischblatt/module/module.hpp, FrischblattModule.cmake), the module
 # packages (app/desktop/paket.cmake), the manual page's list, the package lists of
 # tools/lib.sh (which reads the PAKETE lines below), tools/install-and-start, and the
 # host table in README.md (the test readme_gastgebertabelle holds it to the rows).

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "frischblatt/core/platform/dateien.hpp"
-#include "frischblatt/core/platform/sprache.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
+#include "frischblatt/core/plattform/sprache.hpp"
 
 namespace frischblatt::Ablage {
 

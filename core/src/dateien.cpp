@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,7 +16,7 @@
 #include <random>
 
 #include "dateien_intern.hpp"
-#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
 
 namespace frischblatt::plattform {
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <utility>
 
-#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
 
 namespace frischblatt::plattform::intern {
 

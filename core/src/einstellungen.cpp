@@ -8,9 +8,9 @@
 #include <algorithm>
 
 #include "frischblatt/core/ablage.hpp"
-#include "frischblatt/core/platform/dateien.hpp"
-#include "frischblatt/core/platform/json.hpp"
-#include "frischblatt/core/platform/ordnung.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
+#include "frischblatt/core/plattform/json.hpp"
+#include "frischblatt/core/plattform/ordnung.hpp"
 
 namespace frischblatt {
 

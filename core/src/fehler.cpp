@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
 
 #include <cerrno>
 #include <optional>
 #include <utility>
 
-#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
 #include "frischblatt/core/text.hpp"
 
 #include <algorithm>

@@ -8,8 +8,8 @@
 
 #include "dateien_intern.hpp"
 #include "frischblatt/core/ablage.hpp"
-#include "frischblatt/core/platform/dateien.hpp"
-#include "frischblatt/core/platform/kopieren.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
+#include "frischblatt/core/plattform/kopieren.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 
 namespace frischblatt::Vorlagen {

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "frischblatt/core/platform/json.hpp"
+#include "frischblatt/core/plattform/json.hpp"
 
 #include <cerrno>
 
-#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
 
 namespace frischblatt::plattform {
 

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "frischblatt/core/platform/ordnung.hpp"
+#include "frischblatt/core/plattform/ordnung.hpp"
 
 #include <unicode/coll.h>
 #include <unicode/normalizer2.h>
@@ -13,8 +13,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/core/platform/sprache.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
+#include "frischblatt/core/plattform/sprache.hpp"
 #include "ordnung_intern.hpp"
 
 namespace frischblatt::plattform {

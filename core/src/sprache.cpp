@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "frischblatt/core/platform/sprache.hpp"
+#include "frischblatt/core/plattform/sprache.hpp"
 
 #include <array>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "frischblatt/core/platform/stempel.hpp"
+#include "frischblatt/core/plattform/stempel.hpp"
 
 #include <sys/stat.h>
 #include <time.h>

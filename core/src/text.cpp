@@ -3,7 +3,7 @@
 
 #include "frischblatt/core/text.hpp"
 
-#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
 
 namespace frischblatt {
 

@@ -15,9 +15,9 @@
 #include <system_error>
 
 #include "frischblatt/core/ablage.hpp"
-#include "frischblatt/core/platform/dateien.hpp"
-#include "frischblatt/core/platform/kopieren.hpp"
-#include "frischblatt/core/platform/vergleich.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
+#include "frischblatt/core/plattform/kopieren.hpp"
+#include "frischblatt/core/plattform/vergleich.hpp"
 
 namespace frischblatt::Umzug {
 

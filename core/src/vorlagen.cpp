@@ -10,10 +10,10 @@
 #include <chrono>
 
 #include "frischblatt/core/ablage.hpp"
-#include "frischblatt/core/platform/dateien.hpp"
-#include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/core/platform/kopieren.hpp"
-#include "frischblatt/core/platform/zielordner.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
+#include "frischblatt/core/plattform/kopieren.hpp"
+#include "frischblatt/core/plattform/zielordner.hpp"
 #include "frischblatt/core/text.hpp"
 #include "ordnung_intern.hpp"
 #include "vorlage_intern.hpp"

@@ -11,8 +11,8 @@
 #include <mutex>
 #include <tuple>
 
-#include "frischblatt/core/platform/dateien.hpp"
-#include "frischblatt/core/platform/sprache.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
+#include "frischblatt/core/plattform/sprache.hpp"
 
 namespace frischblatt::plattform {
 

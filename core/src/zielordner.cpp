@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "frischblatt/core/platform/zielordner.hpp"
+#include "frischblatt/core/plattform/zielordner.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "dateien_intern.hpp"
-#include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/core/platform/vergleich.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
+#include "frischblatt/core/plattform/vergleich.hpp"
 #include "vorlage_intern.hpp"
 
 namespace frischblatt::plattform {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include <limits>
 #include <optional>
 
-#include "frischblatt/core/platform/dateien.hpp"
-#include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/core/platform/kopieren.hpp"
-#include "frischblatt/core/platform/vergleich.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
+#include "frischblatt/core/plattform/kopieren.hpp"
+#include "frischblatt/core/plattform/vergleich.hpp"
 #include "hilfe.hpp"
 
 namespace frischblatt::plattform {

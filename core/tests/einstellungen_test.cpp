@@ -7,7 +7,7 @@
 
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/einstellungen.hpp"
-#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
 #include "hilfe.hpp"
 
 #include <nlohmann/json.hpp>

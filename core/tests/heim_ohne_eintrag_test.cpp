@@ -9,7 +9,7 @@
 
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/einstellungen.hpp"
-#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
 #include "hilfe.hpp"
 
 namespace frischblatt {

@@ -14,11 +14,11 @@
 #include <map>
 #include <random>
 
-#include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/core/platform/json.hpp"
-#include "frischblatt/core/platform/ordnung.hpp"
-#include "frischblatt/core/platform/sprache.hpp"
-#include "frischblatt/core/platform/stempel.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
+#include "frischblatt/core/plattform/json.hpp"
+#include "frischblatt/core/plattform/ordnung.hpp"
+#include "frischblatt/core/plattform/sprache.hpp"
+#include "frischblatt/core/plattform/stempel.hpp"
 #include "hilfe.hpp"
 #include "zeichentabelle.hpp"
 

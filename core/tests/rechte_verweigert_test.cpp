@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "frischblatt/core/platform/bundle.hpp"
-#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "hilfe.hpp"
 

@@ -18,11 +18,11 @@
 #include <unordered_set>
 
 #include "frischblatt/core/ablage.hpp"
-#include "frischblatt/core/platform/bundle.hpp"
-#include "frischblatt/core/platform/dateien.hpp"
-#include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/core/platform/kopieren.hpp"
-#include "frischblatt/core/platform/ordnung.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
+#include "frischblatt/core/plattform/kopieren.hpp"
+#include "frischblatt/core/plattform/ordnung.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "hilfe.hpp"

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/core/platform/zielordner.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
+#include "frischblatt/core/plattform/zielordner.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "hilfe.hpp"
 

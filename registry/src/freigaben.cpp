@@ -5,7 +5,7 @@
 
 #include <exception>
 
-#include "frischblatt/extension/module.hpp"
+#include "frischblatt/module/module.hpp"
 #include "frischblatt/registry/kservicemenu.hpp"
 #include "frischblatt/registry/sperrliste.hpp"
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "frischblatt/core/platform/dateien.hpp"
-#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
 #include "frischblatt/registry/register.hpp"
 
 namespace frischblatt::Dienstmenue {

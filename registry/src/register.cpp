@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "frischblatt/core/ablage.hpp"
-#include "frischblatt/core/platform/dateien.hpp"
-#include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/core/platform/json.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
+#include "frischblatt/core/plattform/json.hpp"
 #include "frischblatt/registry/freigaben.hpp"
 
 namespace frischblatt::Register {

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/extension/module.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
+#include "frischblatt/module/module.hpp"
 #include "frischblatt/registry/freigaben.hpp"
 #include "frischblatt/registry/register.hpp"
 
@@ -73,7 +73,7 @@ TEST(Dienstmenue, mitEintragAendertNurDenSchluessel) {
     }
 }
 
-TEST(Dienstmenue, dolphinsSchalterLiegtNebenDerRegistry) {
+TEST(Dienstmenue, dolphinsFreigabeLiegtNebenDerRegistry) {
     EXPECT_EQ(Dienstmenue::datei(kDolphin),
               Register::datei().parent_path().parent_path() / "kservicemenurc");
     EXPECT_EQ(kDolphin.schluessel, "Show");
@@ -122,7 +122,7 @@ TEST_F(DienstmenueDatei, unlesbareDateiBleibtUnberuehrt) {
     EXPECT_TRUE(fs::is_directory(pfad / "inhalt"));
 }
 
-TEST_F(DienstmenueDatei, nurDieEigeneErweiterungSchaltetDolphinsSchalter) {
+TEST_F(DienstmenueDatei, nurDieEigeneErweiterungSchaltetDolphinsFreigabe) {
     const std::string eigene(Freigaben::erweiterung());
     const std::string modul(kDolphin.name);
     const auto datei = Dienstmenue::datei(kDolphin);
@@ -152,7 +152,7 @@ TEST_F(DienstmenueDatei, nachziehenMeldetFehlerOhneZuWerfen) {
     fs::remove_all(datei);
 }
 
-TEST_F(DienstmenueDatei, werkzeugHaeltDenSchalterInSchritt) {
+TEST_F(DienstmenueDatei, werkzeugHaeltDieFreigabeInSchritt) {
     const std::string eigene(Freigaben::erweiterung());
     const std::string modul(kDolphin.name);
     std::string fehler;

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
 #include "frischblatt/registry/register.hpp"
 
 namespace fs = std::filesystem;

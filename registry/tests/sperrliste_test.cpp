@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/extension/module.hpp"
+#include "frischblatt/module/module.hpp"
 #include "frischblatt/registry/freigaben.hpp"
 #include "frischblatt/registry/kservicemenu.hpp"
 #include "frischblatt/registry/register.hpp"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "frischblatt/core/einstellungen.hpp"
-#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
 #include "frischblatt/core/vorlagen.hpp"
-#include "frischblatt/extension/namensabfrage.hpp"
+#include "frischblatt/erweiterung/namensabfrage.hpp"
 #include "frischblatt/namensabfrage/namensdialog.hpp"
 #include "frischblatt/vorlauf/startvorlauf.hpp"
 

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/core/platform/bundle.hpp"
-#include "frischblatt/core/platform/dateien.hpp"
-#include "frischblatt/core/platform/zielordner.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
+#include "frischblatt/core/plattform/zielordner.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/namensabfrage/namensdialog.hpp"
 

@@ -3,9 +3,9 @@
 
 #include <QSettings>
 
-#include "frischblatt/app/pluginkit.hpp"
-#include "frischblatt/app/shell/shell.hpp"
-#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
+#include "frischblatt/pluginkit/pluginkit.hpp"
+#include "frischblatt/shell/shell.hpp"
 
 namespace frischblatt {
 

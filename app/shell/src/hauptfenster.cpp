@@ -8,9 +8,9 @@
 #include <QWidget>
 
 #include "aktivierung.hpp"
-#include "frischblatt/app/shell/shell.hpp"
-#include "frischblatt/app/window/hauptansicht.hpp"
 #include "frischblatt/core/text.hpp"
+#include "frischblatt/fenster/hauptansicht.hpp"
+#include "frischblatt/shell/shell.hpp"
 
 namespace frischblatt {
 namespace {

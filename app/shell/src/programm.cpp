@@ -5,8 +5,8 @@
 
 #include "aktivierung.hpp"
 #include "einzelinstanz.hpp"
-#include "frischblatt/app/shell/shell.hpp"
-#include "frischblatt/app/window/farbschema.hpp"
+#include "frischblatt/fenster/farbschema.hpp"
+#include "frischblatt/shell/shell.hpp"
 #include "frischblatt/vorlauf/startvorlauf.hpp"
 
 namespace frischblatt {

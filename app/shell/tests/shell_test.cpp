@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "frischblatt/app/kennung.hpp"
-#include "frischblatt/app/pluginkit.hpp"
-#include "frischblatt/app/shell/shell.hpp"
-#include "frischblatt/core/platform/bundle.hpp"
-#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
+#include "frischblatt/pluginkit/kennung.hpp"
+#include "frischblatt/pluginkit/pluginkit.hpp"
 #include "frischblatt/registry/register.hpp"
+#include "frischblatt/shell/shell.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;

@@ -7,7 +7,7 @@
 #include <libcaja-extension/caja-menu-provider.h>
 #include <libcaja-extension/caja-menu.h>
 
-#include "frischblatt/gastgeber/anbieter.hpp"
+#include "frischblatt/gastgeber/anbindung.hpp"
 
 // Caja's menu library for the shared menu-provider adapter. Host limits:
 // - No separator item: the model's separators are left out.
@@ -53,6 +53,6 @@ struct Bibliothek {
     }
 };
 
-using Anbieter = gastgeber::Anbieter<Bibliothek>;
+using Anbindung = gastgeber::Anbindung<Bibliothek>;
 
 }  // namespace frischblatt::caja

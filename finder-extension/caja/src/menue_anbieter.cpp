@@ -13,14 +13,14 @@ struct _FrischblattCajaAnbieter {
 
 namespace {
 
-using frischblatt::caja::Anbieter;
+using frischblatt::caja::Anbindung;
 
 GList* dateiEintraege(CajaMenuProvider* anbieter, GtkWidget*, GList* dateien) {
-    return Anbieter::auswahlEintraege(anbieter, dateien);
+    return Anbindung::auswahlEintraege(anbieter, dateien);
 }
 
 GList* hintergrundEintraege(CajaMenuProvider* anbieter, GtkWidget*, CajaFileInfo* ordner) {
-    return Anbieter::ordnerEintraege(anbieter, ordner);
+    return Anbindung::ordnerEintraege(anbieter, ordner);
 }
 
 // Caja turns a toolbar item into a plain button: it reads the name, label, tip and icon

@@ -19,11 +19,11 @@ G_MODULE_EXPORT void caja_module_initialize(GTypeModule* modul) {
     }
     frischblatt_caja_anbieter_registrieren(modul);
     typen[0] = frischblatt_caja_anbieter_get_type();
-    frischblatt::caja::Anbieter::starten();
+    frischblatt::caja::Anbindung::starten();
 }
 
 G_MODULE_EXPORT void caja_module_shutdown(void) {
-    frischblatt::caja::Anbieter::beenden();
+    frischblatt::caja::Anbindung::beenden();
 }
 
 G_MODULE_EXPORT void caja_module_list_types(const GType** types, int* num_types) {

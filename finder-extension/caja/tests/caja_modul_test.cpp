@@ -7,7 +7,7 @@
 #include <libcaja-extension/caja-menu-provider.h>
 #include <libcaja-extension/caja-menu.h>
 
-#include "frischblatt/extension/module.hpp"
+#include "frischblatt/module/module.hpp"
 #include "gtk3_modul_laden.hpp"
 
 FRISCHBLATT_TEST_DATEI_INFO(CAJA_TYPE_FILE_INFO, CajaFileInfoIface, CajaFileInfo)
@@ -47,7 +47,7 @@ namespace {
 
 // Caja's extension list names a module by its file name without ".so"; the registry
 // tool writes that name into Caja's switch.
-TEST(CajaModul, DateinameIstDerNameInCajasSchalter) {
+TEST(CajaModul, DateinameIstDerNameInCajasFreigabe) {
     ASSERT_TRUE(menue_modul_test::anbieter);
     EXPECT_TRUE(g_type_is_a(anbieterTyp, CAJA_TYPE_MENU_PROVIDER));
     EXPECT_EQ(std::filesystem::path(menue_modul_test::kModulPfad).stem(),

@@ -18,7 +18,7 @@
 #include <QMimeType>
 #include <QStringList>
 
-#include "frischblatt/core/platform/zielordner.hpp"
+#include "frischblatt/core/plattform/zielordner.hpp"
 #include "frischblatt/dolphin/kio_ordner.hpp"
 
 namespace frischblatt::dolphin {

@@ -22,7 +22,7 @@
 #include <mutex>
 #include <utility>
 
-#include "frischblatt/core/platform/fehler.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
 
 namespace frischblatt::dolphin {
 

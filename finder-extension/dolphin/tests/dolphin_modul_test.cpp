@@ -24,7 +24,7 @@
 #include <set>
 
 #include "frischblatt/core/ablage.hpp"
-#include "frischblatt/core/platform/bundle.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "frischblatt/registry/kservicemenu.hpp"
 #include "frischblatt/registry/register.hpp"
@@ -167,7 +167,7 @@ class DolphinModul : public ::testing::Test {
     std::unique_ptr<QMenu> menue_;
 };
 
-TEST_F(DolphinModul, dieKennungIstDieDesSchaltersUndPasstAufJedesElement) {
+TEST_F(DolphinModul, dieKennungIstDieDerFreigabeUndPasstAufJedesElement) {
     const KPluginMetaData daten(QString::fromStdString(umgebung("FRISCHBLATT_DOLPHIN_MODUL")));
     ASSERT_TRUE(daten.isValid());
     EXPECT_EQ(daten.pluginId().toStdString(), Module::fuer("dolphin").freigabe.name);
@@ -272,7 +272,7 @@ TEST_F(DolphinModul, zeigtNichtsWennAusgeschaltetOderOhneOrdner) {
               nullptr);
 }
 
-TEST_F(DolphinModul, dolphinsSchalterVerbirgtDasModul) {
+TEST_F(DolphinModul, dolphinsFreigabeVerbirgtDasModul) {
     // What the registry tool writes is what KIO reads: key = the module's id.
     Dienstmenue::setzen(Module::fuer("dolphin").freigabe, Dienstmenue::Anzeige::verbergen);
     KFileItemActions frisch;

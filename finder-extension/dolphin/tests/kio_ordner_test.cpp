@@ -26,9 +26,9 @@
 #include <system_error>
 #include <thread>
 
-#include "frischblatt/core/platform/bundle.hpp"
-#include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/core/platform/zielordner.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
+#include "frischblatt/core/plattform/zielordner.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "frischblatt/dolphin/kio_ordner.hpp"

@@ -23,7 +23,7 @@ Gastgeber::Gastgeber(Eigenheiten eigenheiten)
       erweiterung_(steuerung_, arbeitsplatz_) {}
 
 void Gastgeber::waehlen(const Antwort& antwort, const MenueEintrag& eintrag) noexcept {
-    sicher("activate", [&] { erweiterung_.anlegen(eintrag, antwort.kontext); });
+    sicher("activate", [&] { erweiterung_.ausfuehren(eintrag, antwort.kontext); });
 }
 
 void Gastgeber::protokollieren(const char* wo, const char* was) noexcept {

@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/core/platform/zielordner.hpp"
-#include "frischblatt/extension/menue.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
+#include "frischblatt/core/plattform/zielordner.hpp"
+#include "frischblatt/erweiterung/menue.hpp"
 #include "frischblatt/gio/gio_ordner.hpp"
 
 namespace frischblatt {

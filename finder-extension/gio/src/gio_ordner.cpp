@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/core/platform/gio_fehler.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
+#include "frischblatt/core/plattform/gio_fehler.hpp"
 
 namespace frischblatt {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
 #include "frischblatt/gio/arbeitsplatz_gio.hpp"
 #include "privater_bus.hpp"
 

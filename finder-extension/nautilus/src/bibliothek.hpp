@@ -7,7 +7,7 @@
 
 #include <nautilus-extension.h>
 
-#include "frischblatt/gastgeber/anbieter.hpp"
+#include "frischblatt/gastgeber/anbindung.hpp"
 
 // GNOME Files' menu library for the shared menu-provider adapter. Host limits (GNOME Files 43):
 // - No separator item: separators are dropped.
@@ -74,6 +74,6 @@ struct Bibliothek {
     }
 };
 
-using Anbieter = gastgeber::Anbieter<Bibliothek>;
+using Anbindung = gastgeber::Anbindung<Bibliothek>;
 
 }  // namespace frischblatt::nautilus

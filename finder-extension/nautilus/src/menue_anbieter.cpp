@@ -13,14 +13,14 @@ struct _FrischblattNautilusAnbieter {
 
 namespace {
 
-using frischblatt::nautilus::Anbieter;
+using frischblatt::nautilus::Anbindung;
 
 GList* dateiEintraege(NautilusMenuProvider* anbieter, GList* dateien) {
-    return Anbieter::auswahlEintraege(anbieter, dateien);
+    return Anbindung::auswahlEintraege(anbieter, dateien);
 }
 
 GList* hintergrundEintraege(NautilusMenuProvider* anbieter, NautilusFileInfo* ordner) {
-    return Anbieter::ordnerEintraege(anbieter, ordner);
+    return Anbindung::ordnerEintraege(anbieter, ordner);
 }
 
 void frischblatt_nautilus_anbieter_menu_provider_init(

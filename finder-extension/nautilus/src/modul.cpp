@@ -24,11 +24,11 @@ G_MODULE_EXPORT void nautilus_module_initialize(GTypeModule* modul) {
     }
     frischblatt_nautilus_anbieter_registrieren(modul);
     typen[0] = frischblatt_nautilus_anbieter_get_type();
-    frischblatt::nautilus::Anbieter::starten();
+    frischblatt::nautilus::Anbindung::starten();
 }
 
 G_MODULE_EXPORT void nautilus_module_shutdown(void) {
-    frischblatt::nautilus::Anbieter::beenden();
+    frischblatt::nautilus::Anbindung::beenden();
 }
 
 G_MODULE_EXPORT void nautilus_module_list_types(const GType** types, int* num_types) {

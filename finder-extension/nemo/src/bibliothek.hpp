@@ -7,7 +7,7 @@
 #include <libnemo-extension/nemo-menu-provider.h>
 #include <libnemo-extension/nemo-menu.h>
 
-#include "frischblatt/gastgeber/anbieter.hpp"
+#include "frischblatt/gastgeber/anbindung.hpp"
 
 // Nemo's menu library for the shared menu-provider adapter. Host limits:
 // - Separators: Nemo has separator items (a line in the selection menu, a gap in the
@@ -56,6 +56,6 @@ struct Bibliothek {
     }
 };
 
-using Anbieter = gastgeber::Anbieter<Bibliothek>;
+using Anbindung = gastgeber::Anbindung<Bibliothek>;
 
 }  // namespace frischblatt::nemo

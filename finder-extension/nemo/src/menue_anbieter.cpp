@@ -14,14 +14,14 @@ struct _FrischblattNemoAnbieter {
 
 namespace {
 
-using frischblatt::nemo::Anbieter;
+using frischblatt::nemo::Anbindung;
 
 GList* dateiEintraege(NemoMenuProvider* anbieter, GtkWidget*, GList* dateien) {
-    return Anbieter::auswahlEintraege(anbieter, dateien);
+    return Anbindung::auswahlEintraege(anbieter, dateien);
 }
 
 GList* hintergrundEintraege(NemoMenuProvider* anbieter, GtkWidget*, NemoFileInfo* ordner) {
-    return Anbieter::ordnerEintraege(anbieter, ordner);
+    return Anbindung::ordnerEintraege(anbieter, ordner);
 }
 
 void menueAnbieterInit(NemoMenuProviderInterface* schnittstelle) {

@@ -19,11 +19,11 @@ G_MODULE_EXPORT void nemo_module_initialize(GTypeModule* modul) {
     }
     frischblatt_nemo_anbieter_registrieren(modul);
     typen[0] = frischblatt_nemo_anbieter_get_type();
-    frischblatt::nemo::Anbieter::starten();
+    frischblatt::nemo::Anbindung::starten();
 }
 
 G_MODULE_EXPORT void nemo_module_shutdown(void) {
-    frischblatt::nemo::Anbieter::beenden();
+    frischblatt::nemo::Anbindung::beenden();
 }
 
 G_MODULE_EXPORT void nemo_module_list_types(const GType** types, int* num_types) {

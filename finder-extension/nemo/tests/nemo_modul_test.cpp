@@ -7,7 +7,7 @@
 #include <libnemo-extension/nemo-menu-provider.h>
 #include <libnemo-extension/nemo-menu.h>
 
-#include "frischblatt/extension/module.hpp"
+#include "frischblatt/module/module.hpp"
 #include "gtk3_modul_laden.hpp"
 
 FRISCHBLATT_TEST_DATEI_INFO(NEMO_TYPE_FILE_INFO, NemoFileInfoInterface, NemoFileInfo)
@@ -47,7 +47,7 @@ namespace {
 
 // Nemo's extension list names a C extension by its provider's type name; the registry
 // tool writes that name into Nemo's switch.
-TEST(NemoModul, TypnameIstDerNameInNemosSchalter) {
+TEST(NemoModul, TypnameIstDerNameInNemosFreigabe) {
     ASSERT_TRUE(menue_modul_test::anbieter);
     EXPECT_TRUE(g_type_is_a(anbieterTyp, NEMO_TYPE_MENU_PROVIDER));
     EXPECT_EQ(g_type_name(anbieterTyp), frischblatt::Module::fuer("nemo").freigabe.name);

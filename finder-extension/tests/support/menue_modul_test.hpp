@@ -40,8 +40,8 @@
 
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/einstellungen.hpp"
-#include "frischblatt/core/platform/bundle.hpp"
-#include "frischblatt/core/platform/dateien.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "frischblatt/registry/register.hpp"
 #include "privater_bus.hpp"

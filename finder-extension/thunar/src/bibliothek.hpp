@@ -5,7 +5,7 @@
 
 #include "thunarx.hpp"
 
-#include "frischblatt/gastgeber/anbieter.hpp"
+#include "frischblatt/gastgeber/anbindung.hpp"
 
 // Thunar's menu library for the shared menu-provider adapter. Host limits:
 // - No separator item: the model's separators are left out.
@@ -49,6 +49,6 @@ struct Bibliothek {
     }
 };
 
-using Anbieter = gastgeber::Anbieter<Bibliothek>;
+using Anbindung = gastgeber::Anbindung<Bibliothek>;
 
 }  // namespace frischblatt::thunar

@@ -11,16 +11,16 @@ struct _FrischblattThunarAnbieter {
 
 namespace {
 
-using frischblatt::thunar::Anbieter;
+using frischblatt::thunar::Anbindung;
 
 // A selection, or a folder opened from the side pane or the path bar.
 GList* dateiEintraege(ThunarxMenuProvider* anbieter, GtkWidget*, GList* dateien) {
-    return Anbieter::auswahlEintraege(anbieter, dateien);
+    return Anbindung::auswahlEintraege(anbieter, dateien);
 }
 
 // The background of the folder shown.
 GList* ordnerEintraege(ThunarxMenuProvider* anbieter, GtkWidget*, ThunarxFileInfo* ordner) {
-    return Anbieter::ordnerEintraege(anbieter, ordner);
+    return Anbindung::ordnerEintraege(anbieter, ordner);
 }
 
 void menueAnbieterInit(ThunarxMenuProviderIface* schnittstelle) {

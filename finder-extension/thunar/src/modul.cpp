@@ -31,11 +31,11 @@ G_MODULE_EXPORT void thunar_extension_initialize(ThunarxProviderPlugin* plugin) 
     thunarx_provider_plugin_set_resident(plugin, TRUE);
     frischblatt_thunar_anbieter_register_type(plugin);
     typen[0] = frischblatt_thunar_anbieter_get_type();
-    frischblatt::thunar::Anbieter::starten();
+    frischblatt::thunar::Anbindung::starten();
 }
 
 G_MODULE_EXPORT void thunar_extension_shutdown(void) {
-    frischblatt::thunar::Anbieter::beenden();
+    frischblatt::thunar::Anbindung::beenden();
 }
 
 G_MODULE_EXPORT void thunar_extension_list_types(const GType** types, gint* n_types) {

@@ -11,11 +11,11 @@
 #include <string_view>
 #include <vector>
 
-#include "frischblatt/core/platform/bundle.hpp"
-#include "frischblatt/core/platform/dateien.hpp"
-#include "frischblatt/core/platform/fehler.hpp"
-#include "frischblatt/core/platform/kopieren.hpp"
-#include "frischblatt/core/platform/zielordner.hpp"
+#include "frischblatt/core/plattform/bundle.hpp"
+#include "frischblatt/core/plattform/dateien.hpp"
+#include "frischblatt/core/plattform/fehler.hpp"
+#include "frischblatt/core/plattform/kopieren.hpp"
+#include "frischblatt/core/plattform/zielordner.hpp"
 #include "frischblatt/core/vorlage.hpp"
 
 // The template catalogue and file creation.

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "frischblatt/extension/module.hpp"
+#include "frischblatt/module/module.hpp"
 
 // A file manager's own switch kept in a config file of the KDE kind
 // (Module::Freigabeort::kservicemenu, Dolphin's kservicemenurc): in the group the host

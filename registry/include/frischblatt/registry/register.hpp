@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frischblatt/core/platform/stempel.hpp"
+#include "frischblatt/core/plattform/stempel.hpp"
 
 // The per-user plug-in registry: which extension bundles are known, and which extension
 // ids the user has enabled. The file-manager modules read it on every request, the app

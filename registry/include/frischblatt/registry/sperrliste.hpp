@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "frischblatt/extension/module.hpp"
+#include "frischblatt/module/module.hpp"
 
 // A file manager's own switch kept in GSettings (Module::Freigabeort::gsettings, Nemo's and
 // Caja's): a string list of the names of the extensions the host does not load. The

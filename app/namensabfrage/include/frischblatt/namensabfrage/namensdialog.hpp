@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/core/platform/zielordner.hpp"
+#include "frischblatt/core/plattform/zielordner.hpp"
 #include "frischblatt/core/vorlage.hpp"
 
 class QLabel;

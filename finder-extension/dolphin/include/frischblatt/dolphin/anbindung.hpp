@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/extension/antwort.hpp"
-#include "frischblatt/extension/fb_finder_erweiterung.hpp"
-#include "frischblatt/extension/kontext.hpp"
-#include "frischblatt/extension/menue.hpp"
+#include "frischblatt/erweiterung/antwort.hpp"
+#include "frischblatt/erweiterung/fb_finder_erweiterung.hpp"
+#include "frischblatt/erweiterung/kontext.hpp"
+#include "frischblatt/erweiterung/menue.hpp"
 #include "frischblatt/gastgeber/gastgeber.hpp"
 
 class KFileItemListProperties;

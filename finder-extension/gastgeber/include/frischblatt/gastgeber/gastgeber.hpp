@@ -12,11 +12,11 @@
 #include <type_traits>
 #include <utility>
 
-#include "frischblatt/extension/antwort.hpp"
-#include "frischblatt/extension/fb_finder_erweiterung.hpp"
-#include "frischblatt/extension/kontext.hpp"
-#include "frischblatt/extension/kontext_steuerung.hpp"
-#include "frischblatt/extension/menue.hpp"
+#include "frischblatt/erweiterung/antwort.hpp"
+#include "frischblatt/erweiterung/fb_finder_erweiterung.hpp"
+#include "frischblatt/erweiterung/kontext.hpp"
+#include "frischblatt/erweiterung/kontext_steuerung.hpp"
+#include "frischblatt/erweiterung/menue.hpp"
 #include "frischblatt/gio/arbeitsplatz_gio.hpp"
 
 // What every file-manager module runs on, whatever its toolkit: the extension with its

@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "frischblatt/extension/anschluesse.hpp"
+#include "frischblatt/erweiterung/anschluesse.hpp"
 
 namespace frischblatt {
 

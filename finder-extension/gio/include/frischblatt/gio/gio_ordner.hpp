@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "frischblatt/core/platform/zielordner.hpp"
+#include "frischblatt/core/plattform/zielordner.hpp"
 
 namespace frischblatt {
 

@@ -3,10 +3,11 @@
 
 // Speed of the template core: what a menu reads, the free-name search, and creating a
 // file compared with the bare system calls on the same data. Run through bench/run.
-#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>

@@ -8,11 +8,12 @@
 // the first request after a change are measured apart; `systemaufrufe` is the system
 // calls per request (root only; see systemaufrufe.hpp). Run through bench/run with
 // FRISCHBLATT_BENCH_PROGRAMM=frischblatt_erweiterung_bench.
-#include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>

@@ -13,6 +13,7 @@
 #include <KIO/SimpleJob>
 #include <QApplication>
 #include <QUrl>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

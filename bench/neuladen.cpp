@@ -9,6 +9,7 @@
 // milliseconds the window took to be built and to be shown the first time. Run with a prepared home
 // (through bench/app_start.py, which gives it one with 1,000 own templates) on any Qt platform.
 #include <QApplication>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

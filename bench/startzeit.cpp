@@ -12,6 +12,7 @@
 #include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
+
 #include <xcb/xcb.h>
 
 #include <chrono>

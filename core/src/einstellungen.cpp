@@ -3,9 +3,9 @@
 
 #include "frischblatt/core/einstellungen.hpp"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+
+#include <nlohmann/json.hpp>
 
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/core/plattform/dateien.hpp"

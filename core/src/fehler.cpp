@@ -3,16 +3,15 @@
 
 #include "frischblatt/core/plattform/fehler.hpp"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "frischblatt/core/plattform/bundle.hpp"
 #include "frischblatt/core/text.hpp"
-
-#include <algorithm>
-#include <cstring>
-#include <string_view>
 
 namespace frischblatt::plattform {
 

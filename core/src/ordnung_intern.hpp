@@ -3,12 +3,12 @@
 
 #pragma once
 
+#include <unicode/uversion.h>
+
 #include <compare>
 #include <mutex>
 #include <string>
 #include <string_view>
-
-#include <unicode/uversion.h>
 
 U_NAMESPACE_BEGIN
 class Collator;

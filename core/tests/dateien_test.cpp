@@ -4,6 +4,8 @@
 // File services: existence, folders, listing, copying (exclusive, complete or not at all,
 // links never followed), walking and comparing as copied, attributes, reading and the atomic
 // writer.
+#include "frischblatt/core/plattform/dateien.hpp"
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,7 +19,6 @@
 #include <limits>
 #include <optional>
 
-#include "frischblatt/core/plattform/dateien.hpp"
 #include "frischblatt/core/plattform/fehler.hpp"
 #include "frischblatt/core/plattform/kopieren.hpp"
 #include "frischblatt/core/plattform/vergleich.hpp"

@@ -3,14 +3,15 @@
 
 // The settings file: reading falls back to the defaults as a whole, writing gives the
 // documented form and replaces the file atomically.
+#include "frischblatt/core/einstellungen.hpp"
+
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "frischblatt/core/ablage.hpp"
-#include "frischblatt/core/einstellungen.hpp"
 #include "frischblatt/core/plattform/fehler.hpp"
 #include "hilfe.hpp"
-
-#include <nlohmann/json.hpp>
 
 namespace frischblatt {
 namespace {

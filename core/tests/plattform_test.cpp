@@ -3,10 +3,10 @@
 
 // Platform services: error texts, UTF-8 repair, language and collation locale choice,
 // name ordering, canonical equivalence, the JSON writer and the string-table reader.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstring>

@@ -5,8 +5,9 @@
 // are a courtesy, so a new file is made all the same. The test executable stands in for
 // the C library's chmod calls, which the core linked into it resolves to.
 #include <dlfcn.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>

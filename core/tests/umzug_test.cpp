@@ -3,6 +3,8 @@
 
 // Moving an earlier version's layout (~/Library/Application Support/Frischblatt) to the
 // XDG base directories: nothing lost, nothing doubled, nothing overwritten.
+#include "frischblatt/core/umzug.hpp"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,7 +21,6 @@
 #include <vector>
 
 #include "frischblatt/core/ablage.hpp"
-#include "frischblatt/core/umzug.hpp"
 #include "hilfe.hpp"
 
 namespace frischblatt {

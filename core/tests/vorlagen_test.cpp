@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Template records, locations, text lookup, bundles, the catalogue and file creation.
+#include "frischblatt/core/vorlagen.hpp"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +26,6 @@
 #include "frischblatt/core/plattform/kopieren.hpp"
 #include "frischblatt/core/plattform/ordnung.hpp"
 #include "frischblatt/core/text.hpp"
-#include "frischblatt/core/vorlagen.hpp"
 #include "hilfe.hpp"
 
 namespace frischblatt {

@@ -3,6 +3,8 @@
 
 // Folders of another I/O layer: locations written as URIs, the free name from one
 // listing, and the copy made entry by entry that leaves nothing behind when it fails.
+#include "frischblatt/core/plattform/zielordner.hpp"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,7 +18,6 @@
 #include <vector>
 
 #include "frischblatt/core/plattform/fehler.hpp"
-#include "frischblatt/core/plattform/zielordner.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "hilfe.hpp"
 

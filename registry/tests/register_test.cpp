@@ -1,10 +1,13 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "frischblatt/registry/register.hpp"
+
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +17,6 @@
 #include <vector>
 
 #include "frischblatt/core/plattform/dateien.hpp"
-#include "frischblatt/registry/register.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;

@@ -1,10 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// GLib's headers use `signals` as a name, which Qt defines as a keyword: GLib first.
-#include <gio/gio.h>
-
 #include "frischblatt/fenster/farbschema.hpp"
+
+#include <gio/gio.h>
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -17,6 +16,7 @@
 #include <QStyle>
 #include <QStyleHints>
 #include <QtGlobal>
+
 #include <optional>
 
 #include "frischblatt/fenster/stil.hpp"

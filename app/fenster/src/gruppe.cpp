@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
 #include <algorithm>
 
 #include "frischblatt/fenster/stil.hpp"

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QThreadPool>
 #include <QUrl>
+
 #include <atomic>
 #include <memory>
 

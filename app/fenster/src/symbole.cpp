@@ -4,6 +4,7 @@
 #include "frischblatt/fenster/symbole.hpp"
 
 #include <sys/stat.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <QMimeType>
 #include <QPainter>
 #include <QStandardPaths>
+
 #include <array>
 
 namespace frischblatt::fenster {

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
 #include <algorithm>
 
 #include "frischblatt/core/plattform/fehler.hpp"

@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+
 #include <cstdio>
 #include <cstdlib>
 

@@ -5,8 +5,9 @@
 // the private session bus the test runs in (dbus-run-session), from GNOME's setting
 // (GSettings, memory back end) and from KDE's colour file; and the app's own colours stay
 // readable in both schemes.
-#include <gio/gio.h>
+#include "frischblatt/fenster/farbschema.hpp"
 
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
@@ -17,13 +18,13 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
 
 #include "frischblatt/core/ablage.hpp"
 #include "frischblatt/fenster/abschnitte.hpp"
-#include "frischblatt/fenster/farbschema.hpp"
 #include "frischblatt/fenster/gruppe.hpp"
 #include "frischblatt/fenster/stil.hpp"
 #include "testhilfe.hpp"

@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>

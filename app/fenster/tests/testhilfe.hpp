@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QString>
+
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -7,16 +7,17 @@
 //
 // The template rows may be widgets or the items of a list view: the checks ask the
 // accessibility tree and the model, never the rows' widgets.
-#include <gtest/gtest.h>
-
 #include <QtGui/private/qguiapplication_p.h>
 #include <QtGui/qpa/qplatformaccessibility.h>
 #include <QtGui/qpa/qplatformintegration.h>
+#include <gtest/gtest.h>
+
 #include <QAccessible>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+
 #include <algorithm>
 #include <filesystem>
 #include <memory>

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QTimer>
 #include <QUrl>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>

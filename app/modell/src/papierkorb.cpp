@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Kept apart from the Qt code: GLib's headers use the name `signals`, which Qt defines.
+// The freedesktop trash through GIO, in GLib's terms only.
 #include "papierkorb.hpp"
 
 #include <gio/gio.h>

@@ -3,13 +3,15 @@
 
 #include "frischblatt/modell/modell.hpp"
 
-#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <QGuiApplication>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>

@@ -5,10 +5,8 @@
 // template id when "Ask for a name" is on. It asks for the name, creates the file, then
 // opens or reveals it as the settings say, exactly as the extension does without it.
 // GLib's headers first: Qt's keyword macros would rewrite them.
-#include "frischblatt/gio/arbeitsplatz_gio.hpp"
-#include "frischblatt/gio/gio_ordner.hpp"
-
 #include <QApplication>
+
 #include <string>
 #include <vector>
 
@@ -16,6 +14,8 @@
 #include "frischblatt/core/plattform/bundle.hpp"
 #include "frischblatt/core/vorlagen.hpp"
 #include "frischblatt/erweiterung/namensabfrage.hpp"
+#include "frischblatt/gio/arbeitsplatz_gio.hpp"
+#include "frischblatt/gio/gio_ordner.hpp"
 #include "frischblatt/namensabfrage/namensdialog.hpp"
 #include "frischblatt/vorlauf/startvorlauf.hpp"
 

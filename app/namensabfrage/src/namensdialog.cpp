@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>

@@ -3,6 +3,8 @@
 
 // The name prompt on Qt's offscreen platform, with the extension bundle of the build tree
 // as the main bundle (its string tables).
+#include "frischblatt/namensabfrage/namensdialog.hpp"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -23,7 +26,6 @@
 #include "frischblatt/core/plattform/dateien.hpp"
 #include "frischblatt/core/plattform/zielordner.hpp"
 #include "frischblatt/core/text.hpp"
-#include "frischblatt/namensabfrage/namensdialog.hpp"
 
 namespace frischblatt {
 namespace {

@@ -7,6 +7,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>

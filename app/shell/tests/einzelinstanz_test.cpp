@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QThread>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>

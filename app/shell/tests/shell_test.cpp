@@ -1,13 +1,17 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include <gtest/gtest.h>
+#include "frischblatt/shell/shell.hpp"
+
 #include <sys/stat.h>
+
+#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QTimer>
+
 #include <cstdlib>
 #include <fstream>
 
@@ -16,7 +20,6 @@
 #include "frischblatt/pluginkit/kennung.hpp"
 #include "frischblatt/pluginkit/pluginkit.hpp"
 #include "frischblatt/registry/register.hpp"
-#include "frischblatt/shell/shell.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;

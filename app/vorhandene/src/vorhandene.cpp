@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Kept apart from the Qt code: GLib's headers use the name `signals`, which Qt defines.
+// Kept apart from the Qt code: the fuzzers build it with the core and GLib only.
 #include "frischblatt/vorhandene/vorhandene.hpp"
 
-#include <glib.h>
-
 #include <sys/stat.h>
+
+#include <glib.h>
 
 #include <algorithm>
 #include <atomic>

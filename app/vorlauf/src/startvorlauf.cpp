@@ -7,6 +7,7 @@
 
 #include <QMimeDatabase>
 #include <QString>
+
 #include <exception>
 
 namespace frischblatt {

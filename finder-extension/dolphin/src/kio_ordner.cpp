@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QThread>
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>

@@ -7,6 +7,7 @@
 #include <KPluginFactory>
 #include <QList>
 #include <QVariantList>
+
 #include <memory>
 
 #include "frischblatt/dolphin/anbindung.hpp"

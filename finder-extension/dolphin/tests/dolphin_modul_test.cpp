@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWidget>
+
 #include <cstdlib>
 #include <fstream>
 #include <memory>

@@ -5,16 +5,20 @@
 // thread, which runs Qt's event loop meanwhile. The folder is a local one reached as a
 // file:// URL, so KIO's own file worker serves it; a listening socket that never answers
 // stands for a server that stopped answering.
-#include <arpa/inet.h>
-#include <gtest/gtest.h>
-#include <netinet/in.h>
+#include "frischblatt/dolphin/kio_ordner.hpp"
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QUrl>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -31,7 +35,6 @@
 #include "frischblatt/core/plattform/zielordner.hpp"
 #include "frischblatt/core/text.hpp"
 #include "frischblatt/core/vorlagen.hpp"
-#include "frischblatt/dolphin/kio_ordner.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;

@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "frischblatt/erweiterung/kontext_steuerung.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,8 +10,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
-#include "frischblatt/erweiterung/kontext_steuerung.hpp"
 
 namespace fs = std::filesystem;
 using namespace frischblatt;

@@ -3,9 +3,10 @@
 
 #include "frischblatt/gio/arbeitsplatz_gio.hpp"
 
-#include <gio/gio.h>
 #include <syslog.h>
 #include <unistd.h>
+
+#include <gio/gio.h>
 
 #include <memory>
 #include <string>

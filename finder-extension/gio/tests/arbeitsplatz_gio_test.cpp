@@ -1,9 +1,12 @@
 // SPDX-FileCopyrightText: 2026 the Frischblatt developers <frischblatt@users.noreply.invalid>
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "frischblatt/gio/arbeitsplatz_gio.hpp"
+
+#include <sys/wait.h>
+
 #include <gio/gio.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,7 +16,6 @@
 #include <vector>
 
 #include "frischblatt/core/plattform/dateien.hpp"
-#include "frischblatt/gio/arbeitsplatz_gio.hpp"
 #include "privater_bus.hpp"
 
 // A launch context as a display hands it out: every launch gets the same startup id.

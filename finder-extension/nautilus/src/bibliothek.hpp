@@ -3,9 +3,9 @@
 
 #pragma once
 
-#include <string>
-
 #include <nautilus-extension.h>
+
+#include <string>
 
 #include "frischblatt/gastgeber/anbindung.hpp"
 

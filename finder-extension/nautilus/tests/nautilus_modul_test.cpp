@@ -4,6 +4,7 @@
 // Loads the built module the way GNOME Files does and drives it through
 // libnautilus-extension-4; needs no GNOME Files, no GTK, no display.
 #include <dlfcn.h>
+
 #include <gmodule.h>
 #include <gtest/gtest.h>
 #include <nautilus-extension.h>

@@ -3,11 +3,12 @@
 
 #pragma once
 
-#include <gio/gio.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <gio/gio.h>
 
 #include <cstdlib>
 #include <filesystem>

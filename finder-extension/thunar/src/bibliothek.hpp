@@ -3,9 +3,8 @@
 
 #pragma once
 
-#include "thunarx.hpp"
-
 #include "frischblatt/gastgeber/anbindung.hpp"
+#include "thunarx.hpp"
 
 // Thunar's menu library for the shared menu-provider adapter. Host limits:
 // - No separator item: the model's separators are left out.

@@ -2,10 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The entry points Thunar looks up in every module of its extension folder.
-#include "thunarx.hpp"
-
 #include "bibliothek.hpp"
 #include "menue_anbieter.hpp"
+#include "thunarx.hpp"
 
 namespace {
 GType typen[1];

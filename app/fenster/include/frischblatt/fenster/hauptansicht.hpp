@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QWidget>
+
 #include <filesystem>
 #include <memory>
 #include <vector>

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QPointer>
+
 #include <filesystem>
 #include <functional>
 #include <mutex>

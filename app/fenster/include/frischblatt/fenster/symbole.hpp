@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QStringList>
 #include <QStyle>
+
 #include <filesystem>
 
 // Icons for the app window, taken from the desktop's freedesktop icon theme.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+
 #include <filesystem>
 #include <vector>
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+
 #include <functional>
 
 #include "frischblatt/core/vorlage.hpp"

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+
 #include <atomic>
 #include <cstdint>
 #include <filesystem>

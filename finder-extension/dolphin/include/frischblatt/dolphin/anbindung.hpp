@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QString>
 #include <QUrl>
+
 #include <filesystem>
 #include <memory>
 #include <optional>

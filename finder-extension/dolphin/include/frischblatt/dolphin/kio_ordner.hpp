@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QUrl>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <dlfcn.h>
+
 #include <gio/gio.h>
 
 // The host display's services, for modules that link no toolkit of their own: GNOME

@@ -15,25 +15,30 @@ and the manage entry, "Unbenannt.md" then "Unbenannt 2.md", and the failure noti
 in German from the background of a read-only folder, which the window opens by typing
 its name and Return.
 
-Everything runs in the throw-away session of tests/support/sitzung.py, with QT_PLUGIN_PATH
-pointing at the build tree's plug-in folder. Dolphin runs in a private mount namespace
-that makes one folder read-only and leads /dev/log to the test's own socket (needs root;
-otherwise the test is skipped). The menus are found over the accessibility bus; items
-are selected by typing their names, which Dolphin's view matches as the user types.
+The session and Dolphin in it are started by Gastsitzung of tests/support/sitzung.py (X
+server, session bus, recording stand-ins, the log socket, the window and the
+accessibility bus), with QT_PLUGIN_PATH pointing at the build tree's plug-in folder.
+Dolphin's mount namespace makes one folder read-only and leads /dev/log to the test's own
+socket (needs root; otherwise the test is skipped). The menus are found over the
+accessibility bus; items are selected by typing their names, which Dolphin's view
+matches as the user types.
 
 Usage: ende_zu_ende.py HEIM QT_PLUGINS APPEX PLUGINKIT KENNUNG [--sprache de]
 """
 
 import os
-import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "support"))
 from sitzung import (  # noqa: E402  (the shared session sits beside the modules)
-    VERWALTEN, Busaufzeichnung, Fehlschlag, Systemprotokoll, Zugang, ausfuehren,
-    fenster_bereit, im_namensraum, starte_sitzung, warte_bis, xdotool)
+    VERWALTEN, Fehlschlag, Gast, Gastsitzung, warte_bis, xdotool)
 from sprache import UEBERSPRUNGEN, argumente, vorbereiten  # noqa: E402
+
+# Also the host of ende_zu_ende_fern.py. Qt lists no popup menus among an application's
+# windows: they are followed through the focus of their entries and submenus.
+DOLPHIN = Gast("Dolphin", ["dolphin", "--new-window"], "dolphin", ("MENU_ITEM", "MENU"),
+               ruhe=1.0, anwendung=lambda name: name == "dolphin")
 
 
 def main():
@@ -48,22 +53,11 @@ def main():
     if lauf is None:
         return UEBERSPRUNGEN
     heim, umgebung, ordner = lauf.heim, lauf.umgebung, lauf.ordner
-    protokoll = heim / "dolphin.log"
+    sitzung = Gastsitzung(DOLPHIN, heim, umgebung)
 
     def ablauf():
-        starte_sitzung(heim, umgebung)
-        bus = Busaufzeichnung(heim, umgebung)
-        systemprotokoll = Systemprotokoll(heim / "systemprotokoll.sock")
-        subprocess.Popen(
-            im_namensraum(["dolphin", "--new-window", ordner], heim,
-                          nur_lesen=[lauf.gesperrt], systemprotokoll=systemprotokoll),
-            env=umgebung, stdout=open(protokoll, "w"), stderr=subprocess.STDOUT)
-        fenster = fenster_bereit("dolphin", "Dolphin's window", umgebung)
-
-        # Qt lists no popup menus among an application's windows.
-        zugang = Zugang(lambda name: name == "dolphin", ("MENU_ITEM", "MENU"))
-        warte_bis(zugang.anwendung, "Dolphin on the accessibility bus")
-        zugang.pumpen(1.0)
+        sitzung.beginnen()
+        fenster, zugang = sitzung.gast_starten(ordner, nur_lesen=[lauf.gesperrt])
 
         def hintergrundmenue():
             # Run as root, Dolphin shows a warning banner above the view that pushes it
@@ -111,12 +105,12 @@ def main():
                 raise Fehlschlag(f"unexpected submenu: {eintraege}")
 
         # Submenus open with the right arrow.
-        lauf.rundgang(zugang, bus, systemprotokoll, hintergrundmenue, "Right",
-                      auswaehlen=auswaehlen, nach_app=nach_app,
-                      gesperrt_oeffnen=gesperrt_oeffnen, untermenue_pruefen=untermenue_pruefen)
+        lauf.rundgang(sitzung, hintergrundmenue, "Right", auswaehlen=auswaehlen,
+                      nach_app=nach_app, gesperrt_oeffnen=gesperrt_oeffnen,
+                      untermenue_pruefen=untermenue_pruefen)
         return 0
 
-    return ausfuehren(ablauf, protokoll)
+    return sitzung.ausfuehren(ablauf)
 
 
 if __name__ == "__main__":

@@ -22,26 +22,28 @@ there through KIO as well. In English, in one start of the host:
    failure notification arrives within 25 s of the choice, the module's 20 s without
    progress and some slack.
 
-The session is that of tests/support/sitzung.py, Dolphin in a mount namespace that leads
-/dev/log to the test's own socket (needs root; otherwise the test is skipped). Skipped
-as well without an sshd (tools/lib.sh's fb_sshd_holen), libnss_wrapper or KIO's sftp
-worker (kio-extras).
+The session is the Gastsitzung of tests/support/sitzung.py, with a session bus that also
+starts KIO's password server; the SFTP server is started after the session and before
+Dolphin (the host of ende_zu_ende.py), which runs in a mount namespace that leads
+/dev/log to the test's own socket (needs root; otherwise the test is skipped). Skipped as
+well without an sshd (tools/lib.sh's fb_sshd_holen), libnss_wrapper or KIO's sftp worker
+(kio-extras).
 
 Usage: ende_zu_ende_fern.py HEIM QT_PLUGINS APPEX PLUGINKIT KENNUNG
 """
 
 import glob
 import os
-import subprocess
 import sys
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "support"))
+sys.path.insert(1, str(Path(__file__).resolve().parent))  # the local run's ende_zu_ende.py
 import sftp_dienst  # noqa: E402
+from ende_zu_ende import DOLPHIN  # noqa: E402
 from sitzung import (  # noqa: E402  (the shared session sits beside the modules)
-    Busaufzeichnung, Fehlschlag, Rundgang, Systemprotokoll, Zugang, ausfuehren,
-    bildschirmfoto, fenster_bereit, im_namensraum, starte_sitzung, warte_bis, xdotool)
+    Fehlschlag, Gastsitzung, Rundgang, bildschirmfoto, warte_bis, xdotool)
 from sprache import UEBERSPRUNGEN, argumente, vorbereiten  # noqa: E402
 
 MARKDOWN = ("Markdown Document", "markdown.md")
@@ -94,21 +96,19 @@ def main():
     # the script; and an agent of the caller's would offer keys of its own.
     umgebung = sftp_dienst.ohne_agent(lauf.umgebung)
     umgebung.update(sftp_dienst.benutzerdatenbank(heim, heim / "benutzer"))
-    protokoll = heim / "dolphin.log"
+    sitzung = Gastsitzung(DOLPHIN, heim, umgebung)
     vorlagen = Path(a.appex) / "Contents/Resources/Vorlagen"
 
     def ablauf():
         # KIO's password server, which the sftp worker asks for logins it may keep, is a
         # module of kiod (KF5's, KF6's) that the bus starts by its own name; kiod ends
-        # with the test's group.
-        starte_sitzung(heim, umgebung, systemdienste=KIOD_DIENSTE)
-        # Dolphin takes the reveal service itself, as on a desktop: a revealed file is
-        # shown selected in its window. The calls are recorded all the same.
-        bus = Busaufzeichnung(heim, umgebung, dateimanager_zeigt=True)
-        systemprotokoll = Systemprotokoll(heim / "systemprotokoll.sock")
+        # with the test's group. Dolphin takes the reveal service itself, as on a
+        # desktop: a revealed file is shown selected in its window. The calls are
+        # recorded all the same.
+        sitzung.beginnen(systemdienste=KIOD_DIENSTE, dateimanager_zeigt=True)
         with sftp_dienst.SftpDienst() as dienst:
             try:
-                return fern(dienst, bus, systemprotokoll)
+                return fern(dienst, sitzung.bus, sitzung.systemprotokoll)
             except Fehlschlag:
                 bildschirmfoto(umgebung, heim.parent / "fehlschlag.png", pflicht=False)
                 print("--- sshd log (tail)\n" + dienst.fehlerbericht()[-3000:],
@@ -128,14 +128,7 @@ def main():
         url = dienst.url(ordner)
         print(f"sshd {dienst.sshd} on port {dienst.port}; Dolphin opens {url}")
 
-        subprocess.Popen(
-            im_namensraum(["dolphin", "--new-window", url], heim,
-                          systemprotokoll=systemprotokoll),
-            env=umgebung, stdout=open(protokoll, "w"), stderr=subprocess.STDOUT)
-        fenster = fenster_bereit("dolphin", "Dolphin's window", umgebung)
-        zugang = Zugang(lambda name: name == "dolphin", ("MENU_ITEM", "MENU"))
-        warte_bis(zugang.anwendung, "Dolphin on the accessibility bus")
-        zugang.pumpen(1.0)
+        fenster, zugang = sitzung.gast_starten(url)
 
         def gezeigt(namen):
             """The entries of `namen` the view shows: table cells in Dolphin 22.12,
@@ -318,7 +311,7 @@ def main():
                              + " | ".join(unsichtbar))
         return 0
 
-    return ausfuehren(ablauf, protokoll)
+    return sitzung.ausfuehren(ablauf)
 
 
 if __name__ == "__main__":

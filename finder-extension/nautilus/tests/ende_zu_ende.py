@@ -16,11 +16,12 @@ and the manage entry, "Unbenannt.md" then "Unbenannt 2.md", and the failure noti
 in German from the background of a read-only folder, which the window opens by
 type-ahead and Return.
 
-GNOME Files loads modules only from its compiled-in extension folder, so it runs in a
-private mount namespace in which a folder holding a link to the built module is bound
-over that folder (needs root; otherwise the test is skipped). The same namespace makes
-one folder read-only and leads /dev/log to the test's own socket. Everything else runs in
-the throw-away session of tests/support/sitzung.py. GTK 4.8 reports wrong screen
+The session and GNOME Files in it are started by Gastsitzung of tests/support/sitzung.py
+(X server, session bus, recording stand-ins, the log socket, the window and the
+accessibility bus). GNOME Files loads modules only from its compiled-in extension folder,
+so its mount namespace binds a folder holding a link to the built module over that folder
+(needs root; otherwise the test is skipped); the same namespace makes one folder
+read-only and leads /dev/log to the test's own socket. GTK 4.8 reports wrong screen
 positions for popover items, so the menus are walked with keys, and the focused entry is
 read by name over the accessibility bus. Items are selected with the keyboard in the list
 view, where the new files ("Untitled …") sort before the lowercase names of the items.
@@ -29,16 +30,18 @@ Usage: ende_zu_ende.py HEIM MODUL ERWEITERUNGSORDNER PLUGINKIT APPEX KENNUNG [--
 """
 
 import os
-import subprocess
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "support"))
 from sitzung import (  # noqa: E402  (the shared session sits beside the modules)
-    DATEI_A, DATEI_B, INNEN, SCHREIBGESCHUETZT, Busaufzeichnung, Fehlschlag,
-    Systemprotokoll, Zugang, ausfuehren, fenster_bereit, im_namensraum, starte_sitzung,
+    DATEI_A, DATEI_B, INNEN, SCHREIBGESCHUETZT, Fehlschlag, Gast, Gastsitzung, modulbindung,
     warte_bis, xdotool)
 from sprache import UEBERSPRUNGEN, argumente, vorbereiten  # noqa: E402
+
+# Also the host of ende_zu_ende_fern.py.
+GNOME_FILES = Gast("GNOME Files", ["nautilus", "--new-window"], "nautilus",
+                   ("MENU_ITEM", "MENU", "CHECK_MENU_ITEM", "PUSH_BUTTON"), ruhe=1.5)
 
 
 def main():
@@ -62,27 +65,12 @@ def main():
         (heim / ".config").mkdir(exist_ok=True)
         (heim / ".config/user-dirs.dirs").write_text('XDG_TEMPLATES_DIR="$HOME/Vorlagen"\n')
 
-    # The folder bound over the extension folder holds only a link to the built module.
-    modulordner = heim / "nautilus-erweiterungen"
-    modulordner.mkdir()
-    (modulordner / a.modul.name).symlink_to(a.modul)
-    protokoll = heim / "nautilus.log"
+    modul = modulbindung(heim, a.modul, a.erweiterungen)
+    sitzung = Gastsitzung(GNOME_FILES, heim, umgebung)
 
     def ablauf():
-        starte_sitzung(heim, umgebung)
-        bus = Busaufzeichnung(heim, umgebung)
-        systemprotokoll = Systemprotokoll(heim / "systemprotokoll.sock")
-        subprocess.Popen(
-            im_namensraum(["nautilus", "--new-window", ordner], heim,
-                          binden=[(modulordner, a.erweiterungen)], nur_lesen=[lauf.gesperrt],
-                          systemprotokoll=systemprotokoll),
-            env=umgebung, stdout=open(protokoll, "w"), stderr=subprocess.STDOUT)
-        fenster = fenster_bereit("nautilus", "GNOME Files' window", umgebung)
-
-        zugang = Zugang(lambda name: "nautilus" in name,
-                        ("MENU_ITEM", "MENU", "CHECK_MENU_ITEM", "PUSH_BUTTON"))
-        warte_bis(zugang.anwendung, "GNOME Files on the accessibility bus")
-        zugang.pumpen(1.5)
+        sitzung.beginnen()
+        fenster, zugang = sitzung.gast_starten(ordner, binden=[modul], nur_lesen=[lauf.gesperrt])
 
         def hintergrundmenue():
             # The lower part of the window is the folder's empty background.
@@ -131,12 +119,12 @@ def main():
             zugang.pumpen(2.0)
 
         # Submenus open with Return.
-        lauf.rundgang(zugang, bus, systemprotokoll, hintergrundmenue, "Return",
-                      auswaehlen=auswaehlen, nach_app=nach_app,
-                      gesperrt_oeffnen=gesperrt_oeffnen, hauptmenue_auch=("New Document",))
+        lauf.rundgang(sitzung, hintergrundmenue, "Return", auswaehlen=auswaehlen,
+                      nach_app=nach_app, gesperrt_oeffnen=gesperrt_oeffnen,
+                      hauptmenue_auch=("New Document",))
         return 0
 
-    return ausfuehren(ablauf, protokoll)
+    return sitzung.ausfuehren(ablauf)
 
 
 if __name__ == "__main__":

@@ -5,11 +5,13 @@
 """The module in the real GNOME Files, in a folder on an SFTP server that has no local
 path: what a user sees when making new files there.
 
-The server is tests/support/sftp_dienst.py's sshd on 127.0.0.1. The session is the one of
-tests/support/sitzung.py, with a session bus that starts gvfsd; gvfs runs without its FUSE
-bridge (GVFS_DISABLE_FUSE), so GIO gives the folder no local path and the module works on
-its URI. The server's root is mounted with `gio mount` before GNOME Files opens the served
-folder by its sftp URL. The cases, in one start of GNOME Files:
+The server is tests/support/sftp_dienst.py's sshd on 127.0.0.1. The session is the
+Gastsitzung of tests/support/sitzung.py, with a session bus that starts gvfsd; gvfs runs
+without its FUSE bridge (GVFS_DISABLE_FUSE), so GIO gives the folder no local path and the
+module works on its URI. Between the session's start and GNOME Files', the server's root
+is mounted with `gio mount`; GNOME Files then opens the served folder by its sftp URL,
+and its window must show that folder before the run goes on. The cases, in one start of
+GNOME Files:
 
 1. the folder's background: our submenu is there; "Markdown Document" makes
    "Untitled.md" on the server's disk, chosen again "Untitled 2.md", each revealed: a
@@ -27,8 +29,9 @@ folder by its sftp URL. The cases, in one start of GNOME Files:
    brings a failure notification. The server is then continued, and what it made of the
    request that hung is reported; a file chosen then is made under the next free name.
 
-GNOME Files runs in a mount namespace in which the built module is bound over its
-extension folder (needs root; otherwise the test is skipped), as in ende_zu_ende.py.
+GNOME Files (the host of ende_zu_ende.py) runs in a mount namespace in which the built
+module is bound over its extension folder (needs root; otherwise the test is skipped), as
+in ende_zu_ende.py.
 Skipped too (exit status 77) without an sshd (tools/lib.sh's fb_sshd_holen), nss_wrapper
 or gvfs's sftp backend.
 
@@ -42,11 +45,12 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "tests" / "support"))
+sys.path.insert(1, str(Path(__file__).resolve().parent))  # the local run's ende_zu_ende.py
 import sftp_dienst  # noqa: E402
+from ende_zu_ende import GNOME_FILES  # noqa: E402
 from sitzung import (  # noqa: E402  (the shared session sits beside the modules)
-    TITEL, VORLAGE, Busaufzeichnung, Fehlschlag, Rundgang, Systemprotokoll, Zugang,
-    ausfuehren, bildschirmfoto, eigene_gruppe, einstellungen_setzen, fenster_bereit,
-    im_namensraum, sichtbare_fenster, starte_sitzung, umgebung_fuer, warte_bis,
+    TITEL, VORLAGE, Fehlschlag, Gastsitzung, Rundgang, bildschirmfoto, eigene_gruppe,
+    einstellungen_setzen, modulbindung, sichtbare_fenster, umgebung_fuer, warte_bis,
     wie_nach_erstem_start, xdotool)
 from sprache import UEBERSPRUNGEN, argumente  # noqa: E402
 
@@ -107,10 +111,8 @@ def main():
     }, ("NO_AT_BRIDGE", "GTK_A11Y", "GIO_USE_VFS")))
     wie_nach_erstem_start(heim, a.pluginkit, a.appex, str(a.kennung), umgebung)
     einstellungen_setzen(heim)  # every template offered; a new file is revealed
-    modulordner = heim / "nautilus-erweiterungen"
-    modulordner.mkdir()
-    (modulordner / a.modul.name).symlink_to(a.modul)
-    protokoll = heim / "nautilus.log"
+    modul = modulbindung(heim, a.modul, a.erweiterungen)
+    sitzung = Gastsitzung(GNOME_FILES, heim, umgebung)
     vorlagen = a.appex / "Contents/Resources/Vorlagen"
 
     def ablauf():
@@ -134,10 +136,9 @@ def main():
         url = dienst.url(ziel)
         print(f"sshd {dienst.sshd} on port {dienst.port}; GNOME Files opens {url}")
 
-        starte_sitzung(heim, umgebung, gvfs=True)
         # GNOME Files reveals the new files itself, as on a desktop; the calls are recorded.
-        bus = Busaufzeichnung(heim, umgebung, dateimanager_zeigt=True)
-        systemprotokoll = Systemprotokoll(heim / "systemprotokoll.sock")
+        sitzung.beginnen(gvfs=True, dateimanager_zeigt=True)
+        bus, systemprotokoll = sitzung.bus, sitzung.systemprotokoll
 
         # a. The server's root mounted in the session, without a prompt; no local path.
         wurzel = f"sftp://{sftp_dienst.HOST}:{dienst.port}/"
@@ -155,19 +156,11 @@ def main():
                              "expected a folder reached through gvfs without a local path")
         print(f"mounted {wurzel}; GIO reaches {url} and gives it no local path")
 
-        subprocess.Popen(
-            im_namensraum(["nautilus", "--new-window", url], heim,
-                          binden=[(modulordner, a.erweiterungen)],
-                          systemprotokoll=systemprotokoll),
-            env=umgebung, stdout=open(protokoll, "w"), stderr=subprocess.STDOUT)
-        fenster = fenster_bereit("nautilus", "GNOME Files' window", umgebung)
-        titel = lambda: xdotool(umgebung, "getwindowname", fenster).strip()  # noqa: E731
-        warte_bis(lambda: titel() == ziel.name, f"GNOME Files to show '{ziel.name}'")
-
-        zugang = Zugang(lambda name: "nautilus" in name,
-                        ("MENU_ITEM", "MENU", "CHECK_MENU_ITEM", "PUSH_BUTTON"))
-        warte_bis(zugang.anwendung, "GNOME Files on the accessibility bus")
-        zugang.pumpen(1.5)
+        titel = lambda: xdotool(umgebung, "getwindowname", sitzung.fenster).strip()  # noqa: E731
+        fenster, zugang = sitzung.gast_starten(
+            url, binden=[modul],
+            nach_dem_fenster=lambda _: warte_bis(lambda: titel() == ziel.name,
+                                                 f"GNOME Files to show '{ziel.name}'"))
 
         def hintergrundmenue():
             # The lower part of the window is the folder's empty background.
@@ -341,7 +334,7 @@ def main():
             print("note:", anmerkung)
         return 0
 
-    return ausfuehren(ablauf, protokoll)
+    return sitzung.ausfuehren(ablauf)
 
 
 if __name__ == "__main__":

@@ -12,14 +12,16 @@ the real host in the throw-away session of sitzung.py covers every case.
 - where the host checks its own switch on every request (Caja), that switch alone hides
   the entry too, which proves the name the tool writes there.
 
-The host loads modules only from its compiled-in module folder, so it runs in a private
-mount namespace in which that folder, or the nearest folder above it that exists, is
-overlaid with a layer holding a link to the built module; the same namespace makes one
-folder read-only and leads /dev/log to the test's own socket (needs root; otherwise the
-run is skipped). The menus are opened with the mouse and keys and read over the
-accessibility bus; our submenu and its entries are clicked with the mouse where that bus
-places them, as the keyboard walk through these hosts' menus reports unnamed and late
-focus changes on the way. While the template submenu is open, the screen is saved to BILD.
+The session and the host in it are started by Gastsitzung of sitzung.py (X server,
+session bus, recording stand-ins, the log socket, the window and the accessibility bus).
+The host loads modules only from its compiled-in module folder, so its mount namespace
+overlays that folder, or the nearest folder above it that exists, with a layer holding a
+link to the built module; the same namespace makes one folder read-only and leads
+/dev/log to the test's own socket (needs root; otherwise the run is skipped). The menus
+are opened with the mouse and keys and read over the accessibility bus; our submenu and
+its entries are clicked with the mouse where that bus places them, as the keyboard walk
+through these hosts' menus reports unnamed and late focus changes on the way. While the
+template submenu is open, the screen is saved to BILD.
 
 Usage: <host script> HEIM MODUL MODULORDNER PLUGINKIT APPEX KENNUNG BILD
 """
@@ -31,21 +33,21 @@ import subprocess
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from sitzung import (SCHREIBGESCHUETZT, TITEL, VERSTECKT, VERWALTEN, VORLAGE_TYP,
-                     Busaufzeichnung, Fehlschlag, Rundgang, Systemprotokoll, Zugang,
-                     arbeitsordner_anlegen, ausfuehren, eigene_gruppe, einstellungen_setzen,
-                     eigene_programme, fenster_bereit, im_namensraum, kinder, modulschicht,
-                     standardanwendung_aufzeichnen, starte_sitzung, umgebung_fuer, warte_bis,
+from sitzung import (SCHREIBGESCHUETZT, TITEL, VERSTECKT, VERWALTEN, VORLAGE_TYP, Fehlschlag,
+                     Gast, Gastsitzung, Rundgang, arbeitsordner_anlegen, eigene_gruppe,
+                     einstellungen_setzen, eigene_programme, kinder, modulschicht,
+                     standardanwendung_aufzeichnen, umgebung_fuer, warte_bis,
                      wie_nach_erstem_start, xdotool)
 
 UEBERSPRUNGEN = 77
 
 
 @dataclass
-class Gastgeber:
-    name: str            # for messages
-    programm: list       # the command that opens a window on a folder (appended)
-    klasse: str          # the window class
+class Gastgeber(Gast):
+    """A GTK 3 host (see Gast): its menus' entries take the focus as menu, check and
+    radio items, and it is on the accessibility bus under its window class."""
+    rollen: tuple = ("MENU_ITEM", "MENU", "CHECK_MENU_ITEM", "RADIO_MENU_ITEM")
+    ruhe: float = 1.5
     # Whether the host reads its own extension switch on every request; then the
     # registry tool's name in it is checked in the running host.
     schalter: tuple = field(default_factory=tuple)  # (schema, key, name) or ()
@@ -69,23 +71,13 @@ def main(gastgeber, argumente):
     wie_nach_erstem_start(heim, pluginkit, appex, kennung, umgebung)
     einstellungen_setzen(heim, ausgeblendet=[VERSTECKT[0]])
     geoeffnet = standardanwendung_aufzeichnen(heim, umgebung, VORLAGE_TYP)
-    protokoll = heim / f"{gastgeber.klasse}.log"
+    sitzung = Gastsitzung(gastgeber, heim, umgebung)
 
     def ablauf():
-        starte_sitzung(heim, umgebung)
-        bus = Busaufzeichnung(heim, umgebung)
-        systemprotokoll = Systemprotokoll(heim / "systemprotokoll.sock")
-        subprocess.Popen(
-            im_namensraum([*gastgeber.programm, ordner], heim,
-                          ueberlagern=[modulschicht(heim, modul, modulordner)],
-                          nur_lesen=[ordner / SCHREIBGESCHUETZT],
-                          systemprotokoll=systemprotokoll),
-            env=umgebung, stdout=open(protokoll, "w"), stderr=subprocess.STDOUT)
-        fenster = fenster_bereit(gastgeber.klasse, f"{gastgeber.name}'s window", umgebung)
-        zugang = Zugang(lambda name: gastgeber.klasse in name,
-                        ("MENU_ITEM", "MENU", "CHECK_MENU_ITEM", "RADIO_MENU_ITEM"))
-        warte_bis(zugang.anwendung, f"{gastgeber.name} on the accessibility bus")
-        zugang.pumpen(1.5)
+        sitzung.beginnen()
+        fenster, zugang = sitzung.gast_starten(
+            ordner, ueberlagern=[modulschicht(heim, modul, modulordner)],
+            nur_lesen=[ordner / SCHREIBGESCHUETZT])
 
         def nach_vorne():
             # No window manager runs: a window that opened since (the app's) may lie over
@@ -155,9 +147,9 @@ def main(gastgeber, argumente):
             if eintraege[-1][1] != VERWALTEN or (gastgeber.trenner and eintraege[-2][1]):
                 raise Fehlschlag(f"unexpected submenu: {eintraege}")
 
-        rundgang = Rundgang(heim, umgebung, ordner, appex, zugang, bus, systemprotokoll,
-                            geoeffnet, hintergrundmenue, auswaehlen, "Right", nach_vorne,
-                            auswahltaste="shift+F10", mit_maus=True)
+        rundgang = Rundgang(heim, umgebung, ordner, appex, zugang, sitzung.bus,
+                            sitzung.systemprotokoll, geoeffnet, hintergrundmenue, auswaehlen,
+                            "Right", nach_vorne, auswahltaste="shift+F10", mit_maus=True)
         rundgang.alle(bild, untermenue_pruefen=untermenue_pruefen)
         # The app's window would lie over the file manager's.
         for pid in eigene_programme("Frischblatt"):
@@ -197,4 +189,4 @@ def main(gastgeber, argumente):
         xdotool(umgebung, "key", "Escape")
         return 0
 
-    return ausfuehren(ablauf, protokoll)
+    return sitzung.ausfuehren(ablauf)

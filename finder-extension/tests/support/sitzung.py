@@ -7,6 +7,10 @@ The session lives in a fresh home with its own X server (Xvfb) and its own sessi
 whose only service is the accessibility bus, so no desktop helpers start. The test runs
 in a process group of its own and, when it is done, ends exactly the processes of that
 group. Menus are followed over the accessibility bus through the focus of their entries.
+
+Every real-host run starts the session and its host (a Gast) the same way, with
+Gastsitzung: X server, session bus, recording stand-ins and the system log's socket, then
+the host in its mount namespace, its window and the host on the accessibility bus.
 """
 
 import atexit
@@ -21,6 +25,7 @@ import subprocess
 import sys
 import threading
 import time
+from dataclasses import dataclass
 from pathlib import Path
 
 WARTEN = 30.0  # seconds for any one step
@@ -447,6 +452,17 @@ def ausfuehren(ablauf, protokoll):
         aufraeumen()
 
 
+def modulbindung(heim, modul, erweiterungsordner):
+    """Lays out a folder that holds only a link to `modul`, to be bound over the host's
+    extension folder `erweiterungsordner` with `im_namensraum(binden=…)`: answers (folder,
+    extension folder). For a host that loads modules from that one folder only, and
+    whose own modules must not load beside ours."""
+    ordner = heim / "modulbindung"
+    ordner.mkdir()
+    (ordner / Path(modul).name).symlink_to(modul)
+    return ordner, erweiterungsordner
+
+
 def modulschicht(heim, modul, modulordner):
     """Lays out a layer that adds a link to `modul` in the host's module folder
     `modulordner`, for `im_namensraum(ueberlagern=…)`: answers (layer, folder to overlay).
@@ -559,6 +575,78 @@ def im_namensraum(befehl, heim, binden=(), ueberlagern=(), nur_lesen=(),
     zeilen.append('exec "$@"')
     return ["unshare", "--mount", "--propagation", "private", "sh", "-c", "\n".join(zeilen),
             "sh", *map(str, befehl)]
+
+
+@dataclass
+class Gast:
+    """A real file manager as a run starts it. `programm` opens a window on the location
+    appended to it; the window has the class `klasse`, which also names the host's log
+    file. On the accessibility bus the host is the application whose lower-cased name
+    `anwendung(name)` takes (by default: a name that holds `klasse`), and its menus are
+    followed through the focus of entries with the roles `rollen` (see Zugang). Once it
+    is there, it gets `ruhe` seconds to settle before the first menu is opened."""
+    name: str      # for messages
+    programm: list
+    klasse: str
+    rollen: tuple
+    ruhe: float
+    anwendung: object = None
+
+    def ist_anwendung(self, name):
+        return self.anwendung(name) if self.anwendung else self.klasse in name
+
+    @property
+    def genitiv(self):
+        """The name as an owner in messages: "GNOME Files'", "Dolphin's"."""
+        return self.name + ("'" if self.name.endswith("s") else "'s")
+
+
+class Gastsitzung:
+    """The throw-away session a run drives its host `gast` in, with the home `heim` and
+    the environment `umgebung` the run prepared. It starts in two steps, between which a
+    run may do what needs the session but must be done before the host comes (mount a
+    remote folder in it, say): `beginnen()`, then `gast_starten()`. The host's output
+    goes to `protokoll`, whose tail `ausfuehren()` reports with a failure."""
+
+    def __init__(self, gast, heim, umgebung):
+        self.gast, self.heim, self.umgebung = gast, heim, umgebung
+        self.protokoll = heim / f"{gast.klasse}.log"
+        self.bus = self.systemprotokoll = self.fenster = self.zugang = None
+
+    def ausfuehren(self, ablauf):
+        """Runs `ablauf` and answers its exit status, as ausfuehren does with the host's
+        log; ends the group's processes either way."""
+        return ausfuehren(ablauf, self.protokoll)
+
+    def beginnen(self, gvfs=False, systemdienste=(), dateimanager_zeigt=False):
+        """Starts the X server and the session bus (`gvfs`, `systemdienste`: see
+        starte_bus), the bus's recording stand-ins as `bus` (`dateimanager_zeigt`: see
+        Busaufzeichnung) and the socket that stands in for the system log as
+        `systemprotokoll`."""
+        starte_sitzung(self.heim, self.umgebung, gvfs, systemdienste)
+        self.bus = Busaufzeichnung(self.heim, self.umgebung, dateimanager_zeigt)
+        self.systemprotokoll = Systemprotokoll(self.heim / "systemprotokoll.sock")
+
+    def gast_starten(self, ort, binden=(), ueberlagern=(), nur_lesen=(), nach_dem_fenster=None):
+        """Starts the host on `ort` in a mount namespace of its own that leads /dev/log to
+        `systemprotokoll` (`binden`, `ueberlagern`, `nur_lesen`: see im_namensraum), and
+        waits for its window, placed and with the keyboard, as `fenster`; then for
+        `nach_dem_fenster(fenster)`, where the host has more to wait for in its window
+        before it is driven; then for the host on the accessibility bus, followed by
+        `zugang`. Answers (fenster, zugang)."""
+        gast = self.gast
+        subprocess.Popen(
+            im_namensraum([*gast.programm, ort], self.heim, binden=binden,
+                          ueberlagern=ueberlagern, nur_lesen=nur_lesen,
+                          systemprotokoll=self.systemprotokoll),
+            env=self.umgebung, stdout=open(self.protokoll, "w"), stderr=subprocess.STDOUT)
+        self.fenster = fenster_bereit(gast.klasse, f"{gast.genitiv} window", self.umgebung)
+        if nach_dem_fenster is not None:
+            nach_dem_fenster(self.fenster)
+        self.zugang = Zugang(gast.ist_anwendung, gast.rollen)
+        warte_bis(self.zugang.anwendung, f"{gast.name} on the accessibility bus")
+        self.zugang.pumpen(gast.ruhe)
+        return self.fenster, self.zugang
 
 
 def standardanwendung_aufzeichnen(heim, umgebung, typ):

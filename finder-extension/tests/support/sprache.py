@@ -6,10 +6,11 @@ with `--sprache`: English ("en", the default) runs every case of Rundgang in sit
 and then the name prompt; German ("de") runs the checks of deutsch.py in de_DE.UTF-8.
 
 A host script reads its command line with `argumente()`, sets up the session's home with
-`vorbereiten()`, starts its host on the window's folder the answer names, and hands the
-ways its host opens menus, selects items and opens a folder to `Lauf.rundgang()`. Only the
-environment's language, the window's folder, the settings and the checks differ between
-the languages; the host's set-up is the same in both."""
+`vorbereiten()`, starts the session and its host on the window's folder the answer names
+(sitzung.Gastsitzung), and hands that session and the ways its host opens menus, selects
+items and opens a folder to `Lauf.rundgang()`. Only the environment's language, the
+window's folder, the settings and the checks differ between the languages; the host's
+set-up is the same in both."""
 
 import argparse
 from dataclasses import dataclass
@@ -43,16 +44,16 @@ class Lauf:
     appex: Path
     geoeffnet: Path  # what the recording default application was asked to open
 
-    def rundgang(self, zugang, bus, systemprotokoll, hintergrundmenue, untermenue_taste, *,
-                 auswaehlen, nach_app, gesperrt_oeffnen, **alle):
-        """Runs the language's checks in the host's running window. The host gives both
-        languages' hooks: those of Rundgang (`hintergrundmenue`, `untermenue_taste`,
-        `auswaehlen`, `nach_app`) and `gesperrt_oeffnen()`, which shows the read-only
-        folder `gesperrt` in its window.
+    def rundgang(self, sitzung, hintergrundmenue, untermenue_taste, *, auswaehlen, nach_app,
+                 gesperrt_oeffnen, **alle):
+        """Runs the language's checks in the host's running window, in the Gastsitzung
+        `sitzung` that started it. The host gives both languages' hooks: those of Rundgang
+        (`hintergrundmenue`, `untermenue_taste`, `auswaehlen`, `nach_app`) and
+        `gesperrt_oeffnen()`, which shows the read-only folder `gesperrt` in its window.
         English: every case of Rundgang, with `alle` passed on to Rundgang.alle, then the
         name prompt. German: deutsch.rundgang, which selects nothing and starts no app."""
-        gemeinsam = (self.heim, self.umgebung, self.ordner, self.appex, zugang, bus,
-                     systemprotokoll, self.geoeffnet, hintergrundmenue)
+        gemeinsam = (self.heim, self.umgebung, self.ordner, self.appex, sitzung.zugang,
+                     sitzung.bus, sitzung.systemprotokoll, self.geoeffnet, hintergrundmenue)
         if self.sprache == "de":
             import deutsch  # already imported by vorbereiten()
             deutsch.rundgang(*gemeinsam, untermenue_taste, gesperrt_oeffnen)

@@ -12,16 +12,18 @@ the real host in the throw-away session of sitzung.py covers every case.
 - where the host checks its own switch on every request (Caja), that switch alone hides
   the entry too, which proves the name the tool writes there.
 
-The session and the host in it are started by Gastsitzung of sitzung.py (X server,
-session bus, recording stand-ins, the log socket, the window and the accessibility bus).
-The host loads modules only from its compiled-in module folder, so its mount namespace
-overlays that folder, or the nearest folder above it that exists, with a layer holding a
-link to the built module; the same namespace makes one folder read-only and leads
-/dev/log to the test's own socket (needs root; otherwise the run is skipped). The menus
-are opened with the mouse and keys and read over the accessibility bus; our submenu and
-its entries are clicked with the mouse where that bus places them, as the keyboard walk
-through these hosts' menus reports unnamed and late focus changes on the way. While the
-template submenu is open, the screen is saved to BILD.
+The home is set up as for an English run of the other hosts (sprache.vorbereiten: the
+window's folder, the registry and settings as after the app's first start, a recording
+default application); the session and the host in it are started by Gastsitzung of
+sitzung.py (X server, session bus, recording stand-ins, the log socket, the window and
+the accessibility bus). The host loads modules only from its compiled-in module folder,
+so its mount namespace overlays that folder, or the nearest folder above it that exists,
+with a layer holding a link to the built module; the same namespace makes one folder
+read-only and leads /dev/log to the test's own socket (needs root; otherwise the run is
+skipped). The menus are opened with the mouse and keys and read over the accessibility
+bus; our submenu and its entries are clicked with the mouse where that bus places them,
+as the keyboard walk through these hosts' menus reports unnamed and late focus changes on
+the way. While the template submenu is open, the screen is saved to BILD.
 
 Usage: <host script> HEIM MODUL MODULORDNER PLUGINKIT APPEX KENNUNG BILD
 """
@@ -33,13 +35,9 @@ import subprocess
 from dataclasses import dataclass, field
 from pathlib import Path
 
-from sitzung import (SCHREIBGESCHUETZT, TITEL, VERSTECKT, VERWALTEN, VORLAGE_TYP, Fehlschlag,
-                     Gast, Gastsitzung, Rundgang, arbeitsordner_anlegen, eigene_gruppe,
-                     einstellungen_setzen, eigene_programme, kinder, modulschicht,
-                     standardanwendung_aufzeichnen, umgebung_fuer, warte_bis,
-                     wie_nach_erstem_start, xdotool)
-
-UEBERSPRUNGEN = 77
+from sitzung import (TITEL, VERWALTEN, Fehlschlag, Gast, Gastsitzung, Rundgang,
+                     eigene_programme, kinder, modulschicht, warte_bis, xdotool)
+from sprache import UEBERSPRUNGEN, vorbereiten
 
 
 @dataclass
@@ -60,24 +58,19 @@ def main(gastgeber, argumente):
     if os.geteuid() != 0:
         print(f"skipped: overlaying {gastgeber.name}'s module folder needs root")
         return UEBERSPRUNGEN
-    eigene_gruppe(heim)
-    umgebung = umgebung_fuer(heim, {
+    lauf = vorbereiten("en", heim, {
         # Settings in a file below the home, shared by the host and the registry tool.
         "GDK_BACKEND": "x11", "GSETTINGS_BACKEND": "keyfile", "GIO_USE_VFS": "local",
         "GTK_USE_PORTAL": "0",
-    }, ohne=("NO_AT_BRIDGE", "GTK_A11Y"))
-
-    ordner = arbeitsordner_anlegen(heim)
-    wie_nach_erstem_start(heim, pluginkit, appex, kennung, umgebung)
-    einstellungen_setzen(heim, ausgeblendet=[VERSTECKT[0]])
-    geoeffnet = standardanwendung_aufzeichnen(heim, umgebung, VORLAGE_TYP)
+    }, ("NO_AT_BRIDGE", "GTK_A11Y"), pluginkit, appex, kennung)
+    umgebung, ordner = lauf.umgebung, lauf.ordner
     sitzung = Gastsitzung(gastgeber, heim, umgebung)
 
     def ablauf():
         sitzung.beginnen()
         fenster, zugang = sitzung.gast_starten(
             ordner, ueberlagern=[modulschicht(heim, modul, modulordner)],
-            nur_lesen=[ordner / SCHREIBGESCHUETZT])
+            nur_lesen=[lauf.gesperrt])
 
         def nach_vorne():
             # No window manager runs: a window that opened since (the app's) may lie over
@@ -148,7 +141,7 @@ def main(gastgeber, argumente):
                 raise Fehlschlag(f"unexpected submenu: {eintraege}")
 
         rundgang = Rundgang(heim, umgebung, ordner, appex, zugang, sitzung.bus,
-                            sitzung.systemprotokoll, geoeffnet, hintergrundmenue, auswaehlen,
+                            sitzung.systemprotokoll, lauf.geoeffnet, hintergrundmenue, auswaehlen,
                             "Right", nach_vorne, auswahltaste="shift+F10", mit_maus=True)
         rundgang.alle(bild, untermenue_pruefen=untermenue_pruefen)
         # The app's window would lie over the file manager's.

@@ -24,24 +24,19 @@ FB_DEBIAN=$(
 # SSH server of the remote-folder tests links beyond those every system has (see
 # fb_sshd_holen: TCP wrappers on both, the login record library on Debian 13); the
 # clang whose sanitizer and fuzzer runtimes the fuzz build links (Debian's default
-# clang); and the clang-format of the layout check. That check is pinned to
-# clang-format 16, whose layout the sources follow; Debian 13 has no clang-format 16, so
-# there the build is told with FB_CMAKE_RELEASE that the check is off
-# (FRISCHBLATT_FORMAT_PRUEFEN) rather than leaving it out unsaid.
+# clang); and the clang-format of the layout check (16 and 19 lay the sources out alike).
 case "$FB_DEBIAN" in
     12)
         FB_QT_SVG=libqt6svg6
         FB_SSHD_BIBLIOTHEKEN=(libwrap0)
         FB_CLANG=14
-        FB_CLANG_FORMAT=(clang-format-16)
-        FB_CMAKE_RELEASE=()
+        FB_CLANG_FORMAT=clang-format-16
         ;;
     13)
         FB_QT_SVG=qt6-svg-plugins
         FB_SSHD_BIBLIOTHEKEN=(libwrap0 libwtmpdb0)
         FB_CLANG=19
-        FB_CLANG_FORMAT=()
-        FB_CMAKE_RELEASE=(-DFRISCHBLATT_FORMAT_PRUEFEN=OFF)
+        FB_CLANG_FORMAT=clang-format-19
         ;;
     *)
         echo "tools/lib.sh: Debian ${FB_DEBIAN:-(unknown release)}: Frischblatt knows the" \
@@ -117,7 +112,7 @@ FB_PAKETE_TEST=(
     xvfb dbus dbus-x11 at-spi2-core gir1.2-atspi-2.0 python3-gi xdotool
     $(fb_gastgeber_pakete PAKET) gir1.2-gtk-3.0 libglib2.0-bin imagemagick
     mutter weston qt6-wayland gsettings-desktop-schemas locales
-    lintian qt6-qpa-plugins strace x11-utils "${FB_CLANG_FORMAT[@]}" reuse
+    lintian qt6-qpa-plugins strace x11-utils "$FB_CLANG_FORMAT" reuse
     "clang-tidy-$FB_CLANG"
     openssh-client gvfs-backends gvfs-daemons kio-extras kde-cli-tools
     "${FB_SSHD_BIBLIOTHEKEN[@]}"

@@ -23,7 +23,7 @@ std::mutex festlegungSperre;
 std::optional<fs::path> festgelegt;
 
 bool istOrdner(const fs::path& pfad) {
-    struct stat st {};
+    struct stat st = {};
     return ::stat(pfad.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -25,12 +25,12 @@ namespace fs = std::filesystem;
 using namespace intern;
 
 bool existiert(const fs::path& pfad) noexcept {
-    struct stat st {};
+    struct stat st = {};
     return ::stat(pfad.c_str(), &st) == 0;
 }
 
 Belegung belegung(const fs::path& pfad) noexcept {
-    struct stat st {};
+    struct stat st = {};
     if (::lstat(pfad.c_str(), &st) == 0) {
         return Belegung::belegt;
     }
@@ -56,7 +56,7 @@ fs::path freierOrt(const fs::path& ordner, const std::function<std::string(unsig
 }
 
 void ordnerAnlegen(const fs::path& pfad) {
-    struct stat st {};
+    struct stat st = {};
     if (::stat(pfad.c_str(), &st) == 0) {
         if (!S_ISDIR(st.st_mode)) {
             werfen(kOrdnerAnlegen, pfad, ENOTDIR);
@@ -107,7 +107,7 @@ std::optional<std::vector<std::string>> vorhandeneNamen(const fs::path& ordner) 
     const int fehler = jedenEintrag(d, [&](const dirent& e) {
         // Only links (and file systems that do not tell the type) need a look at the target.
         if (e.d_type == DT_LNK || e.d_type == DT_UNKNOWN) {
-            struct stat st {};
+            struct stat st = {};
             if (::fstatat(::dirfd(d), e.d_name, &st, 0) != 0) {
                 return;
             }
@@ -143,7 +143,7 @@ std::optional<std::string> lesen(const fs::path& pfad) {
 std::optional<std::string> lesen(const fs::path& pfad, std::size_t hoechstens) try {
     // O_NONBLOCK: opening a FIFO put in the file's place must not block the caller.
     Fd fd(::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
+    struct stat st = {};
     if (!fd.gueltig() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         static_cast<std::uintmax_t>(st.st_size) > hoechstens) {
         return std::nullopt;

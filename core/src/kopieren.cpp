@@ -103,7 +103,7 @@ bool datenKopieren(int von, int nach, off_t erwartet, Kopierlauf* lauf) {
 // Removes what a failed copy made, without following links. Folders are made writable
 // first, since the copy gives them the source's (possibly read-only) bits.
 void entfernen(const fs::path& pfad) noexcept {
-    struct stat st {};
+    struct stat st = {};
     if (::lstat(pfad.c_str(), &st) != 0) {
         return;
     }
@@ -196,7 +196,7 @@ class Kopierer {
         if (lauf_ != nullptr) {
             ++lauf_->eintraege;
         }
-        struct stat st {};
+        struct stat st = {};
         if (::fstatat(quelle, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
             werfen(kKopieren, von);
         }
@@ -210,7 +210,7 @@ class Kopierer {
             ordner(unter.get(), st, ziel, name, von, nach);
         } else if (S_ISREG(st.st_mode)) {
             Fd ein(::openat(quelle, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-            struct stat offen {};
+            struct stat offen = {};
             if (!ein.gueltig() || ::fstat(ein.get(), &offen) != 0) {
                 werfen(kKopieren, von);
             }
@@ -266,7 +266,7 @@ bool enthaelt(const struct stat& quelle, const fs::path& ordner) {
     p = echt;
     std::free(echt);
     for (;;) {
-        struct stat st {};
+        struct stat st = {};
         if (::stat(p.c_str(), &st) == 0 && st.st_dev == quelle.st_dev &&
             st.st_ino == quelle.st_ino) {
             return true;
@@ -283,7 +283,7 @@ bool enthaelt(const struct stat& quelle, const fs::path& ordner) {
 void kopieren(const fs::path& von, const fs::path& nach, Kopierlauf* lauf) {
     // O_NONBLOCK: a FIFO given as the template must not block the caller in open().
     Fd quelle(::open(von.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat st {};
+    struct stat st = {};
     if (!quelle.gueltig() || ::fstat(quelle.get(), &st) != 0) {
         werfen(kKopieren, von);
     }
@@ -322,7 +322,7 @@ void kopieren(const fs::path& von, const fs::path& nach, Kopierlauf* lauf) {
 namespace {
 
 std::uint64_t umfangIn(int ordnerFd, const char* name, int flags, int tiefe) noexcept {
-    struct stat st {};
+    struct stat st = {};
     if (tiefe > 256 || ::fstatat(ordnerFd, name, &st, flags) != 0) {
         return 0;
     }
@@ -359,7 +359,7 @@ std::uint64_t umfangIn(int ordnerFd, const char* name, int flags, int tiefe) noe
 }  // namespace
 
 bool umfasst(const fs::path& ordner, const fs::path& innen) noexcept {
-    struct stat st {};
+    struct stat st = {};
     return ::stat(ordner.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && enthaelt(st, innen);
 }
 

@@ -21,7 +21,7 @@ std::int64_t nanos(const timespec& zeit) {
 }  // namespace
 
 Stempel stempel(const std::filesystem::path& ort) noexcept {
-    struct stat st {};
+    struct stat st = {};
     if (::stat(ort.c_str(), &st) != 0) {
         return {};
     }

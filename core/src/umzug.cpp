@@ -58,7 +58,7 @@ int fehlernummerVon(const std::exception& e) noexcept {
 
 // An empty folder in the new place holds no data: it goes, so the rename can take it.
 void leerenOrdnerRaeumen(const fs::path& neu) noexcept {
-    struct stat st {};
+    struct stat st = {};
     if (::lstat(neu.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
         (void)::rmdir(neu.c_str());  // fails unless empty
     }
@@ -157,7 +157,7 @@ class Sperre {
     // Whether the folder is still there: one that waited for the lock may find that the
     // process before it has moved everything and removed the folder.
     bool nochDa() const {
-        struct stat st {};
+        struct stat st = {};
         return ::fstat(fd_, &st) == 0 && st.st_nlink > 0;
     }
 
@@ -187,7 +187,7 @@ Bericht umziehen(const fs::path& zuhause, Warten warten, Kopieren kopieren) noex
             {alt / "einstellungen.json", Ablage::einstellungsDatei(zuhause)},
         };
         for (const auto& [von, nach] : posten) {
-            struct stat st {};
+            struct stat st = {};
             if (::lstat(von.c_str(), &st) != 0) {
                 continue;
             }

@@ -21,7 +21,7 @@ namespace {
 int dateiOeffnen(const fs::path& pfad, bool verweisFolgen) {
     const int fd =
         ::open(pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (verweisFolgen ? 0 : O_NOFOLLOW));
-    struct stat st {};
+    struct stat st = {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
         return -1;
@@ -76,7 +76,7 @@ class Gang {
         : jeder_(jeder), hoechstens_(hoechstens) {}
 
     bool eintrag(const fs::path& pfad, int tiefe) {
-        struct stat st {};
+        struct stat st = {};
         if (tiefe > kHoechsteTiefe || ++gezaehlt_ > hoechstens_ || !statVon(pfad, tiefe == 0, st)) {
             return false;
         }
@@ -132,7 +132,7 @@ bool statVon(const fs::path& pfad, bool oben, struct stat& st) noexcept {
 }
 
 std::optional<Eintragsart> artVon(const fs::path& pfad) noexcept {
-    struct stat st {};
+    struct stat st = {};
     if (!statVon(pfad, true, st)) {
         return std::nullopt;
     }
@@ -140,8 +140,8 @@ std::optional<Eintragsart> artVon(const fs::path& pfad) noexcept {
 }
 
 bool selbeDatei(const fs::path& a, const fs::path& b) noexcept {
-    struct stat sa {
-    }, sb{};
+    struct stat sa = {};
+    struct stat sb = {};
     return statVon(a, true, sa) && statVon(b, true, sb) && sa.st_dev == sb.st_dev &&
            sa.st_ino == sb.st_ino;
 }
@@ -180,7 +180,7 @@ bool gleicherInhalt(const fs::path& a, const fs::path& b, const std::atomic<bool
     return durchgehen(a, [&](const Eintrag& e) {
         const bool oben = e.tiefe == 0;
         const fs::path gegenueber(b.native() + e.relativ);
-        struct stat sb {};
+        struct stat sb = {};
         if (!statVon(gegenueber, oben, sb) || artVon(sb) != e.art) {
             return false;
         }

@@ -123,7 +123,7 @@ std::optional<Zeichentabelle> Zeichentabelle::auslesen(std::string_view bild) {
 }
 
 std::shared_ptr<const Zeichentabelle> Zeichentabelle::laden(const std::filesystem::path& pfad) {
-    struct stat st {};
+    struct stat st = {};
     if (::stat(pfad.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return nullptr;
     }

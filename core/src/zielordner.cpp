@@ -233,7 +233,7 @@ void FernerOrdner::kopieren(const fs::path& von, const std::string& name, Kopier
                     // that was swapped for a FIFO since the look from stalling the open.
                     const int art = e.tiefe == 0 ? 0 : O_NOFOLLOW;
                     Fd ein(::open(e.pfad.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | art));
-                    struct stat offen {};
+                    struct stat offen = {};
                     if (!ein.gueltig() || ::fstat(ein.get(), &offen) != 0) {
                         werfen(kKopieren, e.pfad);
                     }

@@ -36,7 +36,7 @@ using test::schreiben;
 class Dateien : public test::ImTestHeim {};
 
 mode_t rechteVon(const fs::path& p) {
-    struct stat st {};
+    struct stat st = {};
     EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
     return st.st_mode & 07777;
 }
@@ -648,7 +648,7 @@ TEST_F(Dateien, AttributeSetzen) {
     const auto zeit =
         std::chrono::system_clock::from_time_t(1700000000) + std::chrono::milliseconds(250);
     EXPECT_TRUE(attributeSetzen(arbeit() / "datei", zeit, 0755));
-    struct stat st {};
+    struct stat st = {};
     ASSERT_EQ(::stat((arbeit() / "datei").c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 1700000000);
     EXPECT_EQ(st.st_mtim.tv_nsec, 250000000);

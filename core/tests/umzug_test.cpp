@@ -37,7 +37,7 @@ std::string baum(const fs::path& wurzel) {
     std::error_code fehler;
     for (fs::recursive_directory_iterator it(wurzel, fehler), ende; !fehler && it != ende;
          it.increment(fehler)) {
-        struct stat st {};
+        struct stat st = {};
         if (::lstat(it->path().c_str(), &st) != 0) {
             return "unreadable " + it->path().native();
         }
@@ -115,8 +115,8 @@ TEST_F(UmzugTest, ZiehtUeberDateisystemeHinwegUm) {
     const fs::path fremd = "/dev/shm/frischblatt-umzug-" + std::to_string(::getpid());
     fs::remove_all(fremd);
     fs::create_directories(fremd);
-    struct stat hier {
-    }, dort{};
+    struct stat hier = {};
+    struct stat dort = {};
     ASSERT_EQ(::stat(heim().c_str(), &hier), 0);
     ASSERT_EQ(::stat(fremd.c_str(), &dort), 0);
     ASSERT_NE(hier.st_dev, dort.st_dev) << "the test needs /dev/shm on another file system";

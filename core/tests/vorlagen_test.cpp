@@ -677,7 +677,7 @@ class Anlegen : public test::ImTestHeim {
 };
 
 mode_t rechteVon(const fs::path& p) {
-    struct stat st {};
+    struct stat st = {};
     EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
     return st.st_mode & 07777;
 }
@@ -728,7 +728,7 @@ TEST_F(Anlegen, SkripteWerdenAusfuehrbarNurBeiKleinerEndung) {
         fs::last_write_time(v.quelle, fs::file_time_type::clock::now() - std::chrono::hours(48));
         const fs::path neu = Vorlagen::anlegen(v, ziel());
         EXPECT_EQ(rechteVon(neu), f.ausfuehrbar ? 0755u : 0640u) << f.datei;
-        struct stat st {};
+        struct stat st = {};
         ASSERT_EQ(::stat(neu.c_str(), &st), 0);
         EXPECT_GE(st.st_mtim.tv_sec, std::chrono::system_clock::to_time_t(vorher)) << f.datei;
     }

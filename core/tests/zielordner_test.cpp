@@ -98,7 +98,7 @@ class Fernablage final : public plattform::FernerOrdner {
     const fs::path& ort() const override { return uri_; }
     plattform::Belegung belegung(const std::string& name) override {
         ++angesehen;
-        struct stat st {};
+        struct stat st = {};
         return ::lstat((lokal_ / name).c_str(), &st) == 0 ? plattform::Belegung::belegt
                                                           : plattform::Belegung::frei;
     }
@@ -244,7 +244,7 @@ TEST_F(FernerOrdnerTest, KopiertEinenOrdnerWieDieLokaleKopie) {
               (std::vector<std::string>{"haupt", "lauf.sh", "leer", "src"}));
     EXPECT_EQ(inhalt(fern() / "Projekt/src/main.txt"), std::string(200'000, 'x'));
     EXPECT_EQ(fs::read_symlink(fern() / "Projekt/haupt"), "src/main.txt");
-    struct stat st {};
+    struct stat st = {};
     ASSERT_EQ(::stat((fern() / "Projekt/lauf.sh").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0750u);
     ASSERT_EQ(::stat((fern() / "Projekt/leer").c_str(), &st), 0);
@@ -337,7 +337,7 @@ TEST_F(FernerOrdnerTest, FreierNameUndSkriptrechte) {
     const auto neu = Vorlagen::anlegen(v, ablage);
     EXPECT_EQ(plattform::letzterNameVon(neu), "skript 101.sh");
     EXPECT_EQ(inhalt(fern() / "skript 101.sh"), "echo\n");
-    struct stat st {};
+    struct stat st = {};
     ASSERT_EQ(::stat((fern() / "skript 101.sh").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
 

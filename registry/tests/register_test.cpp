@@ -88,7 +88,7 @@ TEST_F(RegisterTest, AbfrageSiehtJedesUmschaltenSofort) {
     EXPECT_FALSE(abfrage());
     for (const bool zeitZurueck : {false, true}) {
         for (const char* wie : {"use", "ignore", "use", "ignore"}) {
-            struct stat vorher {};
+            struct stat vorher = {};
             const bool da = ::stat(Register::datei().c_str(), &vorher) == 0;
             ASSERT_EQ(werkzeug({"-e", wie, "-i", "org.frischblatt.Test"}), 0) << ausgabe;
             if (zeitZurueck && da) {

@@ -103,8 +103,7 @@ StatusAbschnitt::StatusAbschnitt(Modell& modell, QWidget* parent) : Abschnitt(pa
         einstellungsSchalter(nameErfragenText_, "nameErfragen", &Einstellungen::nameErfragen);
 }
 
-Schalter* StatusAbschnitt::einstellungsSchalter(QLabel*& text, const char* name,
-                                                bool Einstellungen::*feld) {
+Schalter* StatusAbschnitt::einstellungsSchalter(QLabel*& text, const char* name, Einstellung feld) {
     auto* zeile = reihe(10);
     text = new QLabel(this);
     text->setTextFormat(Qt::PlainText);

@@ -92,7 +92,7 @@ namespace {
 QMimeType dateiTyp(const std::filesystem::path& datei) {
     const QString pfad = QFile::decodeName(QByteArray::fromStdString(datei.native()));
     const QMimeDatabase typen;
-    struct stat st {};
+    struct stat st = {};
     if (::stat(datei.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode)) {
             return typen.mimeTypeForName(QStringLiteral("inode/directory"));

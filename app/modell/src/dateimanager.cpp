@@ -64,7 +64,7 @@ std::optional<unsigned long long> startTakte(const std::string& stat) {
 
 // When the module file or the link to it last changed, in seconds since the epoch.
 std::optional<double> installiertSeit(const std::filesystem::path& modul) {
-    struct stat info {};
+    struct stat info = {};
     std::optional<double> zeit;
     for (const bool folgen : {false, true}) {
         const int r = folgen ? ::stat(modul.c_str(), &info) : ::lstat(modul.c_str(), &info);
@@ -103,7 +103,7 @@ std::optional<double> laeuftSeit(std::string_view programm) {
         if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        struct stat info {};
+        struct stat info = {};
         if (::stat(eintrag.path().c_str(), &info) != 0 || info.st_uid != ::getuid()) {
             continue;
         }

@@ -45,7 +45,7 @@ std::string lies(const fs::path& pfad) {
 
 // A replaced settings file has a new inode, since it is written atomically by renaming.
 ino_t inode(const fs::path& pfad) {
-    struct stat st {};
+    struct stat st = {};
     return ::stat(pfad.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
@@ -89,7 +89,8 @@ struct Schranke {
         std::unique_lock warten(sperre);
         return wink.wait_for(warten, std::chrono::seconds(10), [&] { return erreicht >= n; });
     }
-    int zahl(int Schranke::*feld) {
+    using Zaehler = int Schranke::*;
+    int zahl(Zaehler feld) {
         const std::lock_guard halten(sperre);
         return this->*feld;
     }
@@ -934,7 +935,7 @@ TEST_F(ModellTest, GrosseKopieLaeuftNebenherUndAbbrechenHinterlaesstNichts) {
     auto m = modell();
     const fs::path klein = quelle("klein.txt", "klein");
     const fs::path gross = heim_ / "quellen" / "gross.bin";
-    { std::ofstream(gross, std::ios::binary).put('x'); }
+    std::ofstream(gross, std::ios::binary).put('x');
     // Sparse: takes no room in the source.
     fs::resize_file(gross, Modell::kGrosseKopie + (64 << 20));
     int begonnen = 0;

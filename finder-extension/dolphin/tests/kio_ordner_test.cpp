@@ -89,7 +89,7 @@ std::string lesen(const fs::path& pfad) {
 std::map<std::string, std::string> baum(const fs::path& ordner) {
     std::map<std::string, std::string> ergebnis;
     for (const auto& e : fs::recursive_directory_iterator(ordner)) {
-        struct stat st {};
+        struct stat st = {};
         ::lstat(e.path().c_str(), &st);
         std::ostringstream text;
         if (S_ISLNK(st.st_mode)) {

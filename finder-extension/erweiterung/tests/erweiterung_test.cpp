@@ -401,7 +401,7 @@ TEST_F(ErweiterungTest, JedeAenderungZeigtSichBeiDerNaechstenAnfrage) {
 
     // Sets the modification time of `ort` back to what it was before `aenderung`.
     const auto mitAltemStempel = [](const fs::path& ort, const std::function<void()>& aenderung) {
-        struct stat vorher {};
+        struct stat vorher = {};
         ASSERT_EQ(::stat(ort.c_str(), &vorher), 0) << ort;
         aenderung();
         const timespec zeiten[2] = {vorher.st_atim, vorher.st_mtim};

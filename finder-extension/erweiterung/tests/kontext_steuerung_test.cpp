@@ -71,8 +71,8 @@ TEST(Zielordner, EineRegelFuerAlleGastgeber) {
     fs::remove_all(w);
     fs::create_directories(w / "sub");
     fs::create_directories(w / "b/c");
-    { std::ofstream(w / "datei.txt") << "x"; }
-    { std::ofstream(w / "b/c/y") << "y"; }
+    std::ofstream(w / "datei.txt") << "x";
+    std::ofstream(w / "b/c/y") << "y";
     fs::create_directory_symlink(w / "sub", w / "verweis");
 
     KontextSteuerung steuerung([] { return true; });
@@ -104,7 +104,7 @@ TEST(KontextSteuerung, RessourcenwerteAusDemDateisystem) {
     const fs::path heim = std::getenv("FRISCHBLATT_TEST_HOME");
     fs::remove_all(heim / "rw");
     fs::create_directories(heim / "rw/Programm.app");
-    { std::ofstream(heim / "rw/datei") << "x"; }
+    std::ofstream(heim / "rw/datei") << "x";
     fs::create_directory_symlink(heim / "rw/Programm.app", heim / "rw/verweis");
 
     KontextSteuerung steuerung([] { return true; });

@@ -89,7 +89,7 @@ bool Beobachter::einrichten(std::optional<std::size_t> verloren) {
         if (wartet_[i]) {
             continue;
         }
-        struct stat werte {};
+        struct stat werte = {};
         const fs::path ort = naechsterOrdner(ziele_[i].ordner, werte);
         auto& wache = wachen_[i];
         // A folder made anew at once may even get the old one's inode number: the

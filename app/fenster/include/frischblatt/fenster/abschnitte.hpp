@@ -33,8 +33,10 @@ class StatusAbschnitt : public Abschnitt {
     void verwaltungGewuenscht();
 
   private:
+    // A switch of the settings, as a member of Einstellungen.
+    using Einstellung = bool Einstellungen::*;
     // One settings row: its label and a switch bound to `feld` of the settings.
-    Schalter* einstellungsSchalter(QLabel*& text, const char* name, bool Einstellungen::*feld);
+    Schalter* einstellungsSchalter(QLabel*& text, const char* name, Einstellung feld);
     // The status dot in the colour of the state, for the current palette.
     void punktFaerben();
 
